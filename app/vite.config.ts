@@ -1,0 +1,30 @@
+import { defineConfig, type Plugin } from 'vite';
+import react from '@vitejs/plugin-react';
+import { mkdir, copyFile } from 'node:fs/promises';
+import path from 'node:path';
+import { ROUTE_FILES, routeFileToPageKey } from './src/app/route-table.ts';
+
+const outDir = 'dist-desktop/overseas/prod';
+
+// Every route gets its own copy of the shell page so the shell's asset lookup finds a page on reload.
+function routePages(): Plugin {
+  return {
+    name: 'lurq-route-pages',
+    apply: 'build',
+    async closeBundle() {
+      const root = path.resolve(import.meta.dirname, outDir);
+      for (const file of ROUTE_FILES) {
+        const key = routeFileToPageKey(file);
+        if (!key) continue;
+        const target = path.join(root, key);
+        await mkdir(path.dirname(target), { recursive: true });
+        await copyFile(path.join(root, 'index.html'), target);
+      }
+    },
+  };
+}
+
+export default defineConfig({
+  plugins: [react(), routePages()],
+  build: { outDir, emptyOutDir: true, assetsDir: 'assets', sourcemap: false },
+});
