@@ -26,5 +26,6 @@ function routePages(): Plugin {
 
 export default defineConfig({
   plugins: [react(), routePages()],
-  build: { outDir, emptyOutDir: true, assetsDir: 'assets', sourcemap: false },
+  // The first-load budget is 1.5 MB of script; warn only past it.
+  build: { outDir, emptyOutDir: true, assetsDir: 'assets', sourcemap: false, chunkSizeWarningLimit: 1536 },
 });

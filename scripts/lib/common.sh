@@ -9,7 +9,7 @@ APT_PACKAGES=(
     build-essential cmake ninja-build pkg-config git curl ca-certificates
     libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev libx11-dev
     libboost-dev libcurl4-openssl-dev libssl-dev libbrotli-dev nlohmann-json3-dev libspdlog-dev libfmt-dev
-    libsqlite3-dev libgtest-dev libgmock-dev googletest
+    libsqlite3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth x11-utils xdotool dbus dbus-x11 at-spi2-core gnome-keyring webkit2gtk-driver imagemagick
     nodejs npm openssl

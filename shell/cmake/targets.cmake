@@ -34,6 +34,13 @@ foreach(dep lurq_desktop_auth lurq_platform)
     endif()
 endforeach()
 lurq_library(lurq_lib lib ${LURQ_LIB_DEPS})
+if(TARGET lurq_lib)
+    # The default window icon's raw pixels are linked in with .incbin.
+    set(LURQ_WINDOW_ICON_RGBA "${CMAKE_CURRENT_SOURCE_DIR}/icons/32x32.rgba")
+    target_compile_definitions(lurq_lib PRIVATE "LURQ_WINDOW_ICON_RGBA=\"${LURQ_WINDOW_ICON_RGBA}\"")
+    set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/src/lib/window_icon.cpp" TARGET_DIRECTORY lurq_lib
+                                PROPERTIES OBJECT_DEPENDS "${LURQ_WINDOW_ICON_RGBA}")
+endif()
 
 include(cmake/assets.cmake OPTIONAL)
 

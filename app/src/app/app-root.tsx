@@ -1,27 +1,55 @@
-import { useMemo } from 'react';
-import { createBrowserRouter, RouterProvider, Outlet } from 'react-router';
-import { ROUTE_FILES, routeFileToPath, routeFileToPageKey } from './route-table';
+import { Suspense, useMemo, type ReactNode } from 'react';
+import { createBrowserRouter, Outlet, RouterProvider, type RouteObject } from 'react-router';
+import { RootLayout } from './layout/root-layout';
+import { hasRouteScreen, routeScreen } from './route-screens';
+import { isLayoutFile, ROUTE_FILES, routeFileFolder, routeFileToPath, type RouteFile } from './route-table';
+import AppBackground from './screens/app-background';
 
-function RootLayout() {
+function screenElement(file: RouteFile): ReactNode {
+  const Screen = routeScreen(file);
   return (
-    <main style={{ fontFamily: 'system-ui, sans-serif', padding: 24 }}>
-      <h1>Lurq</h1>
-      <Outlet />
-    </main>
+    <Suspense fallback={<AppBackground />}>
+      <Screen />
+    </Suspense>
   );
 }
 
-function EmptyScreen() {
-  return null;
+function isInside(folder: string, layoutFolder: string): boolean {
+  return folder === layoutFolder || folder.startsWith(`${layoutFolder}/`);
+}
+
+/** Router tree from the route table: navigators wrap every page of their folder and below. */
+export function buildRoutes(): RouteObject[] {
+  const navigators = ROUTE_FILES.filter((file) => isLayoutFile(file) && file !== '_layout');
+  const navigatorOf = (file: RouteFile): RouteFile | undefined =>
+    navigators
+      .filter((nav) => isInside(routeFileFolder(file), routeFileFolder(nav)))
+      .sort((a, b) => b.length - a.length)[0];
+  const childrenOf = new Map<RouteFile | undefined, RouteObject[]>();
+  for (const file of ROUTE_FILES) {
+    if (isLayoutFile(file)) continue;
+    const route: RouteObject = {
+      id: file,
+      path: file === '+not-found' ? '*' : routeFileToPath(file),
+      handle: { file },
+      element: screenElement(file),
+    };
+    const parent = navigatorOf(file);
+    childrenOf.set(parent, [...(childrenOf.get(parent) ?? []), route]);
+  }
+  const top = childrenOf.get(undefined) ?? [];
+  for (const nav of navigators) {
+    top.push({
+      id: nav,
+      handle: { file: nav },
+      element: hasRouteScreen(nav) ? screenElement(nav) : <Outlet />,
+      children: childrenOf.get(nav) ?? [],
+    });
+  }
+  return [{ id: '_layout', element: <RootLayout />, handle: { file: '' }, children: top }];
 }
 
 export function AppRoot() {
-  const router = useMemo(() => {
-    const children = ROUTE_FILES.filter((file) => routeFileToPageKey(file) !== null && file !== '+not-found').map(
-      (file) => ({ path: routeFileToPath(file), element: <EmptyScreen /> }),
-    );
-    children.push({ path: '*', element: <EmptyScreen /> });
-    return createBrowserRouter([{ path: '/', element: <RootLayout />, children }]);
-  }, []);
+  const router = useMemo(() => createBrowserRouter(buildRoutes()), []);
   return <RouterProvider router={router} />;
 }

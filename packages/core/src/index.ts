@@ -1,1 +1,55 @@
-export {};
+export * from './errors/api-response-error.ts';
+export * from './errors/validation-error.ts';
+export * from './errors/context-changed-error.ts';
+
+export * from './storage/key-value-storage.ts';
+export * from './storage/storage-keys.ts';
+export * from './storage/app-storage.ts';
+
+export * from './time/server-timestamp.ts';
+export * from './telemetry/track.ts';
+
+export * from './env/app-config.ts';
+export * from './env/device-locale.ts';
+export * from './env/environment.ts';
+export * from './env/debug-access.ts';
+export * from './env/network-simulation.ts';
+
+export * from './http/http-types.ts';
+export * from './http/request-url.ts';
+export * from './http/request-headers.ts';
+export * from './http/envelope.ts';
+export * from './http/http-client.ts';
+export * from './http/common-query.ts';
+export * from './http/fetch-transport.ts';
+export * from './http/failure-telemetry.ts';
+
+export * from './i18n/locales.ts';
+export * from './i18n/translate.ts';
+export * from './i18n/active-locale.ts';
+export * from './i18n/display-locale-store.ts';
+export * from './i18n/display-locale-writeback.ts';
+
+export * from './auth/session.ts';
+export * from './auth/session-store.ts';
+export * from './auth/auth-api.ts';
+export * from './auth/auth-controller.ts';
+export * from './auth/auth-error-handler.ts';
+export * from './auth/account-cleanup.ts';
+export * from './auth/account-hooks.ts';
+export * from './auth/space-capability-merge.ts';
+export * from './auth/auth-store.ts';
+
+export * from './services/group-request-context.ts';
+export * from './services/services.ts';
+
+export * from './launch/launch-api.ts';
+export * from './launch/launch-settings.ts';
+export * from './launch/fresh-launch-settings.ts';
+export * from './launch/launch-store.ts';
+
+export * from './account/account-api.ts';
+export * from './account/credential-change.ts';
+
+export * from './realtime/index.ts';
+export * from './network/network-status.ts';

@@ -1,1 +1,12 @@
-export {};
+export * from './lenient.ts';
+export * from './envelope.ts';
+export * from './onboarding-decision.ts';
+export * from './conversation-summary.ts';
+export * from './space.ts';
+export * from './auth.ts';
+export * from './im-media.ts';
+export * from './im-message.ts';
+export * from './im-message-types.ts';
+export * from './launch.ts';
+export * from './account.ts';
+export * from './card-catalog.ts';

@@ -1,0 +1,25 @@
+import { useEffect, useRef, useState } from 'react';
+import { appSources } from '../layout/app-sources';
+import { isSameSplitLayout, resolveSplitLayout, SPLIT_SETTLE_MS, type SplitLayout } from './split-layout';
+import { useWindowGeometry } from './window-geometry';
+
+export function useSplitLayoutEnabled(): boolean {
+  return appSources().useSplitLayoutEnabled();
+}
+
+/** The applied layout; a changed size takes effect 200 ms after the last change. */
+export function useSplitLayout(): SplitLayout {
+  const { width, height, regions } = useWindowGeometry();
+  const enabled = useSplitLayoutEnabled();
+  const computed: SplitLayout = enabled ? resolveSplitLayout(width, height, regions) : { mode: 'single' };
+  const [applied, setApplied] = useState(computed);
+  const latest = useRef(computed);
+  latest.current = computed;
+  const same = isSameSplitLayout(applied, computed);
+  useEffect(() => {
+    if (same) return undefined;
+    const timer = setTimeout(() => setApplied(latest.current), SPLIT_SETTLE_MS);
+    return () => clearTimeout(timer);
+  }, [same, width, height, enabled]);
+  return applied;
+}

@@ -1,0 +1,21 @@
+import { t } from '@lurq/core';
+import { color } from '../../../ui/tokens/color';
+import { fontSize } from '../../../ui/tokens/tokens';
+import { getPhoneMaxDigits, getPhoneMinDigits, isPhoneNumberValid, normalizeAreaCode } from '../rules/phone-rules';
+
+/** The hint for a number that is not valid yet; the empty field shows none. */
+export function phoneNumberHintText(phoneNumber: string, areaCode: string): string | null {
+  if (!phoneNumber || isPhoneNumberValid(phoneNumber, areaCode)) return null;
+  const code = normalizeAreaCode(areaCode);
+  if (code === '886') return t('login.phoneHintTaiwan');
+  const min = getPhoneMinDigits(code);
+  const max = getPhoneMaxDigits(code);
+  if (min === max) return t('login.phoneHintLength', { areaCode: code, digits: min });
+  return t('login.phoneHintInternational', { areaCode: code, min, max });
+}
+
+export function PhoneNumberHint({ phoneNumber, areaCode }: { phoneNumber: string; areaCode: string }) {
+  const text = phoneNumberHintText(phoneNumber, areaCode);
+  if (!text) return null;
+  return <p style={{ margin: 0, fontSize: fontSize.sm, color: color.textSecondary }}>{text}</p>;
+}

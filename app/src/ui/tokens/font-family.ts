@@ -1,0 +1,13 @@
+import { getDisplayLocale } from '../translate';
+
+/** Font families; the pixel faces have no Hangul, so Korean falls back to the system font. */
+export const fontFamily = {
+  get pixel(): string | undefined {
+    return getDisplayLocale() === 'ko-KR' ? undefined : 'Silkscreen';
+  },
+  get pixelBold(): string | undefined {
+    return getDisplayLocale() === 'ko-KR' ? undefined : 'Silkscreen-Bold';
+  },
+  mono: 'DMMono-Regular',
+  monoMedium: 'DMMono-Medium',
+};

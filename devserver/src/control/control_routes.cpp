@@ -1,0 +1,174 @@
+#include <ctime>
+
+#include "app/app.hpp"
+#include "app/areas.hpp"
+#include "auth/sessions.hpp"
+#include "control/faults.hpp"
+
+namespace lurq::devserver::control
+{
+namespace
+{
+
+using app::Access;
+using app::Context;
+using nlohmann::json;
+
+std::string iso_utc(int64_t ms)
+{
+    const std::time_t seconds = std::time_t(ms / 1000);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+    return std::string(text) + "." + std::to_string(1000 + ms % 1000).substr(1) + "Z";
+}
+
+std::string body_text(const json& body, const char* key)
+{
+    auto it = body.find(key);
+    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+bool user_exists(app::App& app, const std::string& user_no)
+{
+    return app.db().query_one("SELECT 1 FROM users WHERE user_no = ?", user_no).has_value();
+}
+
+http::Response outbox(Context& context)
+{
+    const auto to = context.request.query_value("to");
+    const auto rows = to ? context.app.db().query("SELECT channel, recipient, code, at FROM outbox WHERE recipient = ? "
+                                                  "ORDER BY id DESC",
+                                                  *to)
+                         : context.app.db().query("SELECT channel, recipient, code, at FROM outbox ORDER BY id DESC");
+    json out = json::array();
+    for (const auto& row : rows)
+        out.push_back({{"to", row["recipient"]},
+                       {"code", row["code"]},
+                       {"channel", row["channel"]},
+                       {"at", iso_utc(row["at"].get<int64_t>())}});
+    return http::ok(out);
+}
+
+http::Response session(Context& context)
+{
+    auto body = context.json_body();
+    if (!body)
+        return http::fail(body.error());
+    const std::string user_no = body_text(*body, "userNo");
+    if (!user_exists(context.app, user_no))
+        return http::fail(404, "no such user");
+    const auto tokens = auth::start_session(context.app, user_no);
+    return http::ok(auth::login_response(context.app, user_no, tokens, false));
+}
+
+http::Response expire_tokens(Context& context)
+{
+    auto body = context.json_body();
+    if (!body)
+        return http::fail(body.error());
+    const std::string user_no = body_text(*body, "userNo");
+    if (!user_no.empty() && !user_exists(context.app, user_no))
+        return http::fail(404, "no such user");
+    context.app.expire_access_tokens(user_no);
+    if (body->value("refresh", false))
+    {
+        if (user_no.empty())
+            context.app.db().exec("UPDATE refresh_tokens SET expires_at = ? WHERE used_at IS NULL", context.app.now_ms());
+        else
+            context.app.db().exec("UPDATE refresh_tokens SET expires_at = ? WHERE used_at IS NULL AND user_no = ?",
+                                  context.app.now_ms(), user_no);
+    }
+    return http::ok();
+}
+
+http::Response add_fault(Context& context)
+{
+    auto body = context.json_body();
+    if (!body)
+        return http::fail(body.error());
+    auto rule = parse_fault_rule(*body);
+    if (!rule)
+        return http::fail(rule.error());
+    context.app.faults().add(*rule);
+    return http::ok(to_json(*rule));
+}
+
+http::Response list_faults(Context& context)
+{
+    return http::ok(context.app.faults().list());
+}
+
+http::Response clear_faults(Context& context)
+{
+    context.app.faults().clear();
+    return http::ok();
+}
+
+http::Response counters(Context& context)
+{
+    json sockets = json::array();
+    for (const auto& info : context.app.hub().sockets())
+        sockets.push_back({{"userNo", info.user_no}, {"pings", info.pings}, {"events", info.events}});
+    return http::ok({{"requests", context.app.counters()}, {"sockets", sockets}});
+}
+
+http::Response clear_counters(Context& context)
+{
+    context.app.clear_counters();
+    return http::ok();
+}
+
+http::Response reset(Context& context)
+{
+    context.app.reset();
+    return http::ok();
+}
+
+http::Response routes(Context& context)
+{
+    return http::ok(context.app.api_routes());
+}
+
+/// Sample replies of the public read paths for a seed user, so client schemas can be checked against real output.
+http::Response samples(Context& context)
+{
+    const std::string user_no = context.request.query_value("userNo").value_or("100001");
+    if (!user_exists(context.app, user_no))
+        return http::fail(404, "no such user");
+    json out = json::object();
+    for (const std::string& route : context.app.api_routes())
+    {
+        if (route.rfind("GET ", 0) != 0 || route.find('{') != std::string::npos)
+            continue;
+        http::Request request;
+        request.method = "GET";
+        request.path = route.substr(4);
+        out[route] = json::parse(context.app.dispatch_as(user_no, request).body, nullptr, false);
+    }
+    const auto tokens = auth::start_session(context.app, user_no);
+    out["POST /api/auth/verify-email-otp"] = {{"code", 0},
+                                              {"data", auth::login_response(context.app, user_no, tokens, false)}};
+    return http::ok(out);
+}
+
+void install(app::App&, app::Router&, app::Router& control)
+{
+    control.add("GET", "/outbox", Access::anonymous, outbox);
+    control.add("POST", "/session", Access::anonymous, session);
+    control.add("POST", "/tokens/expire", Access::anonymous, expire_tokens);
+    control.add("POST", "/faults", Access::anonymous, add_fault);
+    control.add("GET", "/faults", Access::anonymous, list_faults);
+    control.add("DELETE", "/faults", Access::anonymous, clear_faults);
+    control.add("GET", "/counters", Access::anonymous, counters);
+    control.add("DELETE", "/counters", Access::anonymous, clear_counters);
+    control.add("POST", "/reset", Access::anonymous, reset);
+    control.add("GET", "/routes", Access::anonymous, routes);
+    control.add("GET", "/samples", Access::anonymous, samples);
+}
+
+LURQ_DEVSERVER_AREA("control", install);
+
+} // namespace
+} // namespace lurq::devserver::control

@@ -1,0 +1,143 @@
+#include "db/database.hpp"
+
+#include <sqlite3.h>
+
+namespace lurq::devserver::db
+{
+
+Database::~Database()
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+util::result<void> Database::open(const std::string& path)
+{
+    if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
+        return util::make_error("internal", "cannot open database " + path);
+    sqlite3_busy_timeout(m_db, 2000);
+    return exec_script("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
+}
+
+util::result<void> Database::exec_script(const std::string& sql)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
+    {
+        std::string text = message ? message : "sqlite error";
+        sqlite3_free(message);
+        return util::make_error("internal", text);
+    }
+    return util::success();
+}
+
+sqlite3_stmt* Database::prepare(const std::string& sql, const std::vector<Value>& params)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.c_str(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
+        throw DatabaseError(std::string(sqlite3_errmsg(m_db)) + " in: " + sql);
+    for (size_t i = 0; i < params.size(); ++i)
+    {
+        const int index = int(i + 1);
+        if (std::holds_alternative<std::nullptr_t>(params[i]))
+            sqlite3_bind_null(statement, index);
+        else if (auto* number = std::get_if<int64_t>(&params[i]))
+            sqlite3_bind_int64(statement, index, *number);
+        else
+        {
+            const auto& text = std::get<std::string>(params[i]);
+            sqlite3_bind_text(statement, index, text.data(), int(text.size()), SQLITE_TRANSIENT);
+        }
+    }
+    return statement;
+}
+
+int64_t Database::run(const std::string& sql, const std::vector<Value>& params)
+{
+    sqlite3_stmt* statement = prepare(sql, params);
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+    {
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE)
+        throw DatabaseError(std::string(sqlite3_errmsg(m_db)) + " in: " + sql);
+    return sqlite3_changes(m_db);
+}
+
+std::vector<nlohmann::json> Database::rows(const std::string& sql, const std::vector<Value>& params)
+{
+    sqlite3_stmt* statement = prepare(sql, params);
+    std::vector<nlohmann::json> out;
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+    {
+        nlohmann::json row = nlohmann::json::object();
+        const int columns = sqlite3_column_count(statement);
+        for (int c = 0; c < columns; ++c)
+        {
+            const char* name = sqlite3_column_name(statement, c);
+            switch (sqlite3_column_type(statement, c))
+            {
+            case SQLITE_INTEGER:
+                row[name] = sqlite3_column_int64(statement, c);
+                break;
+            case SQLITE_FLOAT:
+                row[name] = sqlite3_column_double(statement, c);
+                break;
+            case SQLITE_NULL:
+                row[name] = nullptr;
+                break;
+            default:
+                row[name] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, c)),
+                                        size_t(sqlite3_column_bytes(statement, c)));
+            }
+        }
+        out.push_back(std::move(row));
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE)
+        throw DatabaseError(std::string(sqlite3_errmsg(m_db)) + " in: " + sql);
+    return out;
+}
+
+std::optional<nlohmann::json> Database::row(const std::string& sql, const std::vector<Value>& params)
+{
+    auto all = rows(sql, params);
+    if (all.empty())
+        return std::nullopt;
+    return std::move(all.front());
+}
+
+int64_t Database::last_insert_id() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+Transaction::Transaction(Database& db) : m_db(db)
+{
+    m_db.run("BEGIN IMMEDIATE");
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+    {
+        try
+        {
+            m_db.run("ROLLBACK");
+        }
+        catch (...)
+        {
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    m_db.run("COMMIT");
+    m_done = true;
+}
+
+} // namespace lurq::devserver::db

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "util/result.hpp"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace lurq::devserver::db
+{
+
+/// A value bound to a statement parameter. Values are always bound, never spliced into SQL text.
+using Value = std::variant<std::nullptr_t, int64_t, std::string>;
+
+inline Value value(std::nullptr_t) { return nullptr; }
+inline Value value(int v) { return int64_t(v); }
+inline Value value(int64_t v) { return v; }
+inline Value value(bool v) { return int64_t(v ? 1 : 0); }
+inline Value value(const char* v) { return std::string(v); }
+inline Value value(std::string_view v) { return std::string(v); }
+inline Value value(const std::string& v) { return v; }
+inline Value value(const std::optional<std::string>& v)
+{
+    return v ? Value(*v) : Value(nullptr);
+}
+
+/// One SQLite connection. Not thread-safe: the owner serialises access (the App's lock).
+class Database
+{
+  public:
+    Database() = default;
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    /// Opens (creating) the file, or an in-memory database for ":memory:".
+    util::result<void> open(const std::string& path);
+
+    /// Runs several statements without parameters (schema text).
+    util::result<void> exec_script(const std::string& sql);
+
+    /// Runs one statement; returns the number of changed rows.
+    int64_t run(const std::string& sql, const std::vector<Value>& params = {});
+
+    /// Runs one query; every row as an object keyed by column name (integers as numbers, text as strings).
+    std::vector<nlohmann::json> rows(const std::string& sql, const std::vector<Value>& params = {});
+    std::optional<nlohmann::json> row(const std::string& sql, const std::vector<Value>& params = {});
+
+    int64_t last_insert_id() const;
+
+    template <class... Args> int64_t exec(const std::string& sql, Args&&... args)
+    {
+        return run(sql, {value(std::forward<Args>(args))...});
+    }
+    template <class... Args> std::vector<nlohmann::json> query(const std::string& sql, Args&&... args)
+    {
+        return rows(sql, {value(std::forward<Args>(args))...});
+    }
+    template <class... Args> std::optional<nlohmann::json> query_one(const std::string& sql, Args&&... args)
+    {
+        return row(sql, {value(std::forward<Args>(args))...});
+    }
+
+  private:
+    sqlite3_stmt* prepare(const std::string& sql, const std::vector<Value>& params);
+
+    sqlite3* m_db = nullptr;
+};
+
+/// Thrown only for programming faults (bad SQL); handlers catch it at the router and answer 500.
+struct DatabaseError : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+/// Begin/commit around a scope; rolls back when the scope is left by an exception.
+class Transaction
+{
+  public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    void commit();
+
+  private:
+    Database& m_db;
+    bool m_done = false;
+};
+
+} // namespace lurq::devserver::db

@@ -1,0 +1,70 @@
+#include "http/response.hpp"
+
+#include <map>
+
+namespace lurq::devserver::http
+{
+
+void Response::set_header(std::string name, std::string value)
+{
+    for (auto& [key, existing] : headers)
+    {
+        if (key == name)
+        {
+            existing = std::move(value);
+            return;
+        }
+    }
+    headers.emplace_back(std::move(name), std::move(value));
+}
+
+unsigned status_for_code(int code)
+{
+    if (code >= 400 && code <= 599)
+        return unsigned(code);
+    return 200;
+}
+
+int code_for_error(std::string_view error_code)
+{
+    static const std::map<std::string_view, int> table = {
+        {"invalid_argument", 400}, {"bad_json", 400},       {"invalid_token", 400},     {"unauthenticated", 401},
+        {"permission_denied", 403}, {"not_found", 404},     {"method_not_allowed", 405}, {"conflict", 409},
+        {"gone", 410},              {"too_large", 413},     {"too_many_attempts", 429}, {"not_configured", 503},
+        {"unavailable", 503},       {"internal", 500},
+    };
+    auto it = table.find(error_code);
+    return it == table.end() ? 500 : it->second;
+}
+
+Response envelope(int code, nlohmann::json data, const std::string& message, const nlohmann::json& extra)
+{
+    nlohmann::json body = {{"code", code}};
+    if (!message.empty())
+        body["message"] = message;
+    body["data"] = std::move(data);
+    for (auto& [key, value] : extra.items())
+        body[key] = value;
+    Response response;
+    response.status = status_for_code(code);
+    response.code = code;
+    response.body = body.dump();
+    return response;
+}
+
+Response ok(nlohmann::json data)
+{
+    return envelope(0, std::move(data));
+}
+
+Response fail(int code, const std::string& message, nlohmann::json data)
+{
+    return envelope(code, std::move(data), message.empty() ? std::string("request failed") : message);
+}
+
+Response fail(const util::Error& error)
+{
+    return fail(code_for_error(error.code), error.message);
+}
+
+} // namespace lurq::devserver::http

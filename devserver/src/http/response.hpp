@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "util/result.hpp"
+
+namespace lurq::devserver::http
+{
+
+/// One answer, built by a handler and written by the session. `code` is the envelope code, kept for the log.
+struct Response
+{
+    unsigned status = 200;
+    std::string content_type = "application/json";
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    int code = 0;
+    /// Test faults, applied by the session: wait before writing, or close without writing.
+    unsigned delay_ms = 0;
+    bool drop = false;
+
+    void set_header(std::string name, std::string value);
+};
+
+/// HTTP status for an envelope code: 400-599 answer with that status, everything else (success and the
+/// five-digit business codes) with 200.
+unsigned status_for_code(int code);
+
+/// Envelope code for an internal error code ("invalid_argument" -> 400 ...); unknown codes count as 500.
+int code_for_error(std::string_view error_code);
+
+/// `{code, message?, data}` with the status the code calls for.
+Response envelope(int code, nlohmann::json data, const std::string& message = {},
+                  const nlohmann::json& extra = nlohmann::json::object());
+
+Response ok(nlohmann::json data = nullptr);
+Response fail(int code, const std::string& message, nlohmann::json data = nullptr);
+Response fail(const util::Error& error);
+
+} // namespace lurq::devserver::http

@@ -1,0 +1,100 @@
+#include "seed/seed.hpp"
+
+#include <string>
+#include <vector>
+
+#include "app/app.hpp"
+
+namespace lurq::devserver::seed
+{
+namespace
+{
+
+struct SeedUser
+{
+    const char* user_no;
+    const char* nickname; // nullptr: the profile is not set up yet
+    const char* email;
+    const char* phone; // "+<area code>/<number>"
+};
+
+const SeedUser k_users[] = {
+    {"100001", "Mira", "mira@lurq.test", "+1/5550100001"},
+    {"100002", "Theo", "theo@lurq.test", "+1/5550100002"},
+    {"100003", "Juno", "juno@lurq.test", "+1/5550100003"},
+    {"100004", nullptr, "kai@lurq.test", "+1/5550100004"},
+};
+
+struct SeedSpace
+{
+    const char* space_no;
+    const char* kind; // "PAIR" or "GROUP"
+    const char* title;
+    const char* theme;
+    std::vector<const char*> members; // the first one owns a group
+};
+
+const SeedSpace k_spaces[] = {
+    {"1001", "PAIR", nullptr, nullptr, {"100001", "100002"}},
+    {"1002", "GROUP", "Book club", "Reading one novel a month", {"100001", "100002", "100003"}},
+    {"1003", "PAIR", nullptr, nullptr, {"100002", "100003"}},
+};
+
+const std::pair<const char*, const char*> k_friends[] = {
+    {"100001", "100002"},
+    {"100001", "100003"},
+    {"100002", "100003"},
+};
+
+} // namespace
+
+void apply(app::App& app)
+{
+    auto& db = app.db();
+    const int64_t now = app.now_ms();
+    db::Transaction transaction(db);
+    for (const auto& user : k_users)
+    {
+        db.exec("INSERT INTO users (user_no, created_at) VALUES (?, ?)", user.user_no, now);
+        db.exec("INSERT INTO profiles (user_no, nickname) VALUES (?, ?)", user.user_no,
+                user.nickname ? std::optional<std::string>(user.nickname) : std::nullopt);
+        db.exec("INSERT INTO identities (kind, value, user_no) VALUES ('email', ?, ?)", user.email, user.user_no);
+        db.exec("INSERT INTO identities (kind, value, user_no) VALUES ('phone', ?, ?)", user.phone, user.user_no);
+    }
+    for (const auto& space : k_spaces)
+    {
+        const std::string no = space.space_no;
+        db.exec("INSERT INTO spaces (space_no, kind, status, invite_code, group_conversation_id, title, theme, "
+                "owner_user_no, agent_name, created_at) VALUES (?, ?, 'ACTIVE', ?, ?, ?, ?, ?, 'Octo', ?)",
+                no, space.kind, "INV" + no, "conv-group-" + no,
+                space.title ? std::optional<std::string>(space.title) : std::nullopt,
+                space.theme ? std::optional<std::string>(space.theme) : std::nullopt, space.members.front(), now);
+        for (const char* member : space.members)
+        {
+            db.exec("INSERT INTO space_members (space_no, user_no, person_no, direct_ai_conversation_id, joined_at) "
+                    "VALUES (?, ?, ?, ?, ?)",
+                    no, member, "person-" + no + "-" + member, "conv-ai-" + no + "-" + member, now);
+        }
+    }
+    for (const auto& [a, b] : k_friends)
+    {
+        db.exec("INSERT INTO friends (user_no, friend_user_no, created_at) VALUES (?, ?, ?)", a, b, now);
+        db.exec("INSERT INTO friends (user_no, friend_user_no, created_at) VALUES (?, ?, ?)", b, a, now);
+    }
+    db.exec("INSERT INTO launch_settings (scope, settings) VALUES ('anon', '{}')");
+    transaction.commit();
+}
+
+void clear(app::App& app)
+{
+    auto& db = app.db();
+    db.exec_script("PRAGMA foreign_keys = OFF");
+    for (const auto& table : db.query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"))
+    {
+        // Table names come from the schema itself, never from a request.
+        db.exec("DELETE FROM \"" + table["name"].get<std::string>() + "\"");
+    }
+    db.exec_script("PRAGMA foreign_keys = ON");
+}
+
+} // namespace lurq::devserver::seed

@@ -1,0 +1,23 @@
+#include "app/app.hpp"
+#include "app/areas.hpp"
+#include "spaces/space_cards.hpp"
+
+namespace lurq::devserver::spaces
+{
+namespace
+{
+
+http::Response list_spaces(app::Context& context)
+{
+    return http::ok(space_cards(context.app.db(), context.user_no));
+}
+
+void install(app::App&, app::Router& api, app::Router&)
+{
+    api.add("GET", "/api/spaces", app::Access::user, list_spaces);
+}
+
+LURQ_DEVSERVER_AREA("spaces", install);
+
+} // namespace
+} // namespace lurq::devserver::spaces

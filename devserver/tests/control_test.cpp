@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "test_support.hpp"
+
+namespace lurq::devserver::testing
+{
+namespace
+{
+
+using nlohmann::json;
+
+TEST(ControlFaults, RulesOverrideDelayDropAndRecover)
+{
+    struct Case
+    {
+        std::string name;
+        json rule;
+        // Expected for three requests in a row: status, code, dropped.
+        std::vector<std::tuple<unsigned, int, bool>> answers;
+    };
+    const Case cases[] = {
+        {"status with its code", {{"path", "/api/launch"}, {"status", 503}}, {{503, 503, false}, {503, 503, false}, {503, 503, false}}},
+        {"business code on 200",
+         {{"path", "/api/launch"}, {"code", 44001}, {"message", "nope"}, {"times", 2}},
+         {{200, 44001, false}, {200, 44001, false}, {200, 0, false}}},
+        {"prefix and method", {{"path", "/api/launch*"}, {"method", "POST"}, {"status", 500}}, {{200, 0, false}, {200, 0, false}, {200, 0, false}}},
+        {"drop after commit once", {{"path", "/api/launch"}, {"drop", true}, {"times", 1}}, {{200, 0, true}, {200, 0, false}, {200, 0, false}}},
+    };
+    for (const auto& c : cases)
+    {
+        TestApp t;
+        ASSERT_EQ(body_of(t.control("POST", "/faults", c.rule.dump()))["code"], 0) << c.name;
+        for (size_t i = 0; i < c.answers.size(); ++i)
+        {
+            const auto [status, code, dropped] = c.answers[i];
+            const auto response = t.call("GET", "/api/launch");
+            EXPECT_EQ(response.status, status) << c.name << " #" << i;
+            EXPECT_EQ(body_of(response)["code"], code) << c.name << " #" << i;
+            EXPECT_EQ(response.drop, dropped) << c.name << " #" << i;
+        }
+    }
+}
+
+TEST(ControlFaults, ExtraEnvelopeFieldsAndBadRules)
+{
+    TestApp t;
+    t.control("POST", "/faults",
+              json{{"path", "/api/auth/send-email-otp"},
+                   {"code", 429},
+                   {"extra", {{"retryAfterSeconds", 45}, {"limitScope", "destination"}}}}
+                  .dump());
+    const json body = body_of(t.call("POST", "/api/auth/send-email-otp?email=mira%40lurq.test"));
+    EXPECT_EQ(body["retryAfterSeconds"], 45);
+    EXPECT_EQ(body["limitScope"], "destination");
+    EXPECT_TRUE(body_of(t.control("GET", "/outbox"))["data"].empty());
+    for (const char* bad : {"{}", R"({"path":"api"})", R"({"path":"/a","times":0})", R"({"path":"/a","status":99})",
+                            R"({"path":"/a","delayMs":"1"})"})
+        EXPECT_EQ(body_of(t.control("POST", "/faults", bad))["code"], 400) << bad;
+}
+
+TEST(ControlLaunch, SettingsPerUserAndAnonymous)
+{
+    TestApp t;
+    const std::string mira = t.sign_in("100001")["accessToken"];
+    const std::string theo = t.sign_in("100002")["accessToken"];
+    t.control("POST", "/launch/settings", R"({"userNo":null,"settings":{"splitLayoutConfig":{"enabled":false}}})");
+    t.control("POST", "/launch/settings", R"({"userNo":"100001","settings":{"displayLocale":{"enabled":true,"mode":"ko"}}})");
+    EXPECT_EQ(body_of(t.call("GET", "/api/launch/settings"))["data"],
+              (json{{"splitLayoutConfig", {{"enabled", false}}}}));
+    EXPECT_EQ(body_of(t.call_as(mira, "GET", "/api/launch?appVersion=1.11.1"))["data"]["settings"]["displayLocale"]["mode"],
+              "ko");
+    EXPECT_EQ(body_of(t.call_as(theo, "GET", "/api/launch/settings"))["data"],
+              (json{{"splitLayoutConfig", {{"enabled", false}}}}));
+    EXPECT_EQ(t.call_as("stale", "GET", "/api/launch/settings").status, 401u);
+    EXPECT_EQ(body_of(t.control("POST", "/launch/settings", R"({"userNo":"999","settings":{}})"))["code"], 404);
+    EXPECT_EQ(body_of(t.control("POST", "/launch/settings", R"({"settings":[]})"))["code"], 400);
+}
+
+TEST(ControlReset, CountersAndResetToTheSeed)
+{
+    TestApp t;
+    const std::string token = t.sign_in("100001")["accessToken"];
+    t.call_as(token, "GET", "/api/spaces");
+    t.call_as(token, "GET", "/api/spaces?x=1");
+    t.call("POST", "/api/auth/send-email-otp?email=new%40lurq.test");
+    EXPECT_EQ(body_of(t.control("GET", "/counters"))["data"]["requests"]["GET /api/spaces"], 2);
+    t.control("POST", "/faults", R"({"path":"/api/spaces","status":500})");
+    EXPECT_EQ(body_of(t.control("POST", "/reset"))["code"], 0);
+    EXPECT_TRUE(body_of(t.control("GET", "/counters"))["data"]["requests"].empty());
+    EXPECT_TRUE(body_of(t.control("GET", "/outbox"))["data"].empty());
+    EXPECT_EQ(t.call_as(token, "GET", "/api/spaces").status, 401u);
+    const std::string again = t.sign_in("100001")["accessToken"];
+    EXPECT_EQ(body_of(t.call_as(again, "GET", "/api/spaces"))["data"].size(), 2u);
+}
+
+TEST(ControlSamples, EveryReadPathAnswersWithAnEnvelope)
+{
+    TestApp t;
+    const json samples = body_of(t.control("GET", "/samples"))["data"];
+    ASSERT_TRUE(samples.contains("GET /api/spaces"));
+    ASSERT_TRUE(samples.contains("POST /api/auth/verify-email-otp"));
+    for (auto& [route, reply] : samples.items())
+    {
+        if (route.find("/api/") == std::string::npos)
+            continue;
+        EXPECT_EQ(reply["code"], 0) << route << " " << reply.dump();
+    }
+}
+
+} // namespace
+} // namespace lurq::devserver::testing

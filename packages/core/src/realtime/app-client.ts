@@ -1,0 +1,62 @@
+import type { RealtimeClock } from './clock.ts';
+import { createRealtimeClient } from './client.ts';
+import type { RealtimeClient, RealtimeClientCallbacks } from './client-types.ts';
+import { createRealtimeManager, type RealtimeManager, type RealtimeTrack } from './manager.ts';
+import { createWebSocketFactory, type RealtimeSocketFactory } from './socket.ts';
+
+/** What the application hands the realtime layer at boot. */
+export interface AppRealtimeWiring {
+  /** The environment's WebSocket URL (for example "wss://host/ws"); read at every connect. */
+  wsBaseUrl: () => string;
+  appVersion: string;
+  /** The auth controller's current access token. */
+  getAccessToken: () => string | null | undefined;
+  isDesktopShell: boolean;
+  /** Whether the conversation belongs to a cross-region island. */
+  isCrossRegionConversation?: (conversationId: string) => boolean;
+  isNetworkConnected?: () => boolean | null;
+  track?: RealtimeTrack;
+  /** The page's WebSocket unless given. */
+  socketFactory?: RealtimeSocketFactory;
+  clock?: RealtimeClock;
+}
+
+/** The environment's URL with `version` set to the application version. */
+export function appRealtimeUrl(wsBaseUrl: string, appVersion: string): string {
+  const url = new URL(wsBaseUrl);
+  url.searchParams.set('version', appVersion);
+  return url.toString();
+}
+
+export function createAppRealtimeClient(wiring: AppRealtimeWiring, callbacks: RealtimeClientCallbacks): RealtimeClient {
+  return createRealtimeClient({
+    ...callbacks,
+    wsUrl: () => appRealtimeUrl(wiring.wsBaseUrl(), wiring.appVersion),
+    getAccessToken: wiring.getAccessToken,
+    socketFactory: wiring.socketFactory ?? createWebSocketFactory(),
+    clientType: wiring.isDesktopShell ? 'desktop' : 'web',
+    imBigOctopus: true,
+    livenessInBackground: wiring.isDesktopShell,
+    shouldForwardReminderUpdate: (conversationId) => wiring.isCrossRegionConversation?.(conversationId) === true,
+    clock: wiring.clock,
+  });
+}
+
+let appWiring: AppRealtimeWiring | null = null;
+
+/** Sets what the page's manager connects with; call once at boot before the lifecycle starts. */
+export function setAppRealtimeWiring(wiring: AppRealtimeWiring): void {
+  appWiring = wiring;
+}
+
+function requireWiring(): AppRealtimeWiring {
+  if (!appWiring) throw new Error('realtime wiring missing: call setAppRealtimeWiring at boot');
+  return appWiring;
+}
+
+/** The page's one realtime manager. */
+export const realtimeManager: RealtimeManager = createRealtimeManager({
+  createClient: (callbacks) => createAppRealtimeClient(requireWiring(), callbacks),
+  track: (name, props) => appWiring?.track?.(name, props),
+  isNetworkConnected: () => appWiring?.isNetworkConnected?.() ?? null,
+});

@@ -1,0 +1,19 @@
+export { BRIDGE_GLOBAL, BridgeError, invoke, isDesktopShell, listen, toBridgeError, unlisten } from './bridge';
+export type { ShellEvent } from './bridge';
+export {
+  checkForUpdate,
+  downloadAndInstallUpdate,
+  getDesktopShellVersion,
+  isNotificationPermissionGranted,
+  openExternalUrl,
+  relaunch,
+  requestNotificationPermission,
+  requestUserAttention,
+  secureStorageDelete,
+  secureStorageGet,
+  secureStorageSet,
+  sendNotification,
+  setBadgeCount,
+  setOverlayIcon,
+} from './facilities';
+export type { DesktopUpdate, NotificationPermission } from './facilities';

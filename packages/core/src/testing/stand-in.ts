@@ -1,0 +1,63 @@
+import { useAuthStore } from '../auth/auth-store.ts';
+import { configureSessionStorage } from '../auth/session-store.ts';
+import { configureAppBuild } from '../env/app-config.ts';
+import { resetEnvironmentForTests } from '../env/environment.ts';
+import { resetBaseQuery } from '../http/common-query.ts';
+import { createFetchTransport } from '../http/fetch-transport.ts';
+import { useDisplayLocaleStore } from '../i18n/display-locale-store.ts';
+import { useLaunchStore } from '../launch/launch-store.ts';
+import { initServices, resetServicesForTests, type Services } from '../services/services.ts';
+import { createKeyValueStorage, type createMemoryStorage } from '../storage/key-value-storage.ts';
+
+/** The backend stand-in that the integration suite started, when it did. */
+export const STAND_IN_API = process.env.LURQ_DEVSERVER_URL?.replace(/\/+$/, '');
+const CONTROL = (
+  process.env.LURQ_DEVSERVER_CONTROL_URL ??
+  (STAND_IN_API ? `${new URL(STAND_IN_API).protocol}//${new URL(STAND_IN_API).hostname}:8788` : '')
+).replace(/\/+$/, '');
+
+/** Calls the stand-in's test controls and unwraps their envelope. */
+export async function control(method: string, path: string, body?: unknown): Promise<unknown> {
+  const response = await fetch(CONTROL + path, {
+    method,
+    headers: body === undefined ? {} : { 'Content-Type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const envelope = (await response.json()) as { code: number; data: unknown; message?: string };
+  if (envelope.code !== 0) throw new Error(`control ${path}: ${envelope.message}`);
+  return envelope.data;
+}
+
+export async function requestCount(key: string): Promise<number> {
+  const counters = (await control('GET', '/counters')) as { requests: Record<string, number> };
+  return counters.requests[key] ?? 0;
+}
+
+type Memory = ReturnType<typeof createMemoryStorage>;
+
+/** A page start: fresh service objects and stores over the page's surviving storage. */
+export function startPage(memory: Memory): Services {
+  resetServicesForTests();
+  resetEnvironmentForTests();
+  resetBaseQuery();
+  useAuthStore.getState().reset();
+  useDisplayLocaleStore.getState().reset();
+  useLaunchStore.getState().reset();
+  configureSessionStorage(null);
+  const standIn = { apiBaseUrl: STAND_IN_API ?? '', wsUrl: `${STAND_IN_API}/ws` };
+  configureAppBuild({ environments: { prod: standIn, dev: standIn } });
+  return initServices({ storage: createKeyValueStorage(() => memory), fetchImpl: createFetchTransport(fetch) });
+}
+
+/** Starts a page and signs in with the e-mail code that the stand-in's outbox holds. */
+export async function signInByEmail(memory: Memory, email: string) {
+  const services = startPage(memory);
+  const auth = useAuthStore.getState();
+  await auth.bootstrap();
+  await auth.sendEmailOtp(` ${email.toUpperCase()} `);
+  const outbox = (await control('GET', `/outbox?to=${encodeURIComponent(email)}`)) as { code: string }[];
+  const code = outbox[0]?.code;
+  if (!code) throw new Error(`no code for ${email}`);
+  const session = await auth.verifyEmailOtp(email, code);
+  return { services, session };
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "framework/app_context.hpp"
+#include "util/result.hpp"
+
+namespace lurq::lib
+{
+
+/// The product's fixed context around the linked-in asset table. Fails only by exhausting memory, which
+/// surfaces as std::bad_alloc.
+util::result<framework::AppContext> build_app_context(const framework::AssetTable* assets);
+
+/// The 32 x 32 RGBA default window icon linked into the executable.
+framework::RgbaImage default_window_icon();
+
+} // namespace lurq::lib

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/app_context.hpp"
+#include "framework/app_paths.hpp"
+#include "framework/runtime.hpp"
+#include "util/result.hpp"
+
+namespace lurq::lib
+{
+
+inline constexpr int exit_fatal = 101;
+
+using BuildContext = std::function<util::result<framework::AppContext>(const framework::AssetTable* assets)>;
+
+/// What `run` needs from the process; tests pass fakes.
+struct RunInputs
+{
+    std::vector<std::string> args; // without the program name
+    std::filesystem::path cwd;
+    const framework::AssetTable* assets = nullptr;
+    framework::Runtime* runtime = nullptr;
+    BuildContext build_context;    // defaults to build_app_context
+    framework::EnvLookup env;      // defaults to the process environment
+};
+
+/// Assembles the application in its fixed order and runs it on the calling (main) thread. Answers the exit
+/// code: the event loop's, 0 for a start handed over to the running instance, and 101 after one line on
+/// standard error for every fatal start-up failure.
+int run(RunInputs inputs);
+
+} // namespace lurq::lib

@@ -1,0 +1,132 @@
+#include "platform/gio_notifier.hpp"
+
+#include <gio/gio.h>
+
+namespace lurq::platform
+{
+namespace
+{
+
+constexpr const char* service = "org.freedesktop.Notifications";
+constexpr const char* path = "/org/freedesktop/Notifications";
+constexpr int call_timeout_ms = 2000;
+
+} // namespace
+
+GioNotifier::GioNotifier(std::string app_name) : m_app_name(std::move(app_name))
+{
+}
+
+GioNotifier::~GioNotifier()
+{
+    if (m_bus != nullptr)
+    {
+        if (m_subscription != 0)
+        {
+            g_dbus_connection_signal_unsubscribe(m_bus, m_subscription);
+        }
+        g_object_unref(m_bus);
+    }
+}
+
+bool GioNotifier::connect()
+{
+    if (m_bus != nullptr)
+    {
+        return true;
+    }
+    m_bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (m_bus == nullptr)
+    {
+        return false;
+    }
+    m_subscription = g_dbus_connection_signal_subscribe(m_bus, nullptr, service, nullptr, path, nullptr,
+                                                        G_DBUS_SIGNAL_FLAGS_NONE,
+                                                        reinterpret_cast<GDBusSignalCallback>(&GioNotifier::on_signal),
+                                                        this, nullptr);
+    return true;
+}
+
+void GioNotifier::on_signal(GDBusConnection*, const char*, const char*, const char*, const char* signal,
+                            GVariant* parameters, void* self)
+{
+    auto* notifier = static_cast<GioNotifier*>(self);
+    if (g_strcmp0(signal, "ActionInvoked") == 0 && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)")))
+    {
+        guint32 id = 0;
+        const gchar* action = nullptr;
+        g_variant_get(parameters, "(u&s)", &id, &action);
+        if (notifier->m_sent.contains(id) && g_strcmp0(action, "default") == 0 && notifier->m_on_activated)
+        {
+            notifier->m_on_activated(id);
+        }
+    }
+    else if (g_strcmp0(signal, "NotificationClosed") == 0 && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)")))
+    {
+        guint32 id = 0;
+        guint32 reason = 0;
+        g_variant_get(parameters, "(uu)", &id, &reason);
+        notifier->m_sent.erase(id);
+    }
+}
+
+bool GioNotifier::available()
+{
+    if (!connect())
+    {
+        return false;
+    }
+    GVariant* reply = g_dbus_connection_call_sync(m_bus, service, path, service, "GetServerInformation", nullptr,
+                                                  G_VARIANT_TYPE("(ssss)"), G_DBUS_CALL_FLAGS_NONE, call_timeout_ms,
+                                                  nullptr, nullptr);
+    if (reply == nullptr)
+    {
+        return false;
+    }
+    g_variant_unref(reply);
+    return true;
+}
+
+util::result<std::uint32_t> GioNotifier::notify(const framework::plugins::Notification& notification)
+{
+    if (!connect())
+    {
+        return util::make_error("unavailable", "no session bus");
+    }
+    GVariantBuilder actions;
+    g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
+    g_variant_builder_add(&actions, "s", "default");
+    g_variant_builder_add(&actions, "s", "Open");
+    GVariantBuilder hints;
+    g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(
+        m_bus, service, path, service, "Notify",
+        g_variant_new("(susssasa{sv}i)", m_app_name.c_str(), 0u, "", notification.title.c_str(),
+                      notification.body.c_str(), &actions, &hints, -1),
+        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, &error);
+    if (reply == nullptr)
+    {
+        const bool missing = error != nullptr && g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN);
+        std::string message = error != nullptr ? error->message : "no reply";
+        g_clear_error(&error);
+        return util::make_error(missing ? "unavailable" : "notify_failed", message);
+    }
+    guint32 id = 0;
+    g_variant_get(reply, "(u)", &id);
+    g_variant_unref(reply);
+    m_sent.insert(id);
+    return std::uint32_t{id};
+}
+
+util::result<void> GioNotifier::send(const framework::plugins::Notification& notification)
+{
+    auto sent = notify(notification);
+    if (!sent)
+    {
+        return sent.error();
+    }
+    return util::success();
+}
+
+} // namespace lurq::platform

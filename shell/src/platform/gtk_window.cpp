@@ -1,0 +1,214 @@
+#include "platform/gtk_window.hpp"
+
+#include <gtk/gtk.h>
+
+#include "framework/logging.hpp"
+#include "platform/wk_web_view.hpp"
+#include "platform/wk_web_view_setup.hpp"
+
+namespace lurq::platform
+{
+namespace
+{
+
+util::Error gone()
+{
+    return util::make_error("window_gone", "the window no longer exists");
+}
+
+class GtkWindowImpl final : public framework::Window
+{
+  public:
+    GtkWindowImpl(GtkWidget* window, WebKitWebView* view, std::string label, framework::WindowEventSink sink)
+        : m_window(window), m_web_view(view), m_label(std::move(label)), m_sink(std::move(sink))
+    {
+        g_object_add_weak_pointer(G_OBJECT(m_window), reinterpret_cast<gpointer*>(&m_window));
+        g_signal_connect(m_window, "delete-event", G_CALLBACK(on_delete_event), this);
+        // A page's window.close() (or a WebDriver close) is a close request like the close button.
+        g_signal_connect(view, "close", G_CALLBACK(on_view_close), this);
+        g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
+    }
+
+    ~GtkWindowImpl() override
+    {
+        if (m_window != nullptr)
+        {
+            g_signal_handlers_disconnect_by_data(m_window, this);
+            g_signal_handlers_disconnect_by_data(m_web_view.native(), this);
+            g_object_remove_weak_pointer(G_OBJECT(m_window), reinterpret_cast<gpointer*>(&m_window));
+            gtk_widget_destroy(m_window);
+        }
+    }
+
+    const std::string& label() const override { return m_label; }
+
+    util::result<void> show() override
+    {
+        if (m_window == nullptr)
+        {
+            return gone();
+        }
+        gtk_widget_show_all(m_window);
+        return util::success();
+    }
+
+    util::result<void> hide() override
+    {
+        if (m_window == nullptr)
+        {
+            return gone();
+        }
+        gtk_widget_hide(m_window);
+        return util::success();
+    }
+
+    util::result<void> unminimize() override
+    {
+        if (m_window == nullptr)
+        {
+            return gone();
+        }
+        gtk_window_deiconify(GTK_WINDOW(m_window));
+        return util::success();
+    }
+
+    util::result<void> set_focus() override
+    {
+        if (m_window == nullptr)
+        {
+            return gone();
+        }
+        gtk_window_present_with_time(GTK_WINDOW(m_window), GDK_CURRENT_TIME);
+        return util::success();
+    }
+
+    bool is_visible() const override { return m_window != nullptr && gtk_widget_get_visible(m_window); }
+
+    framework::WebView& web_view() override { return m_web_view; }
+
+    WebKitWebView* native_view() const { return m_web_view.native(); }
+
+  private:
+    /// Answers whether the hooks let the window close.
+    bool close_allowed()
+    {
+        framework::WindowEvent event(framework::WindowEventKind::CloseRequested);
+        try
+        {
+            if (m_sink)
+            {
+                m_sink(*this, event);
+            }
+        }
+        catch (const std::exception& failure)
+        {
+            framework::app_log()->error("window event hook failed: {}", failure.what());
+        }
+        return !event.close_prevented();
+    }
+
+    static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data)
+    {
+        return static_cast<GtkWindowImpl*>(data)->close_allowed() ? FALSE : TRUE;
+    }
+
+    static void on_view_close(WebKitWebView*, gpointer data)
+    {
+        auto* self = static_cast<GtkWindowImpl*>(data);
+        if (self->close_allowed() && self->m_window != nullptr)
+        {
+            gtk_widget_destroy(self->m_window);
+        }
+    }
+
+    static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
+    {
+        if (event == WEBKIT_LOAD_FINISHED)
+        {
+            const char* uri = webkit_web_view_get_uri(view);
+            framework::app_log()->info("window {} loaded {}", static_cast<GtkWindowImpl*>(data)->m_label,
+                                       uri != nullptr ? uri : "");
+        }
+    }
+
+    GtkWidget* m_window;
+    WkWebView m_web_view;
+    std::string m_label;
+    framework::WindowEventSink m_sink;
+};
+
+void apply_window_config(GtkWindow* window, const framework::WindowConfig& config)
+{
+    gtk_window_set_title(window, config.title.c_str());
+    gtk_window_set_default_size(window, config.width, config.height);
+    if (config.min_width > 0 || config.min_height > 0)
+    {
+        GdkGeometry hints{};
+        hints.min_width = config.min_width;
+        hints.min_height = config.min_height;
+        gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+    }
+    gtk_window_set_resizable(window, config.resizable);
+    gtk_window_set_decorated(window, config.decorations);
+    gtk_window_set_skip_taskbar_hint(window, config.skip_taskbar);
+    gtk_window_set_keep_above(window, config.always_on_top);
+    gtk_window_set_focus_on_map(window, config.focus);
+    gtk_window_set_accept_focus(window, TRUE);
+    if (config.transparent)
+    {
+        GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
+        if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen))
+        {
+            gtk_widget_set_visual(GTK_WIDGET(window), visual);
+        }
+        gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
+    }
+}
+
+} // namespace
+
+util::result<std::unique_ptr<framework::Window>> make_gtk_window(WebKitWebContext* context,
+                                                                 const framework::WindowConfig& config,
+                                                                 const framework::WebViewSetup& setup,
+                                                                 std::string url, framework::WindowEventSink sink,
+                                                                 bool automated)
+{
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    // The label as widget name lets platform facilities (attention requests) find the window.
+    gtk_widget_set_name(window, config.label.c_str());
+    apply_window_config(GTK_WINDOW(window), config);
+
+    WebKitUserContentManager* content = make_content_manager(setup, config.label);
+    WebKitSettings* settings = make_web_view_settings();
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                              content, "settings", settings, "is-controlled-by-automation",
+                                              automated ? TRUE : FALSE, nullptr));
+    g_object_unref(content);
+    g_object_unref(settings);
+    if (config.transparent)
+    {
+        const GdkRGBA clear{0, 0, 0, 0};
+        webkit_web_view_set_background_color(view, &clear);
+    }
+    attach_navigation_policies(view, setup, config.label);
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+
+    auto impl = std::make_unique<GtkWindowImpl>(window, view, config.label, std::move(sink));
+    webkit_web_view_load_uri(view, url.c_str());
+    if (config.visible)
+    {
+        gtk_widget_show_all(window);
+    }
+    else
+    {
+        gtk_widget_show(GTK_WIDGET(view));
+    }
+    return std::unique_ptr<framework::Window>(std::move(impl));
+}
+
+WebKitWebView* gtk_window_web_view(framework::Window& window)
+{
+    return static_cast<GtkWindowImpl&>(window).native_view();
+}
+
+} // namespace lurq::platform

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include <webkit2/webkit2.h>
+
+#include "framework/web_view.hpp"
+
+namespace lurq::platform
+{
+
+/// A content manager carrying the setup's user scripts and message handlers (with replies).
+WebKitUserContentManager* make_content_manager(const framework::WebViewSetup& setup, const std::string& window_label);
+
+/// Settings for every view: hidden-page timer throttling off.
+WebKitSettings* make_web_view_settings();
+
+/// Lets the setup's navigation policies decide the view's navigations and new-window requests.
+void attach_navigation_policies(WebKitWebView* view, const framework::WebViewSetup& setup,
+                                const std::string& window_label);
+
+} // namespace lurq::platform

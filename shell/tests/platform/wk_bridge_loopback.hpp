@@ -1,0 +1,73 @@
+#pragma once
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <map>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace lurq::platform::testing
+{
+
+/// A tiny HTTP/1.0 server on 127.0.0.1 that answers fixed pages by path; another origin for the bridge tests.
+class LoopbackPages
+{
+  public:
+    explicit LoopbackPages(std::map<std::string, std::string> pages) : m_pages(std::move(pages))
+    {
+        m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        listen(m_fd, 16);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~LoopbackPages()
+    {
+        m_stop = true;
+        shutdown(m_fd, SHUT_RDWR);
+        close(m_fd);
+        m_thread.join();
+    }
+    std::string origin() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+
+  private:
+    void serve()
+    {
+        while (!m_stop)
+        {
+            int client = accept(m_fd, nullptr, nullptr);
+            if (client < 0)
+            {
+                continue;
+            }
+            char buffer[4096];
+            ssize_t got = recv(client, buffer, sizeof buffer - 1, 0);
+            std::string request(buffer, got > 0 ? static_cast<size_t>(got) : 0);
+            std::string path = request.substr(request.find(' ') + 1);
+            path = path.substr(0, path.find(' '));
+            auto page = m_pages.find(path);
+            std::string body = page != m_pages.end() ? page->second : "not found";
+            std::string answer = std::string("HTTP/1.0 ") + (page != m_pages.end() ? "200 OK" : "404 Not Found") +
+                                 "\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) +
+                                 "\r\nConnection: close\r\n\r\n" + body;
+            send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+            close(client);
+        }
+    }
+
+    std::map<std::string, std::string> m_pages;
+    int m_fd = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+} // namespace lurq::platform::testing
