@@ -179,7 +179,6 @@ WebKitUserContentManager* make_content_manager(const framework::WebViewSetup& se
 WebKitSettings* make_web_view_settings()
 {
     WebKitSettings* settings = webkit_settings_new();
-    webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
     // Hidden pages would stretch 1-second timers to 2 seconds; the realtime heartbeat must keep its beat.
     WebKitFeatureList* features = webkit_settings_get_all_features();
     for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -284,6 +285,7 @@ TEST(WkBridge, PagesInBothWindowsReachCommandsAndFacilitiesWithinTheirGrants)
     EXPECT_EQ(frame["reply"]["ok"], false) << frame.dump();
     EXPECT_EQ(frame["reply"].value("error", "").rfind("permission_denied", 0), 0u) << frame.dump();
     EXPECT_EQ(final_href.rfind("lurq-app://localhost/", 0), 0u) << final_href;
+    std::sort(restarts.begin(), restarts.end());
     EXPECT_EQ(restarts, (std::vector<std::string>{"main", "tray-preview"}));
     EXPECT_NE(std::find(launcher->opened.begin(), launcher->opened.end(), "ms-settings:notifications"),
               launcher->opened.end());
