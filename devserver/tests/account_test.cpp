@@ -14,8 +14,11 @@ TEST(AccountData, NotificationSettingsKeepDefaultsAndRejectWrongTypes)
     TestApp t;
     const std::string token = t.sign_in("100001")["accessToken"];
     json settings = body_of(t.call_as(token, "GET", "/api/me/notification-settings"))["data"];
-    EXPECT_EQ(settings, (json{{"imMessageEnabled", true}, {"friendEnabled", true}, {"desktopMutePhoneEnabled", false},
-                              {"dockEnabled", true}, {"dockTabVisible", true}}));
+    EXPECT_EQ(settings, (json{{"imMessageEnabled", true},
+                              {"friendEnabled", true},
+                              {"desktopMutePhoneEnabled", false},
+                              {"dockEnabled", true},
+                              {"dockTabVisible", true}}));
     struct Case
     {
         json body;
@@ -58,9 +61,8 @@ TEST(AccountData, EmailChangeNeedsBothCodesBeforeCommit)
     TestApp t;
     const std::string token = t.sign_in("100003")["accessToken"];
     const std::string base = "/api/me/email-change";
-    auto post = [&](const std::string& path, const json& body) {
-        return body_of(t.call_as(token, "POST", base + path, body.dump()));
-    };
+    auto post = [&](const std::string& path, const json& body)
+    { return body_of(t.call_as(token, "POST", base + path, body.dump())); };
     EXPECT_EQ(body_of(t.call_as(token, "GET", base))["data"]["currentEmail"], "juno@lurq.test");
     EXPECT_EQ(post("/requests", {{"mode", "SELF_SERVICE"}, {"targetEmail", "mira@lurq.test"}})["code"], 409);
     const json created = post("/requests", {{"mode", "SELF_SERVICE"}, {"targetEmail", " Juno2@Lurq.test "}});
@@ -70,16 +72,18 @@ TEST(AccountData, EmailChangeNeedsBothCodesBeforeCommit)
     const std::string id = created["data"]["id"];
     EXPECT_EQ(post("/" + id + "/commit", json::object())["code"], 409);
     post("/" + id + "/send-code", {{"purpose", "OLD"}});
-    EXPECT_EQ(post("/" + id + "/verify-code", {{"purpose", "OLD"}, {"code", t.last_code("juno@lurq.test")}})["code"], 0);
+    EXPECT_EQ(post("/" + id + "/verify-code", {{"purpose", "OLD"}, {"code", t.last_code("juno@lurq.test")}})["code"],
+              0);
     post("/" + id + "/send-code", {{"purpose", "NEW"}});
-    const json verified = post("/" + id + "/verify-code", {{"purpose", "NEW"}, {"code", t.last_code("juno2@lurq.test")}});
+    const json verified =
+        post("/" + id + "/verify-code", {{"purpose", "NEW"}, {"code", t.last_code("juno2@lurq.test")}});
     EXPECT_TRUE(verified["data"]["newVerifiedUntil"].is_string());
     EXPECT_EQ(post("/" + id + "/commit", json::object())["data"]["status"], "COMPLETED");
     // Committing signs the account out everywhere; the new address signs in.
     EXPECT_EQ(t.call_as(token, "GET", "/api/spaces").status, 401u);
     t.call("POST", "/api/auth/send-email-otp?email=juno2%40lurq.test");
-    const json login = body_of(t.call("POST", "/api/auth/verify-email-otp?email=juno2%40lurq.test&otp=" +
-                                              t.last_code("juno2@lurq.test")));
+    const json login = body_of(
+        t.call("POST", "/api/auth/verify-email-otp?email=juno2%40lurq.test&otp=" + t.last_code("juno2@lurq.test")));
     EXPECT_EQ(login["data"]["newUser"], false);
 }
 

@@ -92,7 +92,9 @@ TEST(OneTimeCodes, SingleUseExpiringAndBoundedAttempts)
         t.advance_ms(c.wait_ms);
         EXPECT_EQ(verify_email(t, "juno@lurq.test", code)["code"], c.expected) << c.name;
         if (c.expected == 0)
+        {
             EXPECT_EQ(verify_email(t, "juno@lurq.test", code)["code"], 400) << c.name << ": second use";
+        }
     }
 }
 

@@ -19,12 +19,18 @@ TEST(ControlFaults, RulesOverrideDelayDropAndRecover)
         std::vector<std::tuple<unsigned, int, bool>> answers;
     };
     const Case cases[] = {
-        {"status with its code", {{"path", "/api/launch"}, {"status", 503}}, {{503, 503, false}, {503, 503, false}, {503, 503, false}}},
+        {"status with its code",
+         {{"path", "/api/launch"}, {"status", 503}},
+         {{503, 503, false}, {503, 503, false}, {503, 503, false}}},
         {"business code on 200",
          {{"path", "/api/launch"}, {"code", 44001}, {"message", "nope"}, {"times", 2}},
          {{200, 44001, false}, {200, 44001, false}, {200, 0, false}}},
-        {"prefix and method", {{"path", "/api/launch*"}, {"method", "POST"}, {"status", 500}}, {{200, 0, false}, {200, 0, false}, {200, 0, false}}},
-        {"drop after commit once", {{"path", "/api/launch"}, {"drop", true}, {"times", 1}}, {{200, 0, true}, {200, 0, false}, {200, 0, false}}},
+        {"prefix and method",
+         {{"path", "/api/launch*"}, {"method", "POST"}, {"status", 500}},
+         {{200, 0, false}, {200, 0, false}, {200, 0, false}}},
+        {"drop after commit once",
+         {{"path", "/api/launch"}, {"drop", true}, {"times", 1}},
+         {{200, 0, true}, {200, 0, false}, {200, 0, false}}},
     };
     for (const auto& c : cases)
     {
@@ -64,11 +70,13 @@ TEST(ControlLaunch, SettingsPerUserAndAnonymous)
     const std::string mira = t.sign_in("100001")["accessToken"];
     const std::string theo = t.sign_in("100002")["accessToken"];
     t.control("POST", "/launch/settings", R"({"userNo":null,"settings":{"splitLayoutConfig":{"enabled":false}}})");
-    t.control("POST", "/launch/settings", R"({"userNo":"100001","settings":{"displayLocale":{"enabled":true,"mode":"ko"}}})");
+    t.control("POST", "/launch/settings",
+              R"({"userNo":"100001","settings":{"displayLocale":{"enabled":true,"mode":"ko"}}})");
     EXPECT_EQ(body_of(t.call("GET", "/api/launch/settings"))["data"],
               (json{{"splitLayoutConfig", {{"enabled", false}}}}));
-    EXPECT_EQ(body_of(t.call_as(mira, "GET", "/api/launch?appVersion=1.11.1"))["data"]["settings"]["displayLocale"]["mode"],
-              "ko");
+    EXPECT_EQ(
+        body_of(t.call_as(mira, "GET", "/api/launch?appVersion=1.11.1"))["data"]["settings"]["displayLocale"]["mode"],
+        "ko");
     EXPECT_EQ(body_of(t.call_as(theo, "GET", "/api/launch/settings"))["data"],
               (json{{"splitLayoutConfig", {{"enabled", false}}}}));
     EXPECT_EQ(t.call_as("stale", "GET", "/api/launch/settings").status, 401u);

@@ -14,8 +14,8 @@ TEST(EnvelopeStatus, CodesInTheHttpRangeAnswerWithThatStatusAndOthersWith200)
         int code;
         unsigned status;
     };
-    const Case cases[] = {{0, 200}, {400, 400}, {401, 401}, {429, 429}, {599, 599}, {44001, 200}, {48001, 200},
-                          {399, 200}, {600, 200}};
+    const Case cases[] = {{0, 200},     {400, 400},   {401, 401}, {429, 429}, {599, 599},
+                          {44001, 200}, {48001, 200}, {399, 200}, {600, 200}};
     for (const auto& c : cases)
     {
         auto response = http::envelope(c.code, nullptr, "x");
@@ -54,7 +54,9 @@ TEST(EnvelopeStatus, HandlerAnswersCarryTheEnvelopeAndTheMatchingStatus)
         EXPECT_EQ(body["code"], c.code) << c.target;
         EXPECT_TRUE(body.contains("data")) << c.target;
         if (c.code != 0)
+        {
             EXPECT_TRUE(body["message"].is_string()) << c.target;
+        }
     }
 }
 
@@ -77,7 +79,7 @@ TEST(StrictMode, CommonQueryValuesAreCheckedOnlyInStrictMode)
     TestApp lenient;
     TestApp checked(strict);
     const std::vector<std::pair<std::string, std::string>> agent = {{"X-Lurq-Direct-Ai", "1"},
-                                                                     {"X-Lurq-Agent-Settings", "1"}};
+                                                                    {"X-Lurq-Agent-Settings", "1"}};
     struct Case
     {
         std::string query;

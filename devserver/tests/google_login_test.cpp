@@ -36,8 +36,8 @@ struct RsaKey
 
     std::string sign(const json& payload) const
     {
-        const std::string input = util::base64url_encode(R"({"alg":"RS256","typ":"JWT"})") + "." +
-                                  util::base64url_encode(payload.dump());
+        const std::string input =
+            util::base64url_encode(R"({"alg":"RS256","typ":"JWT"})") + "." + util::base64url_encode(payload.dump());
         std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
         EVP_DigestSignInit(ctx.get(), nullptr, EVP_sha256(), nullptr, key.get());
         size_t length = 0;
@@ -54,8 +54,12 @@ struct RsaKey
 
 json claims(TestApp& t, json overrides)
 {
-    json out = {{"iss", k_issuer}, {"aud", k_client}, {"sub", "google-sub-1"}, {"email", "Mira@lurq.test"},
-                {"exp", t.app->now_s() + 600}, {"iat", t.app->now_s()}};
+    json out = {{"iss", k_issuer},
+                {"aud", k_client},
+                {"sub", "google-sub-1"},
+                {"email", "Mira@lurq.test"},
+                {"exp", t.app->now_s() + 600},
+                {"iat", t.app->now_s()}};
     for (auto& [key, value] : overrides.items())
     {
         if (value.is_null())
@@ -110,8 +114,8 @@ TEST(GoogleLogin, ConfiguredFromTheDataDirectoryWithAnHmacKey)
     // The address already signs in by e-mail, so the Google account joins the seed user.
     EXPECT_EQ(first["data"]["newUser"], false);
     EXPECT_EQ(first["data"]["spaces"].size(), 2u);
-    const json stranger =
-        google_login(t, auth::jwt_sign_hs256(claims(t, {{"sub", "google-sub-2"}, {"email", "new@lurq.test"}}), k_secret));
+    const json stranger = google_login(
+        t, auth::jwt_sign_hs256(claims(t, {{"sub", "google-sub-2"}, {"email", "new@lurq.test"}}), k_secret));
     EXPECT_EQ(stranger["data"]["newUser"], true);
 }
 

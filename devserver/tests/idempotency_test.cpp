@@ -14,9 +14,10 @@ TEST(Idempotency, ARepeatReplaysTheAnswerAndAnotherBodyConflicts)
     TestApp t;
     const std::string mira = t.sign_in("100001")["accessToken"];
     const std::string theo = t.sign_in("100002")["accessToken"];
-    auto submit = [&](const std::string& token, const std::string& key, const std::string& content) {
-        return t.call_as(token, "POST", "/api/feedback/submit", json{{"content", content}, {"category", nullptr}}.dump(),
-                         {{"Idempotency-Key", key}});
+    auto submit = [&](const std::string& token, const std::string& key, const std::string& content)
+    {
+        return t.call_as(token, "POST", "/api/feedback/submit",
+                         json{{"content", content}, {"category", nullptr}}.dump(), {{"Idempotency-Key", key}});
     };
     const auto first = submit(mira, "key-1", "hello");
     ASSERT_EQ(body_of(first)["code"], 0);

@@ -23,17 +23,16 @@ TEST(RequestLog, OneLinePerRequestWithoutAnySecret)
     t.call("POST", "/api/auth/send-otp?phoneNumber=5550100003&areaCode=1");
     const std::string phone_code = t.last_code("+15550100003");
     t.call("POST", "/api/auth/verify-otp?phoneNumber=5550100003&areaCode=1&otp=" + phone_code);
-    const json refreshed = body_of(t.call("POST", "/api/auth/refresh-access-token",
-                                          json{{"refreshToken", login["refreshToken"]}}.dump()))["data"];
+    const json refreshed = body_of(
+        t.call("POST", "/api/auth/refresh-access-token", json{{"refreshToken", login["refreshToken"]}}.dump()))["data"];
     t.call("POST", "/api/auth/one-click-login?accessToken=carrier-secret-token");
     t.call("POST", "/api/auth/google-login", R"({"idToken":"id-token-secret.part.sig"})");
-    t.call_as(refreshed["accessToken"], "GET", "/api/spaces?" + common_query(),
-              "", {{"Sec-WebSocket-Protocol", "brivane.im.v1, bearer.socket-token-secret"}});
-    for (const std::string value : {email_code, phone_code, login["accessToken"].get<std::string>(),
-                                    login["refreshToken"].get<std::string>(),
-                                    refreshed["accessToken"].get<std::string>(),
-                                    refreshed["refreshToken"].get<std::string>(), std::string("carrier-secret-token"),
-                                    std::string("id-token-secret"), std::string("socket-token-secret")})
+    t.call_as(refreshed["accessToken"], "GET", "/api/spaces?" + common_query(), "",
+              {{"Sec-WebSocket-Protocol", "brivane.im.v1, bearer.socket-token-secret"}});
+    for (const std::string& value :
+         {email_code, phone_code, login["accessToken"].get<std::string>(), login["refreshToken"].get<std::string>(),
+          refreshed["accessToken"].get<std::string>(), refreshed["refreshToken"].get<std::string>(),
+          std::string("carrier-secret-token"), std::string("id-token-secret"), std::string("socket-token-secret")})
         secrets.push_back(value);
 
     std::ifstream in(t.app->data_path("requests.log"));

@@ -31,10 +31,12 @@ class WsClient
         std::string offered;
         for (const auto& protocol : protocols)
             offered += (offered.empty() ? "" : ", ") + protocol;
-        m_ws.set_option(websocket::stream_base::decorator([offered](websocket::request_type& request) {
-            if (!offered.empty())
-                request.set(beast::http::field::sec_websocket_protocol, offered);
-        }));
+        m_ws.set_option(websocket::stream_base::decorator(
+            [offered](websocket::request_type& request)
+            {
+                if (!offered.empty())
+                    request.set(beast::http::field::sec_websocket_protocol, offered);
+            }));
         websocket::response_type response;
         beast::error_code error;
         m_ws.handshake(response, "127.0.0.1:" + std::to_string(port), "/ws" + query, error);
@@ -75,10 +77,12 @@ class WsClient
         beast::flat_buffer buffer;
         beast::error_code error;
         bool done = false;
-        m_ws.async_read(buffer, [&](beast::error_code e, std::size_t) {
-            error = e;
-            done = true;
-        });
+        m_ws.async_read(buffer,
+                        [&](beast::error_code e, std::size_t)
+                        {
+                            error = e;
+                            done = true;
+                        });
         m_io.restart();
         m_io.run_for(std::chrono::seconds(10));
         if (!done)
@@ -169,7 +173,10 @@ TEST(Socket, HandshakeNeedsTheSubprotocolAndAValidTokenAndSelectsTheSubprotocol)
         {"bad token", {"brivane.im.v1", "bearer.x.y.z"}, k_query, 401},
         {"no app subprotocol", {"bearer." + s.mira}, k_query, 400},
         {"no subprotocols", {}, k_query, 400},
-        {"strict query: web client", {"brivane.im.v1", "bearer." + s.mira}, "?version=1.11.1&clientType=web&imBigOctopus=1", 101},
+        {"strict query: web client",
+         {"brivane.im.v1", "bearer." + s.mira},
+         "?version=1.11.1&clientType=web&imBigOctopus=1",
+         101},
         {"strict query: no clientType", {"brivane.im.v1", "bearer." + s.mira}, "?version=1.11.1&imBigOctopus=1", 400},
     };
     for (const auto& c : cases)
@@ -221,8 +228,8 @@ TEST(Socket, PushedEventsReachEverySocketOfTheUserAndItsAcksAreRecorded)
     auto first = s.open(s.mira);
     auto second = s.open(s.mira);
     auto other = s.open(s.theo);
-    const json pushed = s.control("POST", "/ws/push",
-                                  {{"userNo", "100001"}, {"event", "im.outbox"}, {"data", {{"eventType", "X"}}}});
+    const json pushed =
+        s.control("POST", "/ws/push", {{"userNo", "100001"}, {"event", "im.outbox"}, {"data", {{"eventType", "X"}}}});
     EXPECT_EQ(pushed["delivered"], 2);
     for (auto* client : {first.get(), second.get()})
     {
@@ -273,9 +280,13 @@ TEST(Socket, ClientEventsAreAckedOrNackedByIdAsTheRulesSay)
         EXPECT_EQ(answer["type"], c.type) << c.id;
         EXPECT_EQ(answer["ackId"], c.id);
         if (c.type == "nack")
+        {
             EXPECT_EQ(answer["payload"]["data"], (json{{"code", c.code}, {"message", "slow down"}}));
+        }
         else
+        {
             EXPECT_TRUE(answer["payload"]["data"]["seq"].is_number()) << c.id;
+        }
     }
     // A held-back answer comes after the answer to a later frame.
     client->send(client_frame("event", "slow-1", {{"event", "x.slow"}}));

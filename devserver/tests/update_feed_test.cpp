@@ -71,8 +71,8 @@ TEST(UpdateFeed, OffersASignedPackageAndFollowsTheControl)
 
     for (const char* bad : {R"({"version":"1.12"})", R"({"version":"1.12.0","packageBase64":"@@"})", "{}"})
         EXPECT_EQ(body_of(t.control("POST", "/feed", bad))["code"], 400) << bad;
-    for (const char* path : {"/downloads/update-signing.key", "/downloads/..%2Fupdate-signing.key",
-                             "/downloads/devserver.sqlite"})
+    for (const char* path :
+         {"/downloads/update-signing.key", "/downloads/..%2Fupdate-signing.key", "/downloads/devserver.sqlite"})
         EXPECT_EQ(t.call("GET", path).status, 404u) << path;
 }
 

@@ -25,8 +25,7 @@ namespace
 
 int64_t system_now_ms()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -40,10 +39,7 @@ std::string bearer_token(const http::Request& request)
 
 } // namespace
 
-App::App(Options options)
-    : m_options(std::move(options)), m_clock(system_now_ms), m_cors(m_options.allow_origins)
-{
-}
+App::App(Options options) : m_options(std::move(options)), m_clock(system_now_ms), m_cors(m_options.allow_origins) {}
 
 App::~App() = default;
 
@@ -117,7 +113,8 @@ auth::GoogleIdpConfig App::google_idp() const
     auth::GoogleIdpConfig flags;
     flags.issuer = m_options.google_issuer;
     flags.client_id = m_options.google_client_id;
-    auto read_file = [](const std::string& path) {
+    auto read_file = [](const std::string& path)
+    {
         std::ifstream in(path);
         std::stringstream text;
         text << in.rdbuf();
@@ -199,10 +196,10 @@ util::result<std::string> App::authenticate_locked(std::string_view token)
         if (floor != m_token_floor.end() && claims->serial <= floor->second)
             return util::make_error("unauthenticated", "token has expired");
     }
-    auto session = m_db.query_one(
-        "SELECT s.revoked_at, u.deactivated_at FROM sessions s JOIN users u ON u.user_no = s.user_no "
-        "WHERE s.sid = ? AND s.user_no = ?",
-        claims->sid, claims->sub);
+    auto session =
+        m_db.query_one("SELECT s.revoked_at, u.deactivated_at FROM sessions s JOIN users u ON u.user_no = s.user_no "
+                       "WHERE s.sid = ? AND s.user_no = ?",
+                       claims->sid, claims->sub);
     if (!session || !(*session)["revoked_at"].is_null() || !(*session)["deactivated_at"].is_null())
         return util::make_error("unauthenticated", "session has ended");
     return claims->sub;
@@ -296,8 +293,8 @@ http::Response App::handle(const http::Request& request)
             m_cors.decorate(request, response);
         }
     }
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                               started);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     if (m_log)
         m_log->write(request.method, request.path, response.drop ? 0 : response.status, response.code,
                      elapsed.count() + response.delay_ms);

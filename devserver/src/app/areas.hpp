@@ -30,5 +30,5 @@ struct AreaRegistration
 
 #define LURQ_DEVSERVER_CONCAT_(a, b) a##b
 #define LURQ_DEVSERVER_CONCAT(a, b) LURQ_DEVSERVER_CONCAT_(a, b)
-#define LURQ_DEVSERVER_AREA(name, install)                                                                            \
+#define LURQ_DEVSERVER_AREA(name, install)                                                                             \
     static const ::lurq::devserver::app::AreaRegistration LURQ_DEVSERVER_CONCAT(lurq_area_, __LINE__)(name, install)

@@ -12,8 +12,8 @@ util::result<int64_t> parse_number(const std::string& flag, const std::string& t
     int64_t value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max)
-        return util::make_error("invalid_argument", flag + " needs a number from " + std::to_string(min) + " to " +
-                                                        std::to_string(max));
+        return util::make_error("invalid_argument",
+                                flag + " needs a number from " + std::to_string(min) + " to " + std::to_string(max));
     return value;
 }
 

@@ -63,8 +63,8 @@ Response verify_phone_otp(Context& context)
     auto phone = normalize_phone(query_or_empty(context, "areaCode"), query_or_empty(context, "phoneNumber"));
     if (!phone)
         return http::fail(phone.error());
-    if (auto verified = verify_code(context.app, k_login_purpose, "phone:" + phone->identity,
-                                    query_or_empty(context, "otp"));
+    if (auto verified =
+            verify_code(context.app, k_login_purpose, "phone:" + phone->identity, query_or_empty(context, "otp"));
         !verified)
         return http::fail(verified.error());
     return complete_login(context, "phone", phone->identity);

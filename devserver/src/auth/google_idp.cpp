@@ -73,12 +73,14 @@ util::result<GoogleIdentity> verify_google_id_token(const std::string& token, co
     auto parts = jwt_split(token);
     if (!parts)
         return util::make_error("invalid_token", "Google ID token is malformed");
-    const bool signed_ok = (!config.rs256_public_key_pem.empty() && jwt_rs256_valid(*parts, config.rs256_public_key_pem)) ||
-                           (!config.hs256_key.empty() && jwt_hs256_valid(*parts, config.hs256_key));
+    const bool signed_ok =
+        (!config.rs256_public_key_pem.empty() && jwt_rs256_valid(*parts, config.rs256_public_key_pem)) ||
+        (!config.hs256_key.empty() && jwt_hs256_valid(*parts, config.hs256_key));
     if (!signed_ok)
         return util::make_error("invalid_token", "Google ID token signature is not valid");
     const auto& claims = parts->payload;
-    auto text = [&](const char* key) {
+    auto text = [&](const char* key)
+    {
         auto it = claims.find(key);
         return it != claims.end() && it->is_string() ? it->get<std::string>() : std::string();
     };

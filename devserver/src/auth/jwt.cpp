@@ -13,8 +13,8 @@ namespace lurq::devserver::auth
 
 std::string jwt_sign_hs256(const nlohmann::json& payload, std::string_view key)
 {
-    const std::string input = util::base64url_encode(R"({"alg":"HS256","typ":"JWT"})") + "." +
-                              util::base64url_encode(payload.dump());
+    const std::string input =
+        util::base64url_encode(R"({"alg":"HS256","typ":"JWT"})") + "." + util::base64url_encode(payload.dump());
     return input + "." + util::base64url_encode(util::hmac_sha256(key, input));
 }
 
@@ -62,15 +62,15 @@ bool jwt_rs256_valid(const JwtParts& parts, const std::string& public_key_pem)
     if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, EVP_sha256(), nullptr, key.get()) != 1)
         return false;
     return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(parts.signature.data()),
-                            parts.signature.size(),
-                            reinterpret_cast<const unsigned char*>(parts.signing_input.data()),
+                            parts.signature.size(), reinterpret_cast<const unsigned char*>(parts.signing_input.data()),
                             parts.signing_input.size()) == 1;
 }
 
 std::string issue_access_token(const AccessClaims& claims, std::string_view key)
 {
-    return jwt_sign_hs256({{"sub", claims.sub}, {"sid", claims.sid}, {"iat", claims.iat}, {"exp", claims.exp},
-                           {"n", claims.serial}}, key);
+    return jwt_sign_hs256(
+        {{"sub", claims.sub}, {"sid", claims.sid}, {"iat", claims.iat}, {"exp", claims.exp}, {"n", claims.serial}},
+        key);
 }
 
 util::result<AccessClaims> verify_access_token(std::string_view token, std::string_view key, int64_t now_s)

@@ -28,9 +28,9 @@ TokenPair issue_pair(app::App& app, const std::string& user_no, const std::strin
 {
     AccessClaims claims{user_no, sid, app.now_s(), app.now_s() + app.options().access_ttl_s, app.next_token_serial()};
     TokenPair pair{issue_access_token(claims, app.signing_key()), random_token(32)};
-    app.db().exec("INSERT INTO refresh_tokens (token_hash, sid, user_no, expires_at, created_at) VALUES (?, ?, ?, ?, ?)",
-                  token_hash(pair.refresh_token), sid, user_no,
-                  app.now_ms() + app.options().refresh_ttl_s * 1000, app.now_ms());
+    app.db().exec(
+        "INSERT INTO refresh_tokens (token_hash, sid, user_no, expires_at, created_at) VALUES (?, ?, ?, ?, ?)",
+        token_hash(pair.refresh_token), sid, user_no, app.now_ms() + app.options().refresh_ttl_s * 1000, app.now_ms());
     return pair;
 }
 
@@ -46,10 +46,11 @@ TokenPair start_session(app::App& app, const std::string& user_no)
 util::result<TokenPair> rotate_refresh_token(app::App& app, const std::string& refresh_token, std::string& user_no)
 {
     auto& db = app.db();
-    auto row = db.query_one("SELECT r.sid, r.user_no, r.expires_at, r.used_at, s.revoked_at, u.deactivated_at "
-                            "FROM refresh_tokens r JOIN sessions s ON s.sid = r.sid JOIN users u ON u.user_no = r.user_no "
-                            "WHERE r.token_hash = ?",
-                            token_hash(refresh_token));
+    auto row =
+        db.query_one("SELECT r.sid, r.user_no, r.expires_at, r.used_at, s.revoked_at, u.deactivated_at "
+                     "FROM refresh_tokens r JOIN sessions s ON s.sid = r.sid JOIN users u ON u.user_no = r.user_no "
+                     "WHERE r.token_hash = ?",
+                     token_hash(refresh_token));
     if (!row)
         return util::make_error("invalid_argument", "Invalid refresh token");
     const std::string sid = (*row)["sid"].get<std::string>();
@@ -101,8 +102,8 @@ std::string find_or_create_user(app::App& app, const std::string& kind, const st
         return (*found)["user_no"].get<std::string>();
     }
     auto last = db.query_one("SELECT MAX(CAST(user_no AS INTEGER)) AS n FROM users");
-    const int64_t next = last && (*last)["n"].is_number() ? std::max<int64_t>((*last)["n"].get<int64_t>() + 1, 100001)
-                                                          : 100001;
+    const int64_t next =
+        last && (*last)["n"].is_number() ? std::max<int64_t>((*last)["n"].get<int64_t>() + 1, 100001) : 100001;
     const std::string user_no = std::to_string(next);
     db.exec("INSERT INTO users (user_no, created_at) VALUES (?, ?)", user_no, app.now_ms());
     db.exec("INSERT INTO profiles (user_no) VALUES (?)", user_no);

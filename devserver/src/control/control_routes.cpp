@@ -75,7 +75,8 @@ http::Response expire_tokens(Context& context)
     if (body->value("refresh", false))
     {
         if (user_no.empty())
-            context.app.db().exec("UPDATE refresh_tokens SET expires_at = ? WHERE used_at IS NULL", context.app.now_ms());
+            context.app.db().exec("UPDATE refresh_tokens SET expires_at = ? WHERE used_at IS NULL",
+                                  context.app.now_ms());
         else
             context.app.db().exec("UPDATE refresh_tokens SET expires_at = ? WHERE used_at IS NULL AND user_no = ?",
                                   context.app.now_ms(), user_no);

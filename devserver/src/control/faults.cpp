@@ -35,11 +35,15 @@ util::result<FaultRule> parse_fault_rule(const nlohmann::json& body)
 
 nlohmann::json to_json(const FaultRule& rule)
 {
-    return {{"method", rule.method},   {"path", rule.path},
-            {"delayMs", rule.delay_ms}, {"status", rule.status},
+    return {{"method", rule.method},
+            {"path", rule.path},
+            {"delayMs", rule.delay_ms},
+            {"status", rule.status},
             {"code", rule.code ? nlohmann::json(*rule.code) : nlohmann::json(nullptr)},
-            {"message", rule.message}, {"extra", rule.extra},
-            {"drop", rule.drop},       {"times", rule.times}};
+            {"message", rule.message},
+            {"extra", rule.extra},
+            {"drop", rule.drop},
+            {"times", rule.times}};
 }
 
 void FaultRules::add(FaultRule rule)

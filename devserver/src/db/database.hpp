@@ -20,13 +20,34 @@ namespace lurq::devserver::db
 /// A value bound to a statement parameter. Values are always bound, never spliced into SQL text.
 using Value = std::variant<std::nullptr_t, int64_t, std::string>;
 
-inline Value value(std::nullptr_t) { return nullptr; }
-inline Value value(int v) { return int64_t(v); }
-inline Value value(int64_t v) { return v; }
-inline Value value(bool v) { return int64_t(v ? 1 : 0); }
-inline Value value(const char* v) { return std::string(v); }
-inline Value value(std::string_view v) { return std::string(v); }
-inline Value value(const std::string& v) { return v; }
+inline Value value(std::nullptr_t)
+{
+    return nullptr;
+}
+inline Value value(int v)
+{
+    return int64_t(v);
+}
+inline Value value(int64_t v)
+{
+    return v;
+}
+inline Value value(bool v)
+{
+    return int64_t(v ? 1 : 0);
+}
+inline Value value(const char* v)
+{
+    return std::string(v);
+}
+inline Value value(std::string_view v)
+{
+    return std::string(v);
+}
+inline Value value(const std::string& v)
+{
+    return v;
+}
 inline Value value(const std::optional<std::string>& v)
 {
     return v ? Value(*v) : Value(nullptr);

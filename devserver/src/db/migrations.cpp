@@ -160,7 +160,7 @@ util::result<void> migrate(Database& db)
             Transaction transaction(db);
             if (auto done = db.exec_script(k_steps[size_t(version)]); !done)
                 return done.error();
-            db.exec_script("PRAGMA user_version = " + std::to_string(version + 1));
+            db.run("PRAGMA user_version = " + std::to_string(version + 1));
             transaction.commit();
         }
     }

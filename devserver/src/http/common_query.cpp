@@ -51,11 +51,8 @@ util::result<void> check_common_query(const Request& request)
         const char* pattern;
     };
     static const Rule required[] = {
-        {"cardCatalog", "5"},
-        {"channel", "\\S(.*\\S)?"},
-        {"version", "\\d+\\.\\d+\\.\\d+([-+][0-9A-Za-z.-]+)?"},
-        {"build", "\\d+"},
-        {"api_region", "global"},
+        {"cardCatalog", "5"}, {"channel", "\\S(.*\\S)?"}, {"version", "\\d+\\.\\d+\\.\\d+([-+][0-9A-Za-z.-]+)?"},
+        {"build", "\\d+"},    {"api_region", "global"},
     };
     for (const auto& rule : required)
     {

@@ -48,7 +48,8 @@ bool loopback_http(std::string_view origin)
             return true;
         if (rest.front() != ':' || rest.size() == 1)
             return false;
-        return std::all_of(rest.begin() + 1, rest.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+        return std::all_of(rest.begin() + 1, rest.end(),
+                           [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
     }
     return false;
 }
@@ -69,9 +70,9 @@ bool CorsPolicy::allows(std::string_view origin) const
     if (colon == std::string_view::npos || colon == 0)
         return false;
     const std::string scheme = lower(origin.substr(0, colon));
-    if (!std::all_of(scheme.begin(), scheme.end(), [](char c) {
-            return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-        }))
+    if (!std::all_of(scheme.begin(), scheme.end(),
+                     [](char c)
+                     { return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'; }))
         return false;
     return scheme != "http" && scheme != "https";
 }

@@ -45,8 +45,7 @@ std::string RequestLog::format(std::string_view method, std::string_view target,
     return line;
 }
 
-void RequestLog::write(std::string_view method, std::string_view target, unsigned status, int code,
-                       int64_t duration_ms)
+void RequestLog::write(std::string_view method, std::string_view target, unsigned status, int code, int64_t duration_ms)
 {
     const std::string line = timestamp() + ' ' + format(method, target, status, code, duration_ms);
     std::lock_guard lock(m_mutex);

@@ -28,10 +28,11 @@ unsigned status_for_code(int code)
 int code_for_error(std::string_view error_code)
 {
     static const std::map<std::string_view, int> table = {
-        {"invalid_argument", 400}, {"bad_json", 400},       {"invalid_token", 400},     {"unauthenticated", 401},
-        {"permission_denied", 403}, {"not_found", 404},     {"method_not_allowed", 405}, {"conflict", 409},
-        {"gone", 410},              {"too_large", 413},     {"too_many_attempts", 429}, {"not_configured", 503},
-        {"unavailable", 503},       {"internal", 500},
+        {"invalid_argument", 400},   {"bad_json", 400},          {"invalid_token", 400},
+        {"unauthenticated", 401},    {"permission_denied", 403}, {"not_found", 404},
+        {"method_not_allowed", 405}, {"conflict", 409},          {"gone", 410},
+        {"too_large", 413},          {"too_many_attempts", 429}, {"not_configured", 503},
+        {"unavailable", 503},        {"internal", 500},
     };
     auto it = table.find(error_code);
     return it == table.end() ? 500 : it->second;

@@ -93,8 +93,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession>
             write(std::move(response), keep_alive);
             return;
         }
-        auto timer = std::make_shared<net::steady_timer>(m_stream.get_executor(),
-                                                          std::chrono::milliseconds(response.delay_ms));
+        auto timer =
+            std::make_shared<net::steady_timer>(m_stream.get_executor(), std::chrono::milliseconds(response.delay_ms));
         timer->async_wait([self = shared_from_this(), timer, response = std::move(response),
                            keep_alive](beast::error_code) mutable { self->write(std::move(response), keep_alive); });
     }
@@ -102,11 +102,12 @@ class HttpSession : public std::enable_shared_from_this<HttpSession>
     void upgrade(bhttp::request<bhttp::string_body> raw, const Request& request)
     {
         const auto started = std::chrono::steady_clock::now();
-        auto finish_refused = [&](Response response) {
-            m_app.log_request(request.method, request.path, response.status, response.code,
-                              std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                                    started)
-                                  .count());
+        auto finish_refused = [&](Response response)
+        {
+            m_app.log_request(
+                request.method, request.path, response.status, response.code,
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+                    .count());
             write(std::move(response), false);
         };
         if (auto refusal = m_app.hub().take_refusal())
@@ -159,7 +160,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession>
         message->keep_alive(keep_alive);
         message->prepare_payload();
         bhttp::async_write(m_stream, *message,
-                           [self = shared_from_this(), message](beast::error_code error, std::size_t) {
+                           [self = shared_from_this(), message](beast::error_code error, std::size_t)
+                           {
                                if (error)
                                    return;
                                if (!message->keep_alive())
@@ -182,7 +184,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession>
 class Listener : public std::enable_shared_from_this<Listener>
 {
   public:
-    Listener(net::io_context& io, app::App& app, bool control) : m_io(io), m_acceptor(net::make_strand(io)), m_app(app), m_control(control) {}
+    Listener(net::io_context& io, app::App& app, bool control)
+        : m_io(io), m_acceptor(net::make_strand(io)), m_app(app), m_control(control)
+    {
+    }
 
     util::result<uint16_t> open(uint16_t port)
     {
@@ -196,27 +201,32 @@ class Listener : public std::enable_shared_from_this<Listener>
         if (!error)
             m_acceptor.listen(net::socket_base::max_listen_connections, error);
         if (error)
-            return util::make_error("unavailable", "cannot listen on 127.0.0.1:" + std::to_string(port) + ": " +
-                                                       error.message());
+            return util::make_error("unavailable",
+                                    "cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + error.message());
         return m_acceptor.local_endpoint().port();
     }
 
     void accept()
     {
-        m_acceptor.async_accept(net::make_strand(m_io), [self = shared_from_this()](beast::error_code error, tcp::socket socket) {
-            if (!error)
-                std::make_shared<HttpSession>(std::move(socket), self->m_app, self->m_control)->run();
-            if (self->m_acceptor.is_open())
-                self->accept();
-        });
+        m_acceptor.async_accept(
+            net::make_strand(m_io),
+            [self = shared_from_this()](beast::error_code error, tcp::socket socket)
+            {
+                if (!error)
+                    std::make_shared<HttpSession>(std::move(socket), self->m_app, self->m_control)->run();
+                if (self->m_acceptor.is_open())
+                    self->accept();
+            });
     }
 
     void close()
     {
-        net::dispatch(m_acceptor.get_executor(), [self = shared_from_this()] {
-            beast::error_code ignored;
-            self->m_acceptor.close(ignored);
-        });
+        net::dispatch(m_acceptor.get_executor(),
+                      [self = shared_from_this()]
+                      {
+                          beast::error_code ignored;
+                          self->m_acceptor.close(ignored);
+                      });
     }
 
   private:

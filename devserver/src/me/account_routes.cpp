@@ -10,8 +10,10 @@ using app::Access;
 using app::Context;
 using nlohmann::json;
 
-const json k_notification_defaults = {{"imMessageEnabled", true},  {"friendEnabled", true},
-                                      {"desktopMutePhoneEnabled", false}, {"dockEnabled", true},
+const json k_notification_defaults = {{"imMessageEnabled", true},
+                                      {"friendEnabled", true},
+                                      {"desktopMutePhoneEnabled", false},
+                                      {"dockEnabled", true},
                                       {"dockTabVisible", true}};
 
 json notification_settings(app::App& app, const std::string& user_no)
@@ -59,18 +61,19 @@ http::Response desktop_presence(Context& context)
 
 http::Response get_reminder_quick_opened(Context& context)
 {
-    const bool opened = context.app.db()
-                            .query_one("SELECT 1 FROM user_flags WHERE user_no = ? AND name = 'reminder_quick_opened'",
-                                       context.user_no)
-                            .has_value();
+    const bool opened =
+        context.app.db()
+            .query_one("SELECT 1 FROM user_flags WHERE user_no = ? AND name = 'reminder_quick_opened'", context.user_no)
+            .has_value();
     return http::ok({{"opened", opened}});
 }
 
 http::Response put_reminder_quick_opened(Context& context)
 {
-    context.app.db().exec("INSERT OR REPLACE INTO user_flags (user_no, name, value) VALUES (?, 'reminder_quick_opened', "
-                          "'1')",
-                          context.user_no);
+    context.app.db().exec(
+        "INSERT OR REPLACE INTO user_flags (user_no, name, value) VALUES (?, 'reminder_quick_opened', "
+        "'1')",
+        context.user_no);
     return http::ok();
 }
 
@@ -117,8 +120,8 @@ http::Response claim_app_review(Context& context)
     auto& db = context.app.db();
     const int64_t added = db.exec("INSERT OR IGNORE INTO app_review_claims (user_no, gift_record_id, app_version, "
                                   "created_at) VALUES (?, ?, ?, ?)",
-                                  context.user_no, gift.get<std::string>(),
-                                  context.request.query_value("appVersion"), context.app.now_ms());
+                                  context.user_no, gift.get<std::string>(), context.request.query_value("appVersion"),
+                                  context.app.now_ms());
     return http::ok({{"granted", added > 0}, {"reason", added > 0 ? "GRANTED" : "ALREADY_CLAIMED"}});
 }
 

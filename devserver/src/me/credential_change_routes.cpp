@@ -21,9 +21,9 @@ constexpr int64_t k_verified_lifetime_ms = 15 * 60 * 1000;
 /// The phone and e-mail change flows differ only in the identity they replace and the field names on the wire.
 struct Kind
 {
-    const char* name;     // identity kind: "phone" or "email"
-    const char* target;   // "targetPhone" / "targetEmail"
-    const char* current;  // "currentPhone" / "currentEmail"
+    const char* name;    // identity kind: "phone" or "email"
+    const char* target;  // "targetPhone" / "targetEmail"
+    const char* current; // "currentPhone" / "currentEmail"
 };
 
 const Kind k_phone{"phone", "targetPhone", "currentPhone"};
@@ -121,8 +121,8 @@ http::Response create(const Kind& kind, Context& context)
     if (!target)
         return http::fail(target.error());
     const json reason = body->value("reason", json());
-    if (mode == "RECOVERY" && (!reason.is_string() || reason.get<std::string>().empty() ||
-                               reason.get<std::string>().size() > 1000))
+    if (mode == "RECOVERY" &&
+        (!reason.is_string() || reason.get<std::string>().empty() || reason.get<std::string>().size() > 1000))
         return http::fail(400, "a recovery request needs a reason of at most 1000 characters");
     auto& db = context.app.db();
     if (db.query_one("SELECT 1 FROM identities WHERE kind = ? AND value = ?", kind.name, *target))
@@ -201,10 +201,10 @@ http::Response verify(const Kind& kind, Context& context)
         !verified)
         return http::fail(verified.error());
     const int64_t until = context.app.now_ms() + k_verified_lifetime_ms;
-    context.app.db().exec(purpose == "OLD"
-                              ? "UPDATE credential_changes SET old_verified_until = ?, status = 'OLD_VERIFIED' WHERE id = ?"
-                              : "UPDATE credential_changes SET new_verified_until = ?, status = 'NEW_VERIFIED' WHERE id = ?",
-                          until, context.params["id"]);
+    context.app.db().exec(
+        purpose == "OLD" ? "UPDATE credential_changes SET old_verified_until = ?, status = 'OLD_VERIFIED' WHERE id = ?"
+                         : "UPDATE credential_changes SET new_verified_until = ?, status = 'NEW_VERIFIED' WHERE id = ?",
+        until, context.params["id"]);
     return http::ok(request_json(kind, *load(context.app, kind, context.user_no, context.params["id"])));
 }
 
@@ -223,7 +223,8 @@ http::Response commit(const Kind& kind, Context& context)
     if (!row)
         return http::fail(row.error());
     const int64_t now = context.app.now_ms();
-    auto holds = [&](const char* field) { return (*row)[field].is_number_integer() && (*row)[field].get<int64_t>() > now; };
+    auto holds = [&](const char* field)
+    { return (*row)[field].is_number_integer() && (*row)[field].get<int64_t>() > now; };
     const bool old_ok = (*row)["mode"] == "SELF_SERVICE" ? holds("old_verified_until") : holds("approved_until");
     if (!old_ok || !holds("new_verified_until"))
         return http::fail(409, "both steps must be verified first");

@@ -88,13 +88,14 @@ void apply(app::App& app)
 void clear(app::App& app)
 {
     auto& db = app.db();
-    db.exec_script("PRAGMA foreign_keys = OFF");
-    for (const auto& table : db.query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"))
+    db.run("PRAGMA foreign_keys = OFF");
+    for (const auto& table :
+         db.query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"))
     {
         // Table names come from the schema itself, never from a request.
         db.exec("DELETE FROM \"" + table["name"].get<std::string>() + "\"");
     }
-    db.exec_script("PRAGMA foreign_keys = ON");
+    db.run("PRAGMA foreign_keys = ON");
 }
 
 } // namespace lurq::devserver::seed

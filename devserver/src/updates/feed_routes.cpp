@@ -53,8 +53,12 @@ util::result<json> publish(app::App& app, const std::string& version, const std:
     if (!write_file(downloads + "/" + name, package) || !write_file(downloads + "/" + name + ".sig", signature))
         return util::make_error("internal", "cannot write the update package");
     write_file(app.data_path("update-signing.pub"), key->public_key_file());
-    json record = {{"version", version}, {"notes", notes}, {"pubDate", pub_date}, {"file", name},
-                   {"signature", util::base64_encode(signature)}, {"publicKey", key->public_key_base64()}};
+    json record = {{"version", version},
+                   {"notes", notes},
+                   {"pubDate", pub_date},
+                   {"file", name},
+                   {"signature", util::base64_encode(signature)},
+                   {"publicKey", key->public_key_base64()}};
     write_file(app.data_path("update-feed.json"), record.dump(2));
     return record;
 }
@@ -141,8 +145,8 @@ http::Response set_feed(Context& context)
             return http::fail(400, "packageBase64 is not base64");
         bytes = *decoded;
     }
-    auto record = publish(context.app, version.get<std::string>(), notes.get<std::string>(),
-                          pub_date.get<std::string>(), bytes);
+    auto record =
+        publish(context.app, version.get<std::string>(), notes.get<std::string>(), pub_date.get<std::string>(), bytes);
     if (!record)
         return http::fail(record.error());
     return http::ok(*record);

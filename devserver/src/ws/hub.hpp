@@ -27,7 +27,7 @@ struct SocketConfig
 {
     int64_t heartbeat_interval_ms = 25000;
     bool answer_pings = true;
-    int refuse_upgrades = 0;     // the next N upgrades are refused
+    int refuse_upgrades = 0;      // the next N upgrades are refused
     unsigned refuse_status = 503; // with this HTTP status
 };
 

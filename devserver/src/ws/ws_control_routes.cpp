@@ -141,10 +141,14 @@ http::Response sockets(Context& context)
 {
     json out = json::array();
     for (const auto& info : context.app.hub().sockets())
-        out.push_back({{"connectionId", info.connection_id}, {"userNo", info.user_no},
-                       {"clientType", info.client_type},     {"version", info.version},
-                       {"connectedAt", info.connected_at},   {"pings", info.pings},
-                       {"lastPingAt", info.last_ping_at},    {"appState", info.app_state},
+        out.push_back({{"connectionId", info.connection_id},
+                       {"userNo", info.user_no},
+                       {"clientType", info.client_type},
+                       {"version", info.version},
+                       {"connectedAt", info.connected_at},
+                       {"pings", info.pings},
+                       {"lastPingAt", info.last_ping_at},
+                       {"appState", info.app_state},
                        {"events", info.events}});
     return http::ok(out);
 }

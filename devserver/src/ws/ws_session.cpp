@@ -28,7 +28,8 @@ void WsSession::run(beast::http::request<beast::http::string_body> request)
     m_ws.read_message_max(1024 * 1024);
     m_ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
     m_ws.set_option(websocket::stream_base::decorator(
-        [](websocket::response_type& response) { response.set(beast::http::field::sec_websocket_protocol, k_subprotocol); }));
+        [](websocket::response_type& response)
+        { response.set(beast::http::field::sec_websocket_protocol, k_subprotocol); }));
     m_ws.async_accept(request, beast::bind_front_handler(&WsSession::on_accept, shared_from_this()));
 }
 
@@ -62,30 +63,31 @@ void WsSession::on_read(beast::error_code error, std::size_t)
             enqueue(std::move(reply.text));
             continue;
         }
-        auto timer = std::make_shared<net::steady_timer>(m_ws.get_executor(), std::chrono::milliseconds(reply.delay_ms));
-        timer->async_wait([self = shared_from_this(), timer, text = std::move(reply.text)](beast::error_code) mutable {
-            self->enqueue(std::move(text));
-        });
+        auto timer =
+            std::make_shared<net::steady_timer>(m_ws.get_executor(), std::chrono::milliseconds(reply.delay_ms));
+        timer->async_wait([self = shared_from_this(), timer, text = std::move(reply.text)](beast::error_code) mutable
+                          { self->enqueue(std::move(text)); });
     }
     do_read();
 }
 
 void WsSession::send(std::string text)
 {
-    net::post(m_ws.get_executor(), [self = shared_from_this(), text = std::move(text)]() mutable {
-        self->enqueue(std::move(text));
-    });
+    net::post(m_ws.get_executor(),
+              [self = shared_from_this(), text = std::move(text)]() mutable { self->enqueue(std::move(text)); });
 }
 
 void WsSession::close()
 {
-    net::post(m_ws.get_executor(), [self = shared_from_this()] {
-        if (self->m_closed)
-            return;
-        self->m_close_pending = true;
-        if (!self->m_writing)
-            self->write_next();
-    });
+    net::post(m_ws.get_executor(),
+              [self = shared_from_this()]
+              {
+                  if (self->m_closed)
+                      return;
+                  self->m_close_pending = true;
+                  if (!self->m_writing)
+                      self->write_next();
+              });
 }
 
 void WsSession::enqueue(std::string text)
@@ -105,9 +107,8 @@ void WsSession::write_next()
         {
             m_closed = true;
             m_writing = true;
-            m_ws.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {
-                self->m_writing = false;
-            });
+            m_ws.async_close(websocket::close_code::normal,
+                             [self = shared_from_this()](beast::error_code) { self->m_writing = false; });
         }
         return;
     }

@@ -53,3 +53,4 @@ export * from './account/credential-change.ts';
 
 export * from './realtime/index.ts';
 export * from './network/network-status.ts';
+export * from './shell/index.ts';

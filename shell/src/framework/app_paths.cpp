@@ -25,8 +25,8 @@ std::optional<std::string> process_env(std::string_view name)
     return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
-util::result<AppPaths> resolve_app_paths(std::string_view identifier, const std::optional<std::filesystem::path>& data_dir,
-                                         const EnvLookup& env)
+util::result<AppPaths> resolve_app_paths(std::string_view identifier,
+                                         const std::optional<std::filesystem::path>& data_dir, const EnvLookup& env)
 {
     if (data_dir)
     {

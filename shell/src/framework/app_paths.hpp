@@ -14,7 +14,7 @@ namespace lurq::framework
 /// Where one profile keeps its files.
 struct AppPaths
 {
-    std::filesystem::path web_data;     // local storage, IndexedDB (private)
+    std::filesystem::path web_data; // local storage, IndexedDB (private)
     std::filesystem::path web_cache;
     std::filesystem::path log_dir;
     std::filesystem::path instance_dir; // single-instance lock and socket
@@ -26,8 +26,8 @@ using EnvLookup = std::function<std::optional<std::string>(std::string_view name
 /// in a folder named `identifier`. XDG variables that are unset, empty or relative fall back to the defaults
 /// under HOME; without XDG_RUNTIME_DIR the instance files go to the state home. Fails with "no_home" when a
 /// needed HOME is unset or relative.
-util::result<AppPaths> resolve_app_paths(std::string_view identifier, const std::optional<std::filesystem::path>& data_dir,
-                                         const EnvLookup& env);
+util::result<AppPaths> resolve_app_paths(std::string_view identifier,
+                                         const std::optional<std::filesystem::path>& data_dir, const EnvLookup& env);
 
 /// Reads the process environment.
 std::optional<std::string> process_env(std::string_view name);

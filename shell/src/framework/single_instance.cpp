@@ -164,7 +164,8 @@ util::result<std::unique_ptr<InstanceLock>> InstanceLock::try_acquire(const std:
     // A socket file left by a crashed instance would make bind fail; we hold the lock, so it is ours to remove.
     ::unlink(socket_path.c_str());
     const int listen_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listen_fd < 0 || ::bind(listen_fd, reinterpret_cast<const sockaddr*>(&address.value()), sizeof(sockaddr_un)) != 0 ||
+    if (listen_fd < 0 ||
+        ::bind(listen_fd, reinterpret_cast<const sockaddr*>(&address.value()), sizeof(sockaddr_un)) != 0 ||
         ::listen(listen_fd, 8) != 0)
     {
         auto error = io_error("cannot listen on " + socket_path.string());

@@ -25,7 +25,8 @@ util::result<CommandLine> parse_command_line(const std::vector<std::string>& arg
             }
             dir = args[++i];
         }
-        else if (arg.starts_with(data_dir_flag) && arg.size() > data_dir_flag.size() && arg[data_dir_flag.size()] == '=')
+        else if (arg.starts_with(data_dir_flag) && arg.size() > data_dir_flag.size() &&
+                 arg[data_dir_flag.size()] == '=')
         {
             dir = std::string(arg.substr(data_dir_flag.size() + 1));
             if (dir->empty())

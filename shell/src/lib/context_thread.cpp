@@ -54,7 +54,8 @@ util::result<framework::AppContext> build_on_context_thread(const ContextBuilder
     pthread_attr_destroy(&attributes);
     if (status != 0)
     {
-        return util::make_error("thread_failed", std::string("cannot start the context thread: ") + std::strerror(status));
+        return util::make_error("thread_failed",
+                                std::string("cannot start the context thread: ") + std::strerror(status));
     }
     pthread_join(thread, nullptr);
     return std::move(*job.outcome);

@@ -39,7 +39,16 @@ bool SecretServiceStore::service_available()
         g_clear_error(&error);
         return false;
     }
+    // A keyring that is only activatable has no default collection until someone unlocks it; storing would fail.
+    SecretCollection* collection =
+        secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
+    g_clear_error(&error);
     g_object_unref(service);
+    if (collection == nullptr)
+    {
+        return false;
+    }
+    g_object_unref(collection);
     return true;
 }
 

@@ -16,7 +16,7 @@ class SecretServiceStore : public framework::plugins::SecretBackend
   public:
     explicit SecretServiceStore(std::string identifier);
 
-    /// Whether a secret service answers on the session bus.
+    /// Whether a secret service answers on the session bus and has a default collection to store into.
     static bool service_available();
 
     util::result<std::optional<std::string>> get(const std::string& name) override;

@@ -36,11 +36,12 @@ void delete_automation_state(gpointer data)
 
 } // namespace
 
-util::result<WebKitWebContext*> create_web_context(const framework::RuntimeOptions& options, AutomationViewLookup lookup)
+util::result<WebKitWebContext*> create_web_context(const framework::RuntimeOptions& options,
+                                                   AutomationViewLookup lookup)
 {
-    WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
-        "base-data-directory", options.web_data_dir.c_str(), "base-cache-directory", options.web_cache_dir.c_str(),
-        nullptr);
+    WebKitWebsiteDataManager* data_manager =
+        webkit_website_data_manager_new("base-data-directory", options.web_data_dir.c_str(), "base-cache-directory",
+                                        options.web_cache_dir.c_str(), nullptr);
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data_manager);
     g_object_unref(data_manager);
     if (context == nullptr)

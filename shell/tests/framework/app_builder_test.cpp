@@ -14,7 +14,8 @@ using fakes::Journal;
 class RecordingPlugin final : public Plugin
 {
   public:
-    RecordingPlugin(std::string name, std::shared_ptr<Journal> journal, std::function<util::result<void>(App&)> init = {})
+    RecordingPlugin(std::string name, std::shared_ptr<Journal> journal,
+                    std::function<util::result<void>(App&)> init = {})
         : m_name(std::move(name)), m_journal(std::move(journal)), m_init(std::move(init))
     {
     }
@@ -66,9 +67,9 @@ TEST(AppBuilderTest, RunsPluginsWindowsSetupAndLoopInOrder)
 
     ASSERT_TRUE(exit_code.ok());
     EXPECT_EQ(exit_code.value(), 0);
-    const std::vector<std::string> expected = {"init a",          "init b",          "start",     "configure a main",
-                                               "configure b main", "window main",    "created a main",
-                                               "created b main",  "setup",           "loop"};
+    const std::vector<std::string> expected = {
+        "init a",         "init b", "start", "configure a main", "configure b main", "window main", "created a main",
+        "created b main", "setup",  "loop"};
     EXPECT_EQ(journal->snapshot(), expected);
     ASSERT_EQ(runtime.windows.size(), 1u);
     EXPECT_EQ(runtime.windows[0]->setup.scripts.size(), 2u);
@@ -120,7 +121,6 @@ void PrintTo(const FailureCase& value, std::ostream* out)
     *out << value.name;
 }
 
-
 class AppBuilderFailureTest : public testing::TestWithParam<FailureCase>
 {
 };
@@ -131,16 +131,15 @@ TEST_P(AppBuilderFailureTest, StopsAtTheFailingStep)
     FakeRuntime runtime;
     runtime.fail_start = failure.fail_start;
     AppBuilder builder;
-    builder.plugin(std::make_unique<RecordingPlugin>(
-        "a", runtime.journal,
-        [&](App&) -> util::result<void>
-        {
-            if (failure.fail_plugin)
-            {
-                return util::make_error("plugin_failed", "no");
-            }
-            return util::success();
-        }));
+    builder.plugin(std::make_unique<RecordingPlugin>("a", runtime.journal,
+                                                     [&](App&) -> util::result<void>
+                                                     {
+                                                         if (failure.fail_plugin)
+                                                         {
+                                                             return util::make_error("plugin_failed", "no");
+                                                         }
+                                                         return util::success();
+                                                     }));
     builder.setup(
         [&](App&) -> util::result<void>
         {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "framework/asset_protocol.hpp"
 #include "framework/embedded_assets.hpp"
@@ -17,14 +18,20 @@ TEST(EmbeddedAssetTable, EveryFileOfTheWebBuildRoundTrips)
     auto files = read_web_build(LURQ_WEB_DIST_DIR);
     ASSERT_TRUE(files) << files.error().message;
     const framework::AssetTable& table = framework::embedded_asset_table();
-    EXPECT_EQ(table.size(), files->size()) << "rebuild after `npm run build` so the table matches the web build";
+    // A web build newer than the shell build shows up here as a list of stale keys, not a packer fault.
+    std::vector<std::string> stale;
     for (const AssetInput& file : files.value())
     {
         auto bytes = table.get(file.key);
         ASSERT_TRUE(bytes) << file.key << ": " << bytes.error().message;
-        ASSERT_TRUE(bytes.value().has_value()) << file.key << " is missing";
-        EXPECT_TRUE(*bytes.value() == file.content) << file.key << " differs";
+        if (!bytes.value() || *bytes.value() != file.content)
+        {
+            stale.push_back(file.key);
+        }
     }
+    EXPECT_EQ(table.size(), files->size());
+    EXPECT_TRUE(stale.empty()) << stale.size() << " keys missing or different, first " << stale.front()
+                               << "; rebuild the shell after `npm run build`";
     for (const char* unknown : {"/INDEX.HTML", "index.html", "/index.html/", "/no/such/file.js", ""})
     {
         EXPECT_FALSE(table.contains(unknown)) << unknown;

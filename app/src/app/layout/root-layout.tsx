@@ -128,6 +128,8 @@ export function RootLayout() {
       consent_status: consentStatus,
       auth_status: authStatus,
     });
+    // The desktop has no analytics sink; the start-up benchmark reads this mark instead.
+    performance.mark?.(AnalyticsEvent.APP_INTERACTIVE_READY, { detail: { auth_status: authStatus } });
   }, [phase, consentStatus, authStatus]);
 
   if (phase === 'consent') {

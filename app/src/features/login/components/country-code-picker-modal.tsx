@@ -21,7 +21,8 @@ export interface CountryCodePickerModalProps {
 const pickerCss = () => `
 .lurq-cc-title{margin:0;padding:6px 16px;font-size:${fontSize.xs}px;color:${color.textTertiary};background:${color.bgSubtle}}
 .lurq-cc-list{list-style:none;margin:0;padding:0}
-.lurq-cc-row{width:100%;display:flex;align-items:center;gap:8px;padding:12px 16px;border:none;background:none;font:inherit;font-size:${fontSize.base}px;color:${color.textPrimary};cursor:pointer;text-align:left}
+.lurq-cc-row{width:100%;display:flex;align-items:center;gap:8px;padding:12px 16px;border:none;background:none;font:inherit;
+font-size:${fontSize.base}px;color:${color.textPrimary};cursor:pointer;text-align:left}
 .lurq-cc-name{flex:1}
 .lurq-cc-code{color:${color.textSecondary}}
 `;
@@ -31,7 +32,8 @@ function dismissKeyboard(): void {
   if (active instanceof HTMLElement) active.blur();
 }
 
-export function CountryCodePickerModal({ visible, locale, selectedDialCode, onSelect, onClose }: CountryCodePickerModalProps) {
+export function CountryCodePickerModal(props: CountryCodePickerModalProps) {
+  const { visible, locale, selectedDialCode, onSelect, onClose } = props;
   const [search, setSearch] = useState('');
   const sections = useMemo(() => buildCountrySections(locale), [locale]);
   const shown = useMemo(() => filterCountrySections(sections, search), [sections, search]);

@@ -13,7 +13,12 @@ describe('Google sign-in on the method step', { timeout: 15_000 }, () => {
   it.each([
     ['the user cancelled', 'cancelled', true, null],
     ['not configured', 'not_configured', false, null],
-    ['a configuration error', 'configuration_error', false, 'Google sign-in could not be completed because of an app configuration issue. Please update the app or contact support.'],
+    [
+      'a configuration error',
+      'configuration_error',
+      false,
+      'Google sign-in could not be completed because of an app configuration issue. Please update the app or contact support.',
+    ],
     ['a timeout', 'timeout', true, 'Sign-in timed out. Please try again.'],
     ['a provider refusal', 'provider_denied', true, 'Could not complete browser sign-in. Please try again.'],
   ])('rejected because %s', async (_name, code, pillStays, alert) => {

@@ -22,7 +22,8 @@ export interface OtpStepProps {
   onBack(): void;
 }
 
-export function OtpStep({ target, otp, onChangeOtp, busy, error, rejectedOtp, cooldown, onSubmit, onResend, onBack }: OtpStepProps) {
+export function OtpStep(props: OtpStepProps) {
+  const { target, otp, onChangeOtp, busy, error, rejectedOtp, cooldown, onSubmit, onResend, onBack } = props;
   // one automatic submit per complete code; it arms again once the code gets shorter
   const armed = useRef(true);
   const submitRef = useRef(onSubmit);
@@ -54,7 +55,14 @@ export function OtpStep({ target, otp, onChangeOtp, busy, error, rejectedOtp, co
           if (event.key === 'Enter' && !event.nativeEvent.isComposing && canSubmit && !busy) onSubmit();
         }}
       >
-        <CellsInput value={otp} onChange={onChangeOtp} length={OTP_LENGTH} variant="otp" autoFocus label={t('login.otpLabel')} />
+        <CellsInput
+          value={otp}
+          onChange={onChangeOtp}
+          length={OTP_LENGTH}
+          variant="otp"
+          autoFocus
+          label={t('login.otpLabel')}
+        />
       </div>
       <ErrorText text={error} />
       <Button title={t('login.otpSubmit')} onPress={onSubmit} disabled={!canSubmit} busy={busy} fullWidth size="lg" />

@@ -1,0 +1,180 @@
+// What the app's end-to-end tests add to the harness: the stand-in on the ports the app build points at
+// (in strict mode), signing a seed user in through the e-mail code, and a signed-in start of the shell.
+import { spawn } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { devserverBinary, makeDataDir, removeDataDir, startShell, type RunningShell } from './harness.ts';
+import type { Session } from './webdriver.ts';
+import { waitUntil } from './webdriver.ts';
+
+/** The app build's API and socket host (its environments table names no other). */
+export const API_URL = 'http://127.0.0.1:8787';
+export const CONTROL_URL = 'http://127.0.0.1:8788';
+export const PAGE_ORIGIN = 'lurq-app://localhost';
+/** Where the page keeps a session outside secure storage (moved into secure storage on the next start). */
+export const SESSION_STORAGE_KEY = 'brivane.auth.session.v2';
+
+/** The app's own common query values, which the strict stand-in checks on every API call. */
+const COMMON_QUERY = { cardCatalog: '5', channel: 'dev', version: '1.11.1', build: '10110110', api_region: 'global' };
+
+interface Envelope<T> {
+  code: number;
+  message?: string;
+  data: T;
+}
+
+async function call<T>(base: string, method: string, path: string, body?: unknown): Promise<T> {
+  const response = await fetch(`${base}${path}`, {
+    method,
+    headers: body === undefined ? undefined : { 'content-type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const envelope = (await response.json()) as Envelope<T>;
+  if (!response.ok || envelope.code !== 0) {
+    throw new Error(`${method} ${path}: HTTP ${response.status}, code ${envelope.code} ${envelope.message ?? ''}`);
+  }
+  return envelope.data;
+}
+
+export interface StandIn {
+  control<T = unknown>(method: string, path: string, body?: unknown): Promise<T>;
+  api<T = unknown>(method: string, path: string, query?: Record<string, string>): Promise<T>;
+  stop(): Promise<void>;
+}
+
+/** Starts the stand-in on 8787/8788 with a fresh data folder in strict mode; fails when the ports are taken. */
+export async function startStandIn(): Promise<StandIn> {
+  if (!existsSync(devserverBinary)) throw new Error(`${devserverBinary} is missing; build the devserver first`);
+  const alreadyUp = await fetch(`${CONTROL_URL}/routes`).then(
+    () => true,
+    () => false,
+  );
+  if (alreadyUp) throw new Error('something already listens on 127.0.0.1:8788; stop it (scripts/run?) first');
+  const dataDir = await makeDataDir();
+  const child = spawn(
+    devserverBinary,
+    ['--port', '8787', '--control-port', '8788', '--data', `${dataDir}/devserver`, '--strict', '--quiet'],
+    { stdio: ['ignore', 'ignore', 'inherit'] },
+  );
+  const stop = async () => {
+    if (child.exitCode === null) {
+      const exited = new Promise((resolve) => child.once('exit', resolve));
+      child.kill('SIGTERM');
+      await exited;
+    }
+    await removeDataDir(dataDir);
+  };
+  try {
+    await waitUntil(async () => (await fetch(`${CONTROL_URL}/routes`)).ok, 'the stand-in', 15_000);
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+  return {
+    control: (method, path, body) => call(CONTROL_URL, method, path, body),
+    api: (method, path, query = {}) =>
+      call(API_URL, method, `${path}?${new URLSearchParams({ ...COMMON_QUERY, ...query }).toString()}`),
+    stop,
+  };
+}
+
+export interface StoredSession {
+  userNo: string;
+  accessToken: string;
+  refreshToken: string | null;
+  spaces: unknown[];
+}
+
+interface LoginReply {
+  status: string;
+  accessToken?: string;
+  refreshToken?: string | null;
+  spaces?: unknown[];
+}
+
+function tokenSubject(token: string): string {
+  const payload = JSON.parse(Buffer.from(token.split('.')[1] ?? '', 'base64url').toString('utf8')) as { sub?: unknown };
+  if (typeof payload.sub !== 'string') throw new Error('access token without a subject');
+  return payload.sub;
+}
+
+/** Signs in as a person would: asks for the e-mail code, reads it from the outbox, verifies it. */
+export async function signInByEmail(standIn: StandIn, email: string): Promise<StoredSession> {
+  await standIn.api('POST', '/api/auth/send-email-otp', { email });
+  const [latest] = await standIn.control<Array<{ code: string }>>('GET', `/outbox?to=${encodeURIComponent(email)}`);
+  if (!latest) throw new Error(`no code was sent to ${email}`);
+  const reply = await standIn.api<LoginReply>('POST', '/api/auth/verify-email-otp', { email, otp: latest.code });
+  if (reply.status !== 'LOGIN_COMPLETED' || !reply.accessToken) throw new Error(`sign-in ended in ${reply.status}`);
+  return {
+    userNo: tokenSubject(reply.accessToken),
+    accessToken: reply.accessToken,
+    refreshToken: reply.refreshToken ?? null,
+    spaces: reply.spaces ?? [],
+  };
+}
+
+/** The page's path once the app has rendered something into its root. */
+export async function renderedPath(session: Session): Promise<string> {
+  return waitUntil(
+    () =>
+      session.execute<string | null>(
+        "return document.getElementById('root')?.firstChild ? location.pathname : null",
+      ),
+    'the app to render',
+  );
+}
+
+/** Loads a page path afresh (the router starts from it), as a reload of that address would. */
+export async function openPath(session: Session, path: string): Promise<void> {
+  await session.navigate(`${PAGE_ORIGIN}${path}`);
+  await waitUntil(
+    () => session.execute<boolean>("return document.readyState === 'complete'"),
+    'the page to load',
+  );
+}
+
+/** Waits until the app settles on one path (the guard's redirects are done). */
+export async function settledPath(session: Session, expected: string, timeoutMs = 20_000): Promise<string> {
+  return waitUntil(
+    async () => ((await renderedPath(session)) === expected ? expected : null),
+    `the app to land on ${expected}`,
+    timeoutMs,
+  );
+}
+
+/** Puts the session where the page looks for it and starts the app afresh on "/". */
+export async function seedSession(session: Session, stored: StoredSession): Promise<void> {
+  await session.execute('localStorage.setItem(arguments[0], arguments[1])', [
+    SESSION_STORAGE_KEY,
+    JSON.stringify(stored),
+  ]);
+  await openPath(session, '/');
+}
+
+export interface SignedInShell {
+  shell: RunningShell;
+  dataDir: string;
+  stop(): Promise<void>;
+}
+
+/** A shell on a fresh profile, signed in as the e-mail's seed user and landed on `landing`. */
+export async function startSignedInShell(standIn: StandIn, email: string, landing = '/'): Promise<SignedInShell> {
+  const dataDir = await makeDataDir();
+  const shell = await startShell(dataDir);
+  try {
+    await renderedPath(shell.session);
+    await seedSession(shell.session, await signInByEmail(standIn, email));
+    await settledPath(shell.session, landing);
+  } catch (error) {
+    await shell.stop();
+    await removeDataDir(dataDir);
+    throw error;
+  }
+  return {
+    shell,
+    dataDir,
+    async stop() {
+      await shell.stop();
+      await removeDataDir(dataDir);
+    },
+  };
+}

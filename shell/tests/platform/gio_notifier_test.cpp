@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <vector>
+
+#include <csignal>
+#include <gio/gio.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/gio_notifier.hpp"
+
+namespace lurq::platform
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// Runs the main context until `done` holds; the cap only keeps a broken run from hanging the suite.
+template <class F> bool iterate_until(F done)
+{
+    for (int i = 0; i < 20000 && !done(); ++i)
+    {
+        g_main_context_iteration(nullptr, FALSE);
+        g_usleep(1000);
+    }
+    return done();
+}
+
+bool name_has_owner(GDBusConnection* bus, const char* name)
+{
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", name),
+                                                  G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    gboolean owned = FALSE;
+    if (reply != nullptr)
+    {
+        g_variant_get(reply, "(b)", &owned);
+        g_variant_unref(reply);
+    }
+    return owned;
+}
+
+std::vector<nlohmann::json> recorded(const fs::path& file)
+{
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+    {
+        lines.push_back(nlohmann::json::parse(line));
+    }
+    return lines;
+}
+
+TEST(GioNotifier, SendsToTheSessionServiceAndHearsClicks)
+{
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr)
+    {
+        GTEST_SKIP() << "needs a private session bus (scripts/test runs this inside dbus-run-session)";
+    }
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    ASSERT_NE(bus, nullptr);
+    ASSERT_FALSE(name_has_owner(bus, "org.freedesktop.Notifications")) << "another notification server runs here";
+
+    GioNotifier notifier("Lurq");
+    EXPECT_FALSE(notifier.available());
+    auto refused = notifier.notify({"Lurq", "no service"});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, "unavailable");
+
+    const fs::path record = fs::temp_directory_path() / ("lurq-notifications-" + std::to_string(getpid()) + ".jsonl");
+    const std::string script = fs::path(__FILE__).parent_path() / "servers" / "notification_server.py";
+    // Debian's interpreter: python3-dbus and python3-gi are installed for it.
+    const gchar* argv[] = {"/usr/bin/python3", script.c_str(), record.c_str(), nullptr};
+    GPid server = 0;
+    ASSERT_TRUE(g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr,
+                              G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
+                              nullptr, &server, nullptr));
+    ASSERT_TRUE(iterate_until([&] { return name_has_owner(bus, "org.freedesktop.Notifications"); }));
+
+    EXPECT_TRUE(notifier.available());
+    std::vector<std::uint32_t> activated;
+    notifier.set_activation_handler([&](std::uint32_t id) { activated.push_back(id); });
+    const struct
+    {
+        const char* title;
+        const char* body;
+    } cases[] = {{"Lurq", "Anna: hello"}, {"Ünïcode ✓", "line\nbreak \u2028 <b>tag</b>"}, {"", ""}};
+    std::vector<std::uint32_t> ids;
+    for (const auto& c : cases)
+    {
+        auto id = notifier.notify({c.title, c.body});
+        ASSERT_TRUE(id) << id.error().message;
+        ids.push_back(*id);
+    }
+    auto lines = recorded(record);
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        EXPECT_EQ(lines[i]["app_name"], "Lurq");
+        EXPECT_EQ(lines[i]["summary"], cases[i].title);
+        EXPECT_EQ(lines[i]["body"], cases[i].body);
+        EXPECT_EQ(lines[i]["actions"], nlohmann::json::array({"default", "Open"}));
+    }
+
+    // A click on the second notification, an action that is not "default", and an id that is not ours.
+    for (auto [id, action] : {std::pair{ids[1], "default"}, std::pair{ids[0], "other"}, std::pair{999u, "default"}})
+    {
+        GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.Notifications",
+                                                      "/org/freedesktop/Notifications", "org.lurq.Test",
+                                                      "InvokeAction", g_variant_new("(us)", id, action), nullptr,
+                                                      G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+        ASSERT_NE(reply, nullptr);
+        g_variant_unref(reply);
+    }
+    EXPECT_TRUE(iterate_until([&] { return !activated.empty(); }));
+    // Let the two ignored signals arrive too before judging.
+    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    iterate_until([] { return g_main_context_pending(nullptr) == FALSE; });
+    EXPECT_EQ(activated, std::vector<std::uint32_t>{ids[1]});
+
+    kill(server, SIGTERM);
+    g_spawn_close_pid(server);
+    g_object_unref(bus);
+    fs::remove(record);
+}
+
+} // namespace
+} // namespace lurq::platform
