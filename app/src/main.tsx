@@ -6,16 +6,19 @@ import { installRealtime } from './app/wiring/install-realtime';
 import { installShell } from './app/wiring/install-shell';
 import './ui/global.css';
 
-// The shell's session storage must be in place before the core services are first built.
-const insideShell = installShell();
-installCoreSources();
-installRealtime(insideShell);
-
-const container = document.getElementById('root');
-if (container) {
-  createRoot(container).render(
-    <StrictMode>
-      <AppRoot />
-    </StrictMode>,
-  );
+async function boot(): Promise<void> {
+  // The shell's session storage must be in place before the core services are first built.
+  const insideShell = await installShell().catch(() => false);
+  installCoreSources();
+  installRealtime(insideShell);
+  const container = document.getElementById('root');
+  if (container) {
+    createRoot(container).render(
+      <StrictMode>
+        <AppRoot />
+      </StrictMode>,
+    );
+  }
 }
+
+void boot();

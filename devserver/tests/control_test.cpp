@@ -117,3 +117,29 @@ TEST(ControlSamples, EveryReadPathAnswersWithAnEnvelope)
 
 } // namespace
 } // namespace lurq::devserver::testing
+
+namespace lurq::devserver::testing
+{
+namespace
+{
+
+TEST(ControlSession, AcceptsTheUserNumberAsTextOrNumber)
+{
+    struct Case
+    {
+        nlohmann::json user_no;
+        int code;
+    };
+    const Case cases[] = {{"100001", 0}, {100001, 0}, {"999999", 404}, {-5, 404}, {nullptr, 404}};
+    for (const auto& c : cases)
+    {
+        TestApp t;
+        const auto body = body_of(t.control("POST", "/session", nlohmann::json{{"userNo", c.user_no}}.dump()));
+        EXPECT_EQ(body["code"], c.code) << c.user_no.dump();
+        if (c.code == 0)
+            EXPECT_TRUE(body["data"]["accessToken"].is_string());
+    }
+}
+
+} // namespace
+} // namespace lurq::devserver::testing

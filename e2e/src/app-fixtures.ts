@@ -13,6 +13,11 @@ export const PAGE_ORIGIN = 'lurq-app://localhost';
 /** Where the page keeps a session outside secure storage (moved into secure storage on the next start). */
 export const SESSION_STORAGE_KEY = 'brivane.auth.session.v2';
 
+// The shell reports the process locale to the page; a bare "C" locale is no language tag, and the strict
+// stand-in refuses it, so the shells these tests start run in an English locale as a desktop session would.
+if (!process.env.LANG || /^(C|POSIX)([.@]|$)/.test(process.env.LANG)) process.env.LANG = 'en_US.UTF-8';
+if (process.env.LC_ALL && /^(C|POSIX)([.@]|$)/.test(process.env.LC_ALL)) delete process.env.LC_ALL;
+
 /** The app's own common query values, which the strict stand-in checks on every API call. */
 const COMMON_QUERY = { cardCatalog: '5', channel: 'dev', version: '1.11.1', build: '10110110', api_region: 'global' };
 
@@ -22,10 +27,13 @@ interface Envelope<T> {
   data: T;
 }
 
-async function call<T>(base: string, method: string, path: string, body?: unknown): Promise<T> {
+/** The headers the app sends on sign-in paths, which the strict stand-in checks. */
+const AGENT_HEADERS = { 'x-lurq-direct-ai': '1', 'x-lurq-agent-settings': '1' };
+
+async function call<T>(base: string, method: string, path: string, body?: unknown, headers = {}): Promise<T> {
   const response = await fetch(`${base}${path}`, {
     method,
-    headers: body === undefined ? undefined : { 'content-type': 'application/json' },
+    headers: { ...headers, ...(body === undefined ? {} : { 'content-type': 'application/json' }) },
     body: body === undefined ? undefined : JSON.stringify(body),
   });
   const envelope = (await response.json()) as Envelope<T>;
@@ -52,8 +60,8 @@ export async function startStandIn(): Promise<StandIn> {
   const dataDir = await makeDataDir();
   const child = spawn(
     devserverBinary,
-    ['--port', '8787', '--control-port', '8788', '--data', `${dataDir}/devserver`, '--strict', '--quiet'],
-    { stdio: ['ignore', 'ignore', 'inherit'] },
+    ['--port', '8787', '--control-port', '8788', '--data', `${dataDir}/devserver`, '--strict'],
+    { stdio: ['ignore', process.env.E2E_STANDIN_LOG ? 'inherit' : 'ignore', 'inherit'] },
   );
   const stop = async () => {
     if (child.exitCode === null) {
@@ -72,7 +80,7 @@ export async function startStandIn(): Promise<StandIn> {
   return {
     control: (method, path, body) => call(CONTROL_URL, method, path, body),
     api: (method, path, query = {}) =>
-      call(API_URL, method, `${path}?${new URLSearchParams({ ...COMMON_QUERY, ...query }).toString()}`),
+      call(API_URL, method, `${path}?${new URLSearchParams({ ...COMMON_QUERY, ...query })}`, undefined, AGENT_HEADERS),
     stop,
   };
 }
@@ -132,13 +140,26 @@ export async function openPath(session: Session, path: string): Promise<void> {
   );
 }
 
-/** Waits until the app settles on one path (the guard's redirects are done). */
+/** Waits until the app stays on one path for a moment (the guard's redirects are done). */
 export async function settledPath(session: Session, expected: string, timeoutMs = 20_000): Promise<string> {
+  let since: number | null = null;
   return waitUntil(
-    async () => ((await renderedPath(session)) === expected ? expected : null),
+    async () => {
+      if ((await renderedPath(session)) !== expected) {
+        since = null;
+        return null;
+      }
+      since ??= Date.now();
+      return Date.now() - since >= 1_000 ? expected : null;
+    },
     `the app to land on ${expected}`,
     timeoutMs,
   );
+}
+
+/** Whether the page sees the shell's bridge (the shell hooks do nothing without it). */
+export function hasShellBridge(session: Session): Promise<boolean> {
+  return session.execute<boolean>("return typeof window.__LURQ__?.invoke === 'function'");
 }
 
 /** Puts the session where the page looks for it and starts the app afresh on "/". */
@@ -177,4 +198,45 @@ export async function startSignedInShell(standIn: StandIn, email: string, landin
       await removeDataDir(dataDir);
     },
   };
+}
+
+async function performActions(session: Session, actions: unknown[]): Promise<void> {
+  const response = await fetch(`${session.url}/actions`, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json' },
+    body: JSON.stringify({ actions }),
+  });
+  if (!response.ok) throw new Error(`actions failed: HTTP ${response.status} ${await response.text()}`);
+  await fetch(`${session.url}/actions`, { method: 'DELETE' });
+}
+
+const KEYS = { Escape: '\uE00C' } as const;
+
+/** Presses and releases a key on the focused page, as the keyboard would. */
+export function pressKey(session: Session, key: keyof typeof KEYS): Promise<void> {
+  const value = KEYS[key];
+  return performActions(session, [
+    { type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value }, { type: 'keyUp', value }] },
+  ]);
+}
+
+/** A secondary-button click at a point of the page. */
+export function rightClickAt(session: Session, x: number, y: number): Promise<void> {
+  return performActions(session, [
+    {
+      type: 'pointer',
+      id: 'mouse',
+      parameters: { pointerType: 'mouse' },
+      actions: [
+        { type: 'pointerMove', origin: 'viewport', x, y },
+        { type: 'pointerDown', button: 2 },
+        { type: 'pointerUp', button: 2 },
+      ],
+    },
+  ]);
+}
+
+/** The visible text of the page (alerts and toasts included). */
+export function pageText(session: Session): Promise<string> {
+  return session.execute<string>('return document.body.innerText');
 }

@@ -14,6 +14,7 @@ APT_PACKAGES=(
     xvfb xauth x11-utils xdotool dbus dbus-x11 at-spi2-core gnome-keyring webkit2gtk-driver imagemagick
     python3 python3-dbus python3-gi
     nodejs npm openssl
+    wrk
 )
 
 log() { printf '\033[1m==> %s\033[0m\n' "$*" >&2; }

@@ -43,6 +43,9 @@ if(TARGET lurq_lib)
 endif()
 
 include(cmake/assets.cmake OPTIONAL)
+if(LURQ_FUZZ)
+    include(cmake/fuzz.cmake)
+endif()
 
 if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/src/main.cpp" AND TARGET lurq_lib AND TARGET lurq_assets)
     add_executable(lurq src/main.cpp)

@@ -4,7 +4,12 @@
 
 #include "framework/embedded_assets.hpp"
 #include "lib/run.hpp"
+#include "platform/curl_http_client.hpp"
+#include "platform/gio_notifier.hpp"
+#include "platform/gio_opener.hpp"
+#include "platform/gtk_attention.hpp"
 #include "platform/gtk_runtime.hpp"
+#include "platform/secret_store.hpp"
 
 int main(int argc, char** argv)
 {
@@ -15,5 +20,10 @@ int main(int argc, char** argv)
     inputs.assets = &lurq::framework::embedded_asset_table();
     auto runtime = lurq::platform::make_gtk_runtime();
     inputs.runtime = runtime.get();
+    inputs.facilities.url_launcher = std::make_shared<lurq::platform::GioUrlLauncher>();
+    inputs.facilities.notifier = std::make_shared<lurq::platform::GioNotifier>("Lurq");
+    inputs.facilities.http = std::make_shared<lurq::platform::CurlHttpClient>();
+    inputs.facilities.attention = std::make_shared<lurq::platform::GtkAttentionRequester>();
+    inputs.facilities.secret_backend = lurq::platform::make_secret_backend;
     return lurq::lib::run(std::move(inputs));
 }

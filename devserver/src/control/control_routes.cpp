@@ -24,10 +24,17 @@ std::string iso_utc(int64_t ms)
     return std::string(text) + "." + std::to_string(1000 + ms % 1000).substr(1) + "Z";
 }
 
+// User numbers are text on the wire, but a test writing {"userNo": 100001} means the same user.
 std::string body_text(const json& body, const char* key)
 {
     auto it = body.find(key);
-    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+    if (it == body.end())
+        return {};
+    if (it->is_string())
+        return it->get<std::string>();
+    if (it->is_number_unsigned())
+        return std::to_string(it->get<uint64_t>());
+    return {};
 }
 
 bool user_exists(app::App& app, const std::string& user_no)

@@ -5,6 +5,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -27,7 +28,7 @@ constexpr uint64_t k_body_limit = 64 * 1024;
 class Session : public std::enable_shared_from_this<Session>
 {
   public:
-    Session(tcp::socket socket, asio::ssl::context& context, std::shared_ptr<IdentityProvider> provider)
+    Session(tcp::socket socket, asio::ssl::context &context, std::shared_ptr<IdentityProvider> provider)
         : m_stream(std::move(socket), context), m_timer(m_stream.get_executor()), m_provider(std::move(provider))
     {
     }
@@ -36,7 +37,8 @@ class Session : public std::enable_shared_from_this<Session>
     {
         beast::get_lowest_layer(m_stream).expires_after(k_idle_limit);
         m_stream.async_handshake(asio::ssl::stream_base::server,
-                                 [self = shared_from_this()](beast::error_code ec) {
+                                 [self = shared_from_this()](beast::error_code ec)
+                                 {
                                      if (!ec)
                                          self->read();
                                  });
@@ -49,7 +51,8 @@ class Session : public std::enable_shared_from_this<Session>
         m_parser->body_limit(k_body_limit);
         beast::get_lowest_layer(m_stream).expires_after(k_idle_limit);
         beast::http::async_read(m_stream, m_buffer, *m_parser,
-                                [self = shared_from_this()](beast::error_code ec, size_t) {
+                                [self = shared_from_this()](beast::error_code ec, size_t)
+                                {
                                     if (!ec)
                                         self->answer();
                                 });
@@ -57,14 +60,14 @@ class Session : public std::enable_shared_from_this<Session>
 
     void answer()
     {
-        const auto& message = m_parser->get();
+        const auto &message = m_parser->get();
         http::Request request;
         request.method = std::string(message.method_string());
         http::split_target(message.target(), request);
-        for (const auto& field : message)
+        for (const auto &field : message)
         {
             std::string name(field.name_string());
-            for (auto& c : name)
+            for (auto &c : name)
                 c = char(std::tolower(static_cast<unsigned char>(c)));
             request.headers.emplace(std::move(name), std::string(field.value()));
         }
@@ -76,7 +79,7 @@ class Session : public std::enable_shared_from_this<Session>
         m_response.version(11);
         m_response.result(reply.response.status);
         m_response.set(beast::http::field::content_type, reply.response.content_type);
-        for (const auto& [name, value] : reply.response.headers)
+        for (const auto &[name, value] : reply.response.headers)
             m_response.set(name, value);
         m_response.body() = std::move(reply.response.body);
         m_response.keep_alive(m_keep_alive);
@@ -85,22 +88,26 @@ class Session : public std::enable_shared_from_this<Session>
             return write();
         beast::get_lowest_layer(m_stream).expires_never();
         m_timer.expires_after(std::chrono::milliseconds(reply.stall_ms));
-        m_timer.async_wait([self = shared_from_this()](beast::error_code ec) {
-            if (!ec)
-                self->write();
-        });
+        m_timer.async_wait(
+            [self = shared_from_this()](beast::error_code ec)
+            {
+                if (!ec)
+                    self->write();
+            });
     }
 
     void write()
     {
         beast::get_lowest_layer(m_stream).expires_after(k_idle_limit);
-        beast::http::async_write(m_stream, m_response, [self = shared_from_this()](beast::error_code ec, size_t) {
-            if (ec)
-                return;
-            if (self->m_keep_alive)
-                return self->read();
-            self->m_stream.async_shutdown([self](beast::error_code) {});
-        });
+        beast::http::async_write(m_stream, m_response,
+                                 [self = shared_from_this()](beast::error_code ec, size_t)
+                                 {
+                                     if (ec)
+                                         return;
+                                     if (self->m_keep_alive)
+                                         return self->read();
+                                     self->m_stream.async_shutdown([self](beast::error_code) {});
+                                 });
     }
 
     beast::ssl_stream<beast::tcp_stream> m_stream;
@@ -121,15 +128,17 @@ struct HttpsListener::State
     asio::io_context io;
     tcp::acceptor acceptor{io};
 
-    void accept(const std::shared_ptr<IdentityProvider>& provider)
+    void accept(const std::shared_ptr<IdentityProvider> &provider)
     {
-        acceptor.async_accept(asio::make_strand(io), [this, provider](beast::error_code ec, tcp::socket socket) {
-            if (ec == asio::error::operation_aborted || !acceptor.is_open())
-                return;
-            if (!ec)
-                std::make_shared<Session>(std::move(socket), tls, provider)->run();
-            accept(provider);
-        });
+        acceptor.async_accept(asio::make_strand(io),
+                              [this, provider](beast::error_code ec, tcp::socket socket)
+                              {
+                                  if (ec == asio::error::operation_aborted || !acceptor.is_open())
+                                      return;
+                                  if (!ec)
+                                      std::make_shared<Session>(std::move(socket), tls, provider)->run();
+                                  accept(provider);
+                              });
     }
 };
 
@@ -140,7 +149,7 @@ HttpsListener::~HttpsListener()
     stop();
 }
 
-util::result<void> HttpsListener::start(uint16_t port, const std::string& cert_file, const std::string& key_file)
+util::result<void> HttpsListener::start(uint16_t port, const std::string &cert_file, const std::string &key_file)
 {
     auto state = std::make_unique<State>();
     beast::error_code ec;
@@ -162,7 +171,8 @@ util::result<void> HttpsListener::start(uint16_t port, const std::string& cert_f
     if (!ec)
         state->acceptor.listen(asio::socket_base::max_listen_connections, ec);
     if (ec)
-        return util::make_error("listen_failed", "identity provider port " + std::to_string(port) + ": " + ec.message());
+        return util::make_error("listen_failed",
+                                "identity provider port " + std::to_string(port) + ": " + ec.message());
     m_port = state->acceptor.local_endpoint().port();
     state->accept(m_provider);
     m_state = std::move(state);

@@ -27,9 +27,7 @@ std::string make_invoke_key()
 
 } // namespace
 
-Bridge::Bridge() : m_invoke_key(make_invoke_key())
-{
-}
+Bridge::Bridge() : m_invoke_key(make_invoke_key()) {}
 
 void Bridge::add_operation(std::string name, OperationHandler handler)
 {

@@ -22,7 +22,8 @@ struct CallContext
 };
 
 /// A facility operation; runs after the permission check passed. `reply` settles the call exactly once.
-using OperationHandler = std::function<void(const nlohmann::json& args, const CallContext& context, InvokeResolver reply)>;
+using OperationHandler =
+    std::function<void(const nlohmann::json& args, const CallContext& context, InvokeResolver reply)>;
 
 /// Where application commands go: the command table set on the builder.
 using AppCommandSink = std::function<void(Invocation call, InvokeResolver reply)>;

@@ -37,7 +37,8 @@ util::result<BridgeRequest> parse_bridge_message(std::string_view text)
     {
         if (!args->is_object())
         {
-            return util::make_error("invalid_message", "bridge arguments of `" + request.command + "` are not an object");
+            return util::make_error("invalid_message",
+                                    "bridge arguments of `" + request.command + "` are not an object");
         }
         request.args = std::move(*args);
     }

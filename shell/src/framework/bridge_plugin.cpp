@@ -9,14 +9,9 @@
 namespace lurq::framework
 {
 
-BridgePlugin::BridgePlugin(std::shared_ptr<Bridge> bridge) : m_bridge(std::move(bridge))
-{
-}
+BridgePlugin::BridgePlugin(std::shared_ptr<Bridge> bridge) : m_bridge(std::move(bridge)) {}
 
-void BridgePlugin::post(std::function<void()> task)
-{
-    m_app->dispatch(std::move(task));
-}
+void BridgePlugin::post(std::function<void()> task) { m_app->dispatch(std::move(task)); }
 
 util::result<void> BridgePlugin::initialize(App& app)
 {
@@ -37,8 +32,8 @@ util::result<void> BridgePlugin::initialize(App& app)
 
 void BridgePlugin::configure_web_view(const WindowConfig& window, WebViewSetup& setup)
 {
-    setup.scripts.push_back(UserScript{bridge_script(m_bridge->invoke_key(), page_origin),
-                                       UserScript::InjectAt::DocumentStart, false});
+    setup.scripts.push_back(
+        UserScript{bridge_script(m_bridge->invoke_key(), page_origin), UserScript::InjectAt::DocumentStart, false});
     std::weak_ptr<Bridge> weak_bridge = m_bridge;
     setup.message_handlers[std::string(invoke_handler_name)] =
         [this, weak_bridge](std::string_view label, std::string body, ScriptMessageReply reply)

@@ -7,14 +7,13 @@
 namespace lurq::framework
 {
 
-PageEventChannel::PageEventChannel(Post post) : m_post(std::move(post))
-{
-}
+PageEventChannel::PageEventChannel(Post post) : m_post(std::move(post)) {}
 
 void PageEventChannel::deliver_event(std::string_view name, std::string_view payload_json)
 {
     // The name passed the event-name rule and the payload came from the JSON writer, so both splice safely.
-    std::string item = "{\"name\":" + to_ascii_json(std::string(name)) + ",\"payload\":" + std::string(payload_json) + "}";
+    std::string item =
+        "{\"name\":" + to_ascii_json(std::string(name)) + ",\"payload\":" + std::string(payload_json) + "}";
     std::weak_ptr<bool> alive = m_alive;
     m_post(
         [this, alive, item = std::move(item)]() mutable

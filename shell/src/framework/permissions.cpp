@@ -85,8 +85,8 @@ util::result<void> check_permission(const PermissionTables& table, std::string_v
     if (grant == table.grants.end() ||
         std::find(grant->second.begin(), grant->second.end(), window_label) == grant->second.end())
     {
-        return util::make_error("permission_denied", std::string(operation) + " not allowed for window `" +
-                                                         std::string(window_label) + "`");
+        return util::make_error("permission_denied",
+                                std::string(operation) + " not allowed for window `" + std::string(window_label) + "`");
     }
     if (operation == opener_operation)
     {

@@ -22,6 +22,8 @@ class SingleInstancePlugin final : public Plugin
 {
   public:
     explicit SingleInstancePlugin(SingleInstanceOptions options) : m_options(std::move(options)) {}
+    // The accept thread calls back into this plugin, so the claim must not outlive it.
+    ~SingleInstancePlugin() override { m_options.claim->release(); }
 
     std::string_view name() const override { return "single-instance"; }
 
@@ -37,8 +39,8 @@ class SingleInstancePlugin final : public Plugin
             }
             if (lock.value())
             {
-                m_lock = std::move(lock.value());
-                m_lock->serve([this, &app](HandOver hand_over) { on_hand_over(app, std::move(hand_over)); });
+                lock.value()->serve([this, &app](HandOver hand_over) { on_hand_over(app, std::move(hand_over)); });
+                m_options.claim->hold(std::move(lock.value()));
                 return util::success();
             }
             if (send_hand_over(m_options.dir, m_options.own, hand_over_timeout))
@@ -67,7 +69,6 @@ class SingleInstancePlugin final : public Plugin
     }
 
     SingleInstanceOptions m_options;
-    std::unique_ptr<InstanceLock> m_lock;
 };
 
 } // namespace

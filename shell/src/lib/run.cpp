@@ -2,14 +2,19 @@
 
 #include <cstdio>
 
-#include "desktop_auth/auth_state.hpp"
+#include "desktop_auth/desktop_google_auth.hpp"
 #include "framework/app_builder.hpp"
+#include "framework/bridge_plugin.hpp"
+#include "framework/plugins/app_info_plugin.hpp"
+#include "framework/plugins/process_plugin.hpp"
+#include "framework/plugins/updater_plugin.hpp"
 #include "framework/single_instance_plugin.hpp"
 #include "lib/app_context.hpp"
 #include "lib/command_line.hpp"
 #include "lib/commands/dispatch_app_command.hpp"
 #include "lib/context_thread.hpp"
 #include "lib/setup.hpp"
+#include "lib/sign_in_host.hpp"
 #include "lib/window_policy.hpp"
 
 namespace lurq::lib
@@ -32,6 +37,40 @@ int fail(std::string_view what, const util::Error& error)
     std::fprintf(stderr, "lurq: %s\n", line.c_str());
     std::fflush(stderr);
     return exit_fatal;
+}
+
+// The page-facing facilities in their fixed order: URL opener, notifications, updater, process control, then
+// application info, window attention and the session's secure storage.
+void register_facilities(framework::AppBuilder& builder, const std::shared_ptr<framework::Bridge>& bridge,
+                         const PlatformFacilities& facilities,
+                         const std::shared_ptr<framework::InstanceClaim>& instance_claim,
+                         const framework::AppPaths& paths)
+{
+    namespace plugins = framework::plugins;
+    if (facilities.url_launcher)
+    {
+        builder.plugin(std::make_unique<plugins::OpenerPlugin>(bridge, facilities.url_launcher));
+    }
+    if (facilities.notifier)
+    {
+        builder.plugin(std::make_unique<plugins::NotificationsPlugin>(bridge, facilities.notifier));
+    }
+    if (facilities.http)
+    {
+        builder.plugin(std::make_unique<plugins::UpdaterPlugin>(bridge, facilities.http));
+    }
+    // A restarted process must not find this one's lock and hand its start over to it.
+    builder.plugin(std::make_unique<plugins::ProcessPlugin>(bridge, [instance_claim] { instance_claim->release(); }));
+    builder.plugin(std::make_unique<plugins::AppInfoPlugin>(bridge));
+    if (facilities.attention)
+    {
+        builder.plugin(std::make_unique<plugins::WindowAttentionPlugin>(bridge, facilities.attention));
+    }
+    if (facilities.secret_backend)
+    {
+        builder.plugin(std::make_unique<plugins::SecureStoragePlugin>(
+            bridge, facilities.secret_backend(app_identifier, paths.web_data.parent_path())));
+    }
 }
 
 } // namespace
@@ -58,11 +97,23 @@ int run(RunInputs inputs)
     }
 
     framework::AppBuilder builder;
-    builder.plugin(framework::make_single_instance_plugin(
-        {paths->instance_dir, framework::HandOver{inputs.args, inputs.cwd.string()}, on_second_instance}));
-    builder.manage<desktop_auth::AuthState>();
-    // The URL opener, notifications, updater and process-control plugins register here, in that order.
-    builder.setup(make_setup_app(paths->log_dir));
+    // The framework's own bridge comes first: every later facility answers the page through it.
+    auto bridge = std::make_shared<framework::Bridge>();
+    builder.plugin(std::make_unique<framework::BridgePlugin>(bridge));
+    auto instance_claim = std::make_shared<framework::InstanceClaim>();
+    builder.plugin(framework::make_single_instance_plugin({paths->instance_dir,
+                                                           framework::HandOver{inputs.args, inputs.cwd.string()},
+                                                           on_second_instance, instance_claim}));
+    // The sign-in owns the process's AuthState; its workers reach the windows only through `app_link`.
+    auto app_link = std::make_shared<AppLink>();
+    builder.manage<desktop_auth::DesktopGoogleAuth>(make_desktop_auth_host(app_identifier, *inputs.runtime, app_link));
+    register_facilities(builder, bridge, inputs.facilities, instance_claim, paths.value());
+    builder.setup(
+        [app_link, setup_app = make_setup_app(paths->log_dir)](framework::App& app)
+        {
+            app_link->app = &app;
+            return setup_app(app);
+        });
     builder.invoke_handler(dispatch_app_command);
     builder.on_window_event(on_window_event);
 
@@ -79,6 +130,7 @@ int run(RunInputs inputs)
         return fail("cannot build the application context", context.error());
     }
     auto exit_code = builder.run(std::move(context.value()), *inputs.runtime);
+    app_link->app = nullptr;
     if (!exit_code)
     {
         return fail("run failed", exit_code.error());

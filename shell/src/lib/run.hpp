@@ -7,6 +7,11 @@
 
 #include "framework/app_context.hpp"
 #include "framework/app_paths.hpp"
+#include "framework/plugins/notifications_plugin.hpp"
+#include "framework/plugins/opener_plugin.hpp"
+#include "framework/plugins/secure_storage.hpp"
+#include "framework/plugins/updater.hpp"
+#include "framework/plugins/window_attention_plugin.hpp"
 #include "framework/runtime.hpp"
 #include "util/result.hpp"
 
@@ -17,6 +22,19 @@ inline constexpr int exit_fatal = 101;
 
 using BuildContext = std::function<util::result<framework::AppContext>(const framework::AssetTable* assets)>;
 
+/// The platform's side of the page-facing facilities. main() fills every member from platform/; a member left
+/// empty (as in tests) leaves its facility out.
+struct PlatformFacilities
+{
+    std::shared_ptr<framework::plugins::UrlLauncher> url_launcher;
+    std::shared_ptr<framework::plugins::Notifier> notifier;
+    std::shared_ptr<framework::plugins::HttpClient> http;
+    std::shared_ptr<framework::plugins::AttentionRequester> attention;
+    std::function<std::shared_ptr<framework::plugins::SecretBackend>(const std::string& identifier,
+                                                                     const std::filesystem::path& data_home)>
+        secret_backend;
+};
+
 /// What `run` needs from the process; tests pass fakes.
 struct RunInputs
 {
@@ -26,6 +44,7 @@ struct RunInputs
     framework::Runtime* runtime = nullptr;
     BuildContext build_context;    // defaults to build_app_context
     framework::EnvLookup env;      // defaults to the process environment
+    PlatformFacilities facilities;
 };
 
 /// Assembles the application in its fixed order and runs it on the calling (main) thread. Answers the exit

@@ -13,9 +13,7 @@ constexpr int call_timeout_ms = 2000;
 
 } // namespace
 
-GioNotifier::GioNotifier(std::string app_name) : m_app_name(std::move(app_name))
-{
-}
+GioNotifier::GioNotifier(std::string app_name) : m_app_name(std::move(app_name)) {}
 
 GioNotifier::~GioNotifier()
 {
@@ -40,10 +38,9 @@ bool GioNotifier::connect()
     {
         return false;
     }
-    m_subscription = g_dbus_connection_signal_subscribe(m_bus, nullptr, service, nullptr, path, nullptr,
-                                                        G_DBUS_SIGNAL_FLAGS_NONE,
-                                                        reinterpret_cast<GDBusSignalCallback>(&GioNotifier::on_signal),
-                                                        this, nullptr);
+    m_subscription = g_dbus_connection_signal_subscribe(
+        m_bus, nullptr, service, nullptr, path, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+        reinterpret_cast<GDBusSignalCallback>(&GioNotifier::on_signal), this, nullptr);
     return true;
 }
 
@@ -99,12 +96,16 @@ util::result<std::uint32_t> GioNotifier::notify(const framework::plugins::Notifi
     g_variant_builder_add(&actions, "s", "Open");
     GVariantBuilder hints;
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
+    // Servers with body markup would read "<b>" in a message as formatting; the text must arrive as written.
+    gchar* body = supports_body_markup() ? g_markup_escape_text(notification.body.c_str(), -1)
+                                         : g_strdup(notification.body.c_str());
     GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(
-        m_bus, service, path, service, "Notify",
-        g_variant_new("(susssasa{sv}i)", m_app_name.c_str(), 0u, "", notification.title.c_str(),
-                      notification.body.c_str(), &actions, &hints, -1),
-        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, &error);
+    GVariant* reply =
+        g_dbus_connection_call_sync(m_bus, service, path, service, "Notify",
+                                    g_variant_new("(susssasa{sv}i)", m_app_name.c_str(), 0u, "",
+                                                  notification.title.c_str(), body, &actions, &hints, -1),
+                                    G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, &error);
+    g_free(body);
     if (reply == nullptr)
     {
         const bool missing = error != nullptr && g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN);
@@ -117,6 +118,33 @@ util::result<std::uint32_t> GioNotifier::notify(const framework::plugins::Notifi
     g_variant_unref(reply);
     m_sent.insert(id);
     return std::uint32_t{id};
+}
+
+bool GioNotifier::supports_body_markup()
+{
+    if (m_body_markup.has_value())
+    {
+        return *m_body_markup;
+    }
+    GVariant* reply =
+        g_dbus_connection_call_sync(m_bus, service, path, service, "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"),
+                                    G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, nullptr);
+    if (reply == nullptr)
+    {
+        return false;
+    }
+    GVariantIter* capabilities = nullptr;
+    const gchar* capability = nullptr;
+    bool markup = false;
+    g_variant_get(reply, "(as)", &capabilities);
+    while (g_variant_iter_loop(capabilities, "&s", &capability))
+    {
+        markup = markup || g_strcmp0(capability, "body-markup") == 0;
+    }
+    g_variant_iter_free(capabilities);
+    g_variant_unref(reply);
+    m_body_markup = markup;
+    return markup;
 }
 
 util::result<void> GioNotifier::send(const framework::plugins::Notification& notification)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -35,6 +36,7 @@ class GioNotifier : public framework::plugins::Notifier
 
   private:
     bool connect();
+    bool supports_body_markup();
     static void on_signal(GDBusConnection*, const char*, const char*, const char*, const char* signal,
                           GVariant* parameters, void* self);
 
@@ -42,6 +44,7 @@ class GioNotifier : public framework::plugins::Notifier
     GDBusConnection* m_bus = nullptr;
     unsigned int m_subscription = 0;
     std::set<std::uint32_t> m_sent;
+    std::optional<bool> m_body_markup;
     ActivationHandler m_on_activated;
 };
 

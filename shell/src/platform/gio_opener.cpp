@@ -26,8 +26,8 @@ util::result<void> GioUrlLauncher::open_notification_settings()
     }
     const gchar* argv[] = {program, "notifications", nullptr};
     GError* error = nullptr;
-    const bool spawned = g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
-                                       nullptr, &error);
+    const bool spawned =
+        g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error);
     g_free(program);
     if (!spawned)
     {

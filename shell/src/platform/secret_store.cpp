@@ -24,11 +24,18 @@ SecretServiceStore::SecretServiceStore(std::string identifier)
 }
 
 // Schemas are plain structs; building one per call keeps the name owned by this object.
-#define LURQ_SCHEMA(var)                                                                                              \
-    const SecretSchema var = {m_schema_name.c_str(),                                                                  \
-                              SECRET_SCHEMA_NONE,                                                                     \
-                              {{"name", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}}, \
-                              0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}
+#define LURQ_SCHEMA(var)                                                                                               \
+    const SecretSchema var = {m_schema_name.c_str(),                                                                   \
+                              SECRET_SCHEMA_NONE,                                                                      \
+                              {{"name", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},   \
+                              0,                                                                                       \
+                              nullptr,                                                                                 \
+                              nullptr,                                                                                 \
+                              nullptr,                                                                                 \
+                              nullptr,                                                                                 \
+                              nullptr,                                                                                 \
+                              nullptr,                                                                                 \
+                              nullptr}
 
 bool SecretServiceStore::service_available()
 {

@@ -28,9 +28,15 @@ TEST(EventNames, AllowOnlyLettersDigitsAndFourMarks)
         const char* name;
         bool valid;
     } cases[] = {
-        {"tray://open-conversation", true}, {"tray-preview-data", true}, {"a_B:9/x-y", true},
-        {"", false},                         {"has space", false},       {"dot.name", false},
-        {"quote\"", false},                  {"semi;colon", false},      {"ümlaut", false},
+        {"tray://open-conversation", true},
+        {"tray-preview-data", true},
+        {"a_B:9/x-y", true},
+        {"", false},
+        {"has space", false},
+        {"dot.name", false},
+        {"quote\"", false},
+        {"semi;colon", false},
+        {"ümlaut", false},
         {"new\nline", false},
     };
     for (const auto& c : cases)

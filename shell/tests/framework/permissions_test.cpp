@@ -92,8 +92,8 @@ TEST(GlobMatch, MatchesWholeTextWithStarsOnly)
         const char* text;
         bool match;
     } cases[] = {
-        {"a*", "a", true},     {"a*", "abc", true},    {"*c", "abc", true},   {"a*c", "abxc", true},
-        {"a*c", "abcx", false}, {"abc", "abc", true},   {"abc", "abcd", false}, {"*", "", true},
+        {"a*", "a", true},      {"a*", "abc", true},      {"*c", "abc", true},       {"a*c", "abxc", true},
+        {"a*c", "abcx", false}, {"abc", "abc", true},     {"abc", "abcd", false},    {"*", "", true},
         {"a**b", "ab", true},   {"a*b*c", "aXbYc", true}, {"a*b*c", "aXcYb", false}, {"?", "x", false},
     };
     for (const auto& c : cases)

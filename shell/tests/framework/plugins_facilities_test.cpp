@@ -17,7 +17,8 @@ class FacilityTest : public ::testing::Test
   protected:
     void SetUp() override { m_bridge->set_permissions(default_permission_tables()); }
 
-    util::result<nlohmann::json> call(const char* window, const char* cmd, nlohmann::json args = nlohmann::json::object())
+    util::result<nlohmann::json> call(const char* window, const char* cmd,
+                                      nlohmann::json args = nlohmann::json::object())
     {
         std::optional<util::result<nlohmann::json>> outcome;
         m_bridge->handle_message(nlohmann::json{{"key", m_bridge->invoke_key()}, {"cmd", cmd}, {"args", args}}.dump(),
@@ -178,8 +179,13 @@ TEST_F(FacilityTest, WindowChangesApplyToTheCallingWindow)
         std::optional<long long> kept;
         bool ok;
     } cases[] = {
-        {3, 3, true}, {0, std::nullopt, true}, {7, 7, true}, {nullptr, std::nullopt, true},
-        {-1, std::nullopt, false}, {"3", std::nullopt, false}, {2.5, std::nullopt, false},
+        {3, 3, true},
+        {0, std::nullopt, true},
+        {7, 7, true},
+        {nullptr, std::nullopt, true},
+        {-1, std::nullopt, false},
+        {"3", std::nullopt, false},
+        {2.5, std::nullopt, false},
     };
     for (const auto& c : cases)
     {

@@ -21,7 +21,9 @@ fs::path make_temp_dir()
 
 mode_t mode_of(const fs::path& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     stat(path.c_str(), &info);
     return info.st_mode & 0777;
 }
@@ -39,7 +41,8 @@ TEST(FileSecretStore, KeepsValuesInAPrivateFile)
         ASSERT_TRUE(store.remove("never-set"));
     }
     FileSecretStore reopened(file);
-    EXPECT_EQ(reopened.get("brivane.auth.session.v2").value(), std::optional<std::string>(R"({"accessToken":"a\u2028"})"));
+    EXPECT_EQ(reopened.get("brivane.auth.session.v2").value(),
+              std::optional<std::string>(R"({"accessToken":"a\u2028"})"));
     EXPECT_EQ(reopened.get("other").value(), std::nullopt);
     EXPECT_EQ(mode_of(file), 0600u);
     EXPECT_EQ(mode_of(file.parent_path()), 0700u);

@@ -48,8 +48,7 @@ class TestSigner
         }
         std::string sig = sign(message);
         return "untrusted comment: signature\n" + util::base64_encode((prehashed ? "ED" : "Ed") + m_key_id + sig) +
-               "\ntrusted comment: " + trusted_comment + "\n" + util::base64_encode(sign(sig + trusted_comment)) +
-               "\n";
+               "\ntrusted comment: " + trusted_comment + "\n" + util::base64_encode(sign(sig + trusted_comment)) + "\n";
     }
 
   private:

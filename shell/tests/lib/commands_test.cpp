@@ -119,8 +119,8 @@ TEST(AppCommands, AnswerNothingToDoUntilTheirBodiesLand)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string(c.command) + " from " + c.window);
-        Outcome outcome = call(c.command, c.command == std::string("set_tray_preview") ? R"({"payload":null})" : "{}",
-                               c.window);
+        Outcome outcome =
+            call(c.command, c.command == std::string("set_tray_preview") ? R"({"payload":null})" : "{}", c.window);
         if (c.result_json != nullptr)
         {
             ASSERT_TRUE(outcome.ok);

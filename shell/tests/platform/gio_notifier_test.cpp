@@ -74,21 +74,26 @@ TEST(GioNotifier, SendsToTheSessionServiceAndHearsClicks)
     const fs::path record = fs::temp_directory_path() / ("lurq-notifications-" + std::to_string(getpid()) + ".jsonl");
     const std::string script = fs::path(__FILE__).parent_path() / "servers" / "notification_server.py";
     // Debian's interpreter: python3-dbus and python3-gi are installed for it.
-    const gchar* argv[] = {"/usr/bin/python3", script.c_str(), record.c_str(), nullptr};
+    const gchar* argv[] = {"/usr/bin/python3", script.c_str(), record.c_str(), "markup", nullptr};
     GPid server = 0;
-    ASSERT_TRUE(g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr,
-                              G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
-                              nullptr, &server, nullptr));
+    ASSERT_TRUE(g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
+                              &server, nullptr));
     ASSERT_TRUE(iterate_until([&] { return name_has_owner(bus, "org.freedesktop.Notifications"); }));
 
     EXPECT_TRUE(notifier.available());
     std::vector<std::uint32_t> activated;
     notifier.set_activation_handler([&](std::uint32_t id) { activated.push_back(id); });
+    // The server announces body markup, so markup characters must arrive escaped.
     const struct
     {
         const char* title;
         const char* body;
-    } cases[] = {{"Lurq", "Anna: hello"}, {"Ünïcode ✓", "line\nbreak \u2028 <b>tag</b>"}, {"", ""}};
+        const char* received_body;
+    } cases[] = {
+        {"Lurq", "Anna: hello", "Anna: hello"},
+        {"Ünïcode ✓", "line\nbreak \u2028 <b>tag</b> & co", "line\nbreak \u2028 &lt;b&gt;tag&lt;/b&gt; &amp; co"},
+        {"", "", ""},
+    };
     std::vector<std::uint32_t> ids;
     for (const auto& c : cases)
     {
@@ -102,17 +107,16 @@ TEST(GioNotifier, SendsToTheSessionServiceAndHearsClicks)
     {
         EXPECT_EQ(lines[i]["app_name"], "Lurq");
         EXPECT_EQ(lines[i]["summary"], cases[i].title);
-        EXPECT_EQ(lines[i]["body"], cases[i].body);
+        EXPECT_EQ(lines[i]["body"], cases[i].received_body);
         EXPECT_EQ(lines[i]["actions"], nlohmann::json::array({"default", "Open"}));
     }
 
     // A click on the second notification, an action that is not "default", and an id that is not ours.
     for (auto [id, action] : {std::pair{ids[1], "default"}, std::pair{ids[0], "other"}, std::pair{999u, "default"}})
     {
-        GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.Notifications",
-                                                      "/org/freedesktop/Notifications", "org.lurq.Test",
-                                                      "InvokeAction", g_variant_new("(us)", id, action), nullptr,
-                                                      G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+        GVariant* reply = g_dbus_connection_call_sync(
+            bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications", "org.lurq.Test", "InvokeAction",
+            g_variant_new("(us)", id, action), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
         ASSERT_NE(reply, nullptr);
         g_variant_unref(reply);
     }

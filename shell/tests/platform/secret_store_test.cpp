@@ -50,6 +50,30 @@ TEST(SecretStore, UsesAnUnlockedKeyringOnTheSessionBus)
     gint status = 0;
     ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr, nullptr,
                              nullptr, nullptr, &status, nullptr));
+    // The daemon forks before it claims its name; asking earlier would activate a second, locked one.
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    ASSERT_NE(bus, nullptr);
+    bool owned = false;
+    for (int i = 0; i < 10000 && !owned; ++i)
+    {
+        GVariant* reply =
+            g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                        "NameHasOwner", g_variant_new("(s)", "org.freedesktop.secrets"),
+                                        G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+        gboolean has_owner = FALSE;
+        if (reply != nullptr)
+        {
+            g_variant_get(reply, "(b)", &has_owner);
+            g_variant_unref(reply);
+        }
+        owned = has_owner;
+        if (!owned)
+        {
+            g_usleep(1000);
+        }
+    }
+    g_object_unref(bus);
+    ASSERT_TRUE(owned);
     ASSERT_TRUE(SecretServiceStore::service_available());
 
     auto backend = make_secret_backend("com.mareltrove.overseas.lurq.desktop", home / "fallback");
@@ -67,7 +91,9 @@ TEST(SecretStore, FallsBackToAPrivateFileWithoutASecretService)
     auto backend = make_secret_backend("com.mareltrove.overseas.lurq.desktop", home / "lurq");
     ASSERT_NE(dynamic_cast<framework::plugins::FileSecretStore*>(backend.get()), nullptr);
     ASSERT_TRUE(backend->set("session", "secret"));
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(stat((home / "lurq" / "secure-storage.json").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     exercise(*backend);

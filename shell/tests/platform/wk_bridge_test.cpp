@@ -47,8 +47,8 @@ const Row rows[] = {
     {"both", "tray_preview_open", R"({"conversationId":"c1"})", nullptr, "invalid_argument"},
     {"both", "tray_preview_ignore", R"({})", "null", nullptr},
     {"both", "show_desktop_toast", R"({"title":"t","body":"b"})", "null", nullptr},
-    {"both", "show_desktop_toast", R"({"title":"t","body":"b","conversationId":null,"conversationType":null})",
-     "null", nullptr},
+    {"both", "show_desktop_toast", R"({"title":"t","body":"b","conversationId":null,"conversationType":null})", "null",
+     nullptr},
     {"both", "show_desktop_toast", R"({"title":"t","body":"b","conversationId":5})", nullptr, "invalid_argument"},
     {"both", "show_desktop_toast", R"({"body":"b"})", nullptr, "invalid_argument"},
     {"both", "set_tray_preview", R"({"payload":null})", "null", nullptr},
@@ -98,9 +98,11 @@ std::string page(bool with_frame, const std::string& foreign)
     std::string html = "<!doctype html><html><body>";
     if (with_frame)
     {
-        html += "<script>window.foreignTop = '" + foreign + "/top.html';"
+        html += "<script>window.foreignTop = '" + foreign +
+                "/top.html';"
                 "window.frameReport = new Promise((r) => addEventListener('message', (e) => r(e.data)));</script>"
-                "<iframe src='" + foreign + "/frame.html'></iframe>";
+                "<iframe src='" +
+                foreign + "/frame.html'></iframe>";
     }
     return html + "<script>" + page_script + "</script></body></html>";
 }
@@ -151,11 +153,20 @@ TEST(WkBridge, PagesInBothWindowsReachCommandsAndFacilitiesWithinTheirGrants)
     std::string final_href;
     std::vector<std::string> restarts;
 
-    bridge->add_operation("process:restart", [&](const nlohmann::json&, const framework::CallContext& c,
-                                                 framework::InvokeResolver reply)
+    bridge->add_operation("process:restart",
+                          [&](const nlohmann::json&, const framework::CallContext& c, framework::InvokeResolver reply)
                           { restarts.push_back(c.window_label), reply(nlohmann::json(nullptr)); });
     bridge->add_operation("process:exit", [](const nlohmann::json&, const framework::CallContext&,
                                              framework::InvokeResolver) { ADD_FAILURE() << "exit ran"; });
+
+    // Both windows report, and the main page outlives its refused navigation, in whichever order.
+    auto finish_when_done = [&](framework::App& app)
+    {
+        if (reports.size() == 2 && !final_href.empty())
+        {
+            app.exit(0);
+        }
+    };
 
     framework::AppBuilder builder;
     auto owned_bridge_plugin = std::make_unique<framework::BridgePlugin>(bridge);
@@ -190,22 +201,22 @@ TEST(WkBridge, PagesInBothWindowsReachCommandsAndFacilitiesWithinTheirGrants)
             if (call.command == "test_emit")
             {
                 reply(nlohmann::json(nullptr));
-                auto emitted = bridge_plugin->events().emit_to(
-                    call.window_label, "test:payload",
-                    {{"text", "q\"'`</script><b>\u2028\u2029${x}\\"}});
+                auto emitted = bridge_plugin->events().emit_to(call.window_label, "test:payload",
+                                                               {{"text", "q\"'`</script><b>\u2028\u2029${x}\\"}});
                 EXPECT_TRUE(emitted);
                 return;
             }
             if (call.command == "test_report")
             {
                 reports[call.window_label] = call.args;
-                return reply(nlohmann::json(nullptr));
+                reply(nlohmann::json(nullptr));
+                return finish_when_done(app);
             }
             if (call.command == "test_done")
             {
                 final_href = call.args.value("href", "");
                 reply(nlohmann::json(nullptr));
-                return app.exit(0);
+                return finish_when_done(app);
             }
             lib::dispatch_app_command(app, std::move(call), std::move(reply));
         });

@@ -38,16 +38,20 @@ describe('realtime lifecycle over the auth store and the page visibility', () =>
 
   const start = (isDesktopShell: boolean) => {
     const { calls, manager } = recordingManager();
-    stops.push(
-      startRealtimeLifecycle({ manager, session: authSessionSource, isDesktopShell, subscribeAppState: subscribePageAppState }),
-    );
+    const session = authSessionSource;
+    stops.push(startRealtimeLifecycle({ manager, session, isDesktopShell, subscribeAppState: subscribePageAppState }));
     return calls;
   };
 
   it.each([
     ['sign-in, then sign-out', true, () => (signIn('100001'), signOut()), ['close switch', 'connect', 'close logout']],
     ['a loading status is nobody', true, () => useAuthStore.setState({ status: 'loading' }), []],
-    ['hidden inside the shell keeps the socket', true, () => (signIn('100001'), setVisibility('hidden')), ['close switch', 'connect', 'setAppState bg']],
+    [
+      'hidden inside the shell keeps the socket',
+      true,
+      () => (signIn('100001'), setVisibility('hidden')),
+      ['close switch', 'connect', 'setAppState bg'],
+    ],
     [
       'hidden in a browser lets it go',
       false,

@@ -1,4 +1,6 @@
 import {
+  AUTH_SESSION_STORAGE_KEY,
+  BridgeError,
   checkForUpdate,
   configureSessionStorage,
   downloadAndInstallUpdate,
@@ -22,10 +24,23 @@ export const secureSessionStorage: KeyValueStorage = {
 };
 
 /**
- * Inside the shell: the bridge-backed facilities for the shell hooks, and the session kept in secure storage.
- * Runs before the service objects are built. Returns whether the page runs inside the shell.
+ * Whether this shell offers secure storage at all. A shell without the facility keeps the session in the page's
+ * storage: moving it into a store that drops every write would sign the person out at each start.
  */
-export function installShell(): boolean {
+export async function shellHasSecureStorage(read = secureStorageGet): Promise<boolean> {
+  try {
+    await read(AUTH_SESSION_STORAGE_KEY);
+    return true;
+  } catch (error) {
+    return !(error instanceof BridgeError && error.code === 'command_not_found');
+  }
+}
+
+/**
+ * Inside the shell: the bridge-backed facilities for the shell hooks, and the session kept in secure storage.
+ * Must finish before the service objects are built. Resolves whether the page runs inside the shell.
+ */
+export async function installShell(): Promise<boolean> {
   if (!isDesktopShell()) return false;
   installShellFacilities(
     createShellFacilities({
@@ -37,6 +52,6 @@ export function installShell(): boolean {
       relaunch,
     }),
   );
-  configureSessionStorage(secureSessionStorage);
+  if (await shellHasSecureStorage()) configureSessionStorage(secureSessionStorage);
   return true;
 }

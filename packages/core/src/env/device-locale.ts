@@ -5,13 +5,27 @@ export interface DeviceLocaleInfo {
   timeZone: string | null;
 }
 
+/**
+ * The canonical form of a well-formed BCP 47 tag, or null. A desktop session under the C locale reports "C",
+ * ("POSIX"), which is not a language and must not reach the server as one.
+ */
+export function canonicalLanguageTag(value: unknown): string | null {
+  if (typeof value !== 'string' || !value.trim()) return null;
+  if (/^(c|posix)([._@]|$)/i.test(value.trim())) return null;
+  try {
+    return Intl.getCanonicalLocales(value.trim())[0] ?? null;
+  } catch {
+    return null;
+  }
+}
+
 function readFromPage(): DeviceLocaleInfo {
   let languageTag: string | null = null;
   let timeZone: string | null = null;
   try {
     const nav = (globalThis as { navigator?: { languages?: readonly string[]; language?: string } }).navigator;
-    const first = nav?.languages?.[0] ?? nav?.language;
-    languageTag = typeof first === 'string' && first.trim() ? first.trim() : null;
+    const candidates = [...(nav?.languages ?? []), nav?.language];
+    languageTag = candidates.map(canonicalLanguageTag).find((tag) => tag !== null) ?? null;
   } catch {
     languageTag = null;
   }

@@ -15,10 +15,7 @@ namespace
 constexpr std::size_t max_url_length = 8192;
 constexpr std::string_view notification_settings_url = "ms-settings:notifications";
 
-bool starts_with(std::string_view text, std::string_view prefix)
-{
-    return text.substr(0, prefix.size()) == prefix;
-}
+bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 bool is_same_origin(std::string_view url, std::string_view origin)
 {
@@ -35,7 +32,8 @@ bool is_loadable_frame_url(std::string_view url)
 bool is_clean_url(std::string_view url)
 {
     return !url.empty() && url.size() <= max_url_length &&
-           std::none_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f; });
+           std::none_of(url.begin(), url.end(),
+                        [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f; });
 }
 
 } // namespace
@@ -111,8 +109,8 @@ OpenerPlugin::OpenerPlugin(std::shared_ptr<Bridge> bridge, std::shared_ptr<UrlLa
             {
                 return reply(util::make_error("unavailable"));
             }
-            auto opened = *url == notification_settings_url ? launcher->open_notification_settings()
-                                                             : launcher->open_url(*url);
+            auto opened =
+                *url == notification_settings_url ? launcher->open_notification_settings() : launcher->open_url(*url);
             if (!opened)
             {
                 return reply(opened.error());

@@ -25,19 +25,16 @@ util::Error storage_error(const std::string& what, int error)
 
 bool is_valid_secret_name(std::string_view name)
 {
-    return !name.empty() && name.size() <= 128 && std::all_of(name.begin(), name.end(),
-                                                              [](char c)
-                                                              {
-                                                                  return (c >= 'a' && c <= 'z') ||
-                                                                         (c >= 'A' && c <= 'Z') ||
-                                                                         (c >= '0' && c <= '9') || c == '.' ||
-                                                                         c == '_' || c == ':' || c == '-';
-                                                              });
+    return !name.empty() && name.size() <= 128 &&
+           std::all_of(name.begin(), name.end(),
+                       [](char c)
+                       {
+                           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                  c == '.' || c == '_' || c == ':' || c == '-';
+                       });
 }
 
-FileSecretStore::FileSecretStore(std::filesystem::path file) : m_file(std::move(file))
-{
-}
+FileSecretStore::FileSecretStore(std::filesystem::path file) : m_file(std::move(file)) {}
 
 util::result<nlohmann::json> FileSecretStore::load()
 {

@@ -29,9 +29,9 @@ struct UpdaterConfig
     std::string endpoint;
     std::string public_key; // base64 of the two-line public-key file; empty means nothing is ever installed
     std::string current_version;
-    std::string target;                  // release record key, e.g. "linux-x86_64"
-    std::filesystem::path install_path;  // the program file the update replaces
-    bool allow_plain_http = false;       // test builds only: loopback feeds without TLS
+    std::string target;                 // release record key, e.g. "linux-x86_64"
+    std::filesystem::path install_path; // the program file the update replaces
+    bool allow_plain_http = false;      // test builds only: loopback feeds without TLS
 };
 
 /// Check, download, verify and install. One instance per application; every method is safe from any thread

@@ -2,7 +2,9 @@
 
 #include <system_error>
 
+#include "framework/app.hpp"
 #include "framework/logging.hpp"
+#include "framework/plugins/updater_settings.hpp"
 
 namespace lurq::framework::plugins
 {
@@ -21,33 +23,39 @@ util::result<nlohmann::json> as_reply(const util::result<void>& outcome)
 
 } // namespace
 
-UpdaterPlugin::UpdaterPlugin(std::shared_ptr<Bridge> bridge, std::shared_ptr<Updater> updater,
-                             std::string current_version)
-    : m_updater(std::move(updater))
+UpdaterPlugin::UpdaterPlugin(std::shared_ptr<Bridge> bridge, std::shared_ptr<HttpClient> http)
+    : m_bridge(std::move(bridge)), m_http(std::move(http))
 {
-    bridge->add_operation(
-        "updater:check",
-        [this, current_version](const nlohmann::json&, const CallContext&, InvokeResolver reply)
-        {
-            run_async(reply,
-                      [this, current_version]() -> util::result<nlohmann::json>
-                      {
-                          auto found = m_updater->check();
-                          if (!found)
+}
+
+util::result<void> UpdaterPlugin::initialize(App& app)
+{
+    UpdaterConfig config = updater_config_from(app.context());
+    const std::string current_version = config.current_version;
+    m_updater = std::make_shared<Updater>(std::move(config), m_http);
+    auto& bridge = m_bridge;
+    bridge->add_operation("updater:check",
+                          [this, current_version](const nlohmann::json&, const CallContext&, InvokeResolver reply)
                           {
-                              return found.error();
-                          }
-                          if (!found->has_value())
-                          {
-                              return nlohmann::json(nullptr);
-                          }
-                          const Release& release = **found;
-                          return nlohmann::json{{"version", release.version},
-                                                {"currentVersion", current_version},
-                                                {"body", release.notes},
-                                                {"date", release.pub_date}};
-                      });
-        });
+                              run_async(reply,
+                                        [this, current_version]() -> util::result<nlohmann::json>
+                                        {
+                                            auto found = m_updater->check();
+                                            if (!found)
+                                            {
+                                                return found.error();
+                                            }
+                                            if (!found->has_value())
+                                            {
+                                                return nlohmann::json(nullptr);
+                                            }
+                                            const Release& release = **found;
+                                            return nlohmann::json{{"version", release.version},
+                                                                  {"currentVersion", current_version},
+                                                                  {"body", release.notes},
+                                                                  {"date", release.pub_date}};
+                                        });
+                          });
     const std::pair<const char*, util::result<void> (Updater::*)()> steps[] = {
         {"updater:download", &Updater::download},
         {"updater:install", &Updater::install},
@@ -55,10 +63,10 @@ UpdaterPlugin::UpdaterPlugin(std::shared_ptr<Bridge> bridge, std::shared_ptr<Upd
     };
     for (auto [operation, step] : steps)
     {
-        bridge->add_operation(operation,
-                              [this, step](const nlohmann::json&, const CallContext&, InvokeResolver reply)
+        bridge->add_operation(operation, [this, step](const nlohmann::json&, const CallContext&, InvokeResolver reply)
                               { run_async(reply, [this, step] { return as_reply(((*m_updater).*step)()); }); });
     }
+    return util::success();
 }
 
 UpdaterPlugin::~UpdaterPlugin()

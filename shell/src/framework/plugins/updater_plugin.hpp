@@ -18,14 +18,18 @@ namespace lurq::framework::plugins
 class UpdaterPlugin : public Plugin
 {
   public:
-    UpdaterPlugin(std::shared_ptr<Bridge> bridge, std::shared_ptr<Updater> updater, std::string current_version);
+    /// The updater is built from the context at initialisation (updater_config_from).
+    UpdaterPlugin(std::shared_ptr<Bridge> bridge, std::shared_ptr<HttpClient> http);
     ~UpdaterPlugin() override;
 
     std::string_view name() const override { return "updater"; }
+    util::result<void> initialize(App& app) override;
 
   private:
     void run_async(InvokeResolver reply, std::function<util::result<nlohmann::json>()> task);
 
+    std::shared_ptr<Bridge> m_bridge;
+    std::shared_ptr<HttpClient> m_http;
     std::shared_ptr<Updater> m_updater;
     std::mutex m_mutex;
     std::vector<std::thread> m_threads;

@@ -44,9 +44,9 @@ util::result<Release> parse_release(std::string_view feed_text, std::string_view
         return util::make_error("invalid_feed", "the update feed is not a JSON object");
     }
     Release release;
-    for (auto [key, field, required] : {std::tuple{"version", &release.version, true},
-                                        std::tuple{"notes", &release.notes, false},
-                                        std::tuple{"pub_date", &release.pub_date, false}})
+    for (auto [key, field, required] :
+         {std::tuple{"version", &release.version, true}, std::tuple{"notes", &release.notes, false},
+          std::tuple{"pub_date", &release.pub_date, false}})
     {
         auto value = member_string(feed, key, required);
         if (!value)

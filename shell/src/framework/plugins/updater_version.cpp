@@ -47,8 +47,7 @@ std::vector<std::string_view> split(std::string_view text, char separator)
 bool is_identifier(std::string_view part)
 {
     return !part.empty() && std::all_of(part.begin(), part.end(),
-                                        [](char c)
-                                        {
+                                        [](char c) {
                                             return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
                                                    (c >= 'A' && c <= 'Z') || c == '-';
                                         });

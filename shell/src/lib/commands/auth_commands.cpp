@@ -5,10 +5,7 @@ namespace lurq::lib::commands
 namespace
 {
 
-bool sign_in_window(const std::string& window_label)
-{
-    return window_label == "main";
-}
+bool sign_in_window(const std::string& window_label) { return window_label == "main"; }
 
 } // namespace
 

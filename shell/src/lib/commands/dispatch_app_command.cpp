@@ -4,6 +4,7 @@
 #include <string>
 
 #include "lib/commands/command_table.hpp"
+#include "lib/commands/google_auth_commands.hpp"
 
 namespace lurq::lib::commands
 {
@@ -19,9 +20,9 @@ CommandHandler find_app_command(std::string_view name)
         {"tray_preview_open", tray_preview_open},
         {"tray_preview_ignore", tray_preview_ignore},
         {"show_desktop_toast", show_desktop_toast},
-        {"desktop_google_login", desktop_google_login},
-        {"desktop_google_cancel", desktop_google_cancel},
-        {"desktop_google_auth_status", desktop_google_auth_status},
+        {"desktop_google_login", google_login},
+        {"desktop_google_cancel", google_cancel},
+        {"desktop_google_auth_status", google_auth_status},
     };
     auto found = table.find(name);
     return found == table.end() ? nullptr : found->second;

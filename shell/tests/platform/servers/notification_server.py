@@ -2,7 +2,7 @@
 """A freedesktop notification server for the tests, on the session bus.
 
 Writes one JSON line per Notify call to the file given as the first argument and emits ActionInvoked when a
-test calls org.lurq.Test.InvokeAction(id, action).
+test calls org.lurq.Test.InvokeAction(id, action). A second argument "markup" makes it announce body markup.
 """
 import json
 import sys
@@ -14,6 +14,7 @@ from gi.repository import GLib
 
 NAME = 'org.freedesktop.Notifications'
 PATH = '/org/freedesktop/Notifications'
+MARKUP = len(sys.argv) > 2 and sys.argv[2] == 'markup'
 
 
 class Server(dbus.service.Object):
@@ -33,7 +34,7 @@ class Server(dbus.service.Object):
 
     @dbus.service.method(NAME, in_signature='', out_signature='as')
     def GetCapabilities(self):
-        return ['actions', 'body']
+        return ['actions', 'body'] + (['body-markup'] if MARKUP else [])
 
     @dbus.service.method(NAME, in_signature='', out_signature='ssss')
     def GetServerInformation(self):

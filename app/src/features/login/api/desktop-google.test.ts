@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
+import { BridgeError } from '@lurq/core';
 import { createDesktopGoogle } from './desktop-google';
-import { bridgeInvoke } from './shell-invoke';
 
 const replying = (reply: () => Promise<unknown>) => createDesktopGoogle(() => reply());
 
@@ -17,6 +17,7 @@ describe('desktop Google commands', () => {
   it.each([
     ['a shell code', () => Promise.reject('busy'), 'busy'],
     ['an error object', () => Promise.reject(new Error('timeout')), 'timeout'],
+    ['a bridge error', () => Promise.reject(new BridgeError('listener_failed', 'listener_failed')), 'listener_failed'],
     ['something else', () => Promise.reject(42), 'unknown'],
     ['an empty token', async () => '', 'invalid_token'],
     ['a token that is not text', async () => ({ token: 'x' }), 'invalid_token'],
@@ -28,7 +29,7 @@ describe('desktop Google commands', () => {
     await expect(replying(async () => 'header.payload.sig').desktopGoogleLogin()).resolves.toBe('header.payload.sig');
   });
 
-  it('outside the shell the bridge rejects as unavailable', async () => {
-    await expect(bridgeInvoke('desktop_google_auth_status')).rejects.toBe('unavailable');
+  it('outside the shell the sign-in rejects with the bridge code', async () => {
+    await expect(createDesktopGoogle().desktopGoogleLogin()).rejects.toBe('not_in_shell');
   });
 });

@@ -1,4 +1,7 @@
-import { bridgeInvoke, type ShellInvoke } from './shell-invoke';
+import { BridgeError, invoke as invokeShell } from '@lurq/core';
+
+/** Calls a shell command by name; rejects with the shell's short error code. */
+export type ShellInvoke = (command: string, args?: Record<string, unknown>) => Promise<unknown>;
 
 /** The desktop Google sign-in as the screen sees it; `login` rejects with the shell's code string. */
 export interface DesktopGoogle {
@@ -9,12 +12,13 @@ export interface DesktopGoogle {
 
 /** The shell's rejection as a code; anything that is not a short text reads as "unknown". */
 export function rejectionCode(reason: unknown): string {
+  if (reason instanceof BridgeError && reason.code) return reason.code;
   if (typeof reason === 'string' && reason) return reason;
   if (reason instanceof Error && reason.message) return reason.message;
   return 'unknown';
 }
 
-export function createDesktopGoogle(invoke: ShellInvoke = bridgeInvoke): DesktopGoogle {
+export function createDesktopGoogle(invoke: ShellInvoke = invokeShell): DesktopGoogle {
   return {
     async desktopGoogleStatus() {
       const reply = await invoke('desktop_google_auth_status');

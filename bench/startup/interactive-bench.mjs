@@ -1,0 +1,197 @@
+// Cold start to interactive of a signed-in user beside the WebKitGTK floor, run alternately in one go.
+// Shell: process start to the page's "app_interactive_ready" performance mark (set when the first screen is
+// ready), read through WebKitWebDriver. Floor: process start to its empty page's load-finished.
+// Needs the stand-in and the shell built, WebKitWebDriver, and a display (xvfb-run -a dbus-run-session --).
+// Usage: node bench/startup/interactive-bench.mjs [--runs N] [--shell PATH] [--floor PATH] [--devserver PATH]
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+
+const root = path.resolve(import.meta.dirname, '../..');
+const options = {
+  runs: 5,
+  shell: path.join(root, 'build/shell/lurq'),
+  floor: path.join(root, 'build/bench/startup/webkit_floor'),
+  devserver: path.join(root, 'build/devserver/lurq-devserver'),
+};
+for (let i = 2; i < process.argv.length; i += 2) {
+  const [flag, value] = [process.argv[i], process.argv[i + 1]];
+  if (flag === '--runs') options.runs = Number(value);
+  else if (['--shell', '--floor', '--devserver'].includes(flag)) options[flag.slice(2)] = path.resolve(value);
+  else throw new Error(`unknown option ${flag}`);
+}
+
+const TARGET_RATIO = 1.3;
+const CONTROL = 'http://127.0.0.1:8788';
+const MARK = 'app_interactive_ready';
+const SESSION_KEY = 'brivane.auth.session.v2';
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+async function waitFor(probe, what, timeoutMs = 60_000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    try {
+      const value = await probe();
+      if (value) return value;
+    } catch {
+      // not yet
+    }
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await sleep(20);
+  }
+}
+
+// Wall-clock time a process started, from the kernel's record (clock-tick resolution).
+const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK']).toString());
+const bootSeconds = Number(/^btime (\d+)$/m.exec(readFileSync('/proc/stat', 'utf8'))[1]);
+function processStartMs(pid) {
+  const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+  const startTicks = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[19]);
+  return bootSeconds * 1000 + (startTicks * 1000) / ticksPerSecond;
+}
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+async function stopChild(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  const exited = new Promise((resolve) => child.once('exit', resolve));
+  child.kill('SIGTERM');
+  await exited;
+}
+
+async function webdriver(base, method, route, body) {
+  const response = await fetch(`${base}${route}`, {
+    method,
+    headers: body === undefined ? undefined : { 'content-type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const { value } = await response.json();
+  if (!response.ok) throw new Error(`${method} ${route}: ${value?.error} ${value?.message}`);
+  return value;
+}
+
+/** Starts the shell on the profile through WebKitWebDriver; returns its pid and a page-script runner. */
+async function startShell(profile) {
+  const port = await freePort();
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: 'ignore' });
+  const base = `http://127.0.0.1:${port}`;
+  await waitFor(async () => (await fetch(`${base}/status`)).ok, 'WebKitWebDriver', 10_000);
+  const { sessionId } = await webdriver(base, 'POST', '/session', {
+    capabilities: {
+      alwaysMatch: {
+        'webkitgtk:browserOptions': { binary: options.shell, args: ['--automation', '--data-dir', profile] },
+      },
+    },
+  });
+  const session = `${base}/session/${sessionId}`;
+  const pid = await waitFor(() => Number(readFileSync(path.join(profile, 'lurq.lock'), 'utf8')), 'the shell pid');
+  return {
+    pid,
+    run: (script, args = []) => webdriver(session, 'POST', '/execute/sync', { script, args }),
+    navigate: (url) => webdriver(session, 'POST', '/url', { url }),
+    async stop() {
+      await webdriver(session, 'DELETE', '').catch(() => undefined);
+      await stopChild(driver);
+      await waitFor(() => {
+        try {
+          process.kill(pid, 0);
+          return false;
+        } catch {
+          return true;
+        }
+      }, 'the shell to end', 10_000).catch(() => process.kill(pid, 'SIGKILL'));
+    },
+  };
+}
+
+const readMark = `const mark = performance.getEntriesByName(arguments[0])[0];
+  if (!mark) return null;
+  return { at: performance.timeOrigin + mark.startTime, auth: mark.detail?.auth_status ?? null, path: location.pathname };`;
+
+async function measureShell(profile) {
+  const shell = await startShell(profile);
+  try {
+    const mark = await waitFor(() => shell.run(readMark, [MARK]), `the ${MARK} mark`);
+    if (mark.auth !== 'authed' || mark.path !== '/') throw new Error(`the shell started ${mark.auth} on ${mark.path}`);
+    return mark.at - processStartMs(shell.pid);
+  } finally {
+    await shell.stop();
+  }
+}
+
+function measureFloor(dir) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(options.floor, [dir], { stdio: ['ignore', 'pipe', 'ignore'] });
+    const started = processStartMs(child.pid);
+    const timer = setTimeout(() => done(new Error('the floor did not load within 60 s')), 60_000);
+    const done = (error, value) => {
+      clearTimeout(timer);
+      child.kill('SIGKILL');
+      if (error) reject(error);
+      else resolve(value);
+    };
+    child.stdout.on('data', (chunk) => chunk.toString().includes('loaded') && done(null, Date.now() - started));
+    child.once('error', done);
+  });
+}
+
+// The stand-in on the ports the app build points at, with a signed-in seed user in a prepared profile.
+const work = mkdtempSync(path.join(tmpdir(), 'lurq-interactive-'));
+const devserver = spawn(
+  options.devserver,
+  ['--port', '8787', '--control-port', '8788', '--data', path.join(work, 'devserver'), '--quiet'],
+  { stdio: 'ignore' },
+);
+try {
+  await waitFor(async () => (await fetch(`${CONTROL}/routes`)).ok, 'the stand-in on 8787/8788', 15_000);
+  const answer = await fetch(`${CONTROL}/session`, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json' },
+    body: JSON.stringify({ userNo: '100001' }),
+  });
+  const login = (await answer.json()).data;
+  const userNo = JSON.parse(Buffer.from(login.accessToken.split('.')[1], 'base64url').toString()).sub;
+  const { accessToken, refreshToken = null, spaces = [] } = login;
+  const stored = { userNo, accessToken, refreshToken, spaces };
+  const profile = path.join(work, 'profile');
+  const prepare = await startShell(profile);
+  try {
+    await waitFor(() => prepare.run("return document.readyState === 'complete'"), 'the first page');
+    await prepare.run('localStorage.setItem(arguments[0], arguments[1])', [SESSION_KEY, JSON.stringify(stored)]);
+    await prepare.navigate('lurq-app://localhost/');
+    const signedIn = (mark) => mark?.auth === 'authed' && mark.path === '/';
+    await waitFor(() => prepare.run(readMark, [MARK]).then(signedIn), 'a signed-in start');
+  } finally {
+    await prepare.stop();
+  }
+
+  const results = { shell: [], floor: [] };
+  for (let run = 0; run < options.runs; ++run) {
+    const floorDir = mkdtempSync(path.join(work, 'floor-'));
+    results.floor.push(await measureFloor(floorDir));
+    rmSync(floorDir, { recursive: true, force: true });
+    results.shell.push(await measureShell(profile));
+    const [floor, shell] = [results.floor.at(-1), results.shell.at(-1)];
+    console.log(`run ${run + 1}: floor ${floor.toFixed(0)} ms, shell to interactive ${shell.toFixed(0)} ms`);
+  }
+  const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+  const ratio = median(results.shell) / median(results.floor);
+  const [shell, floor] = [median(results.shell), median(results.floor)];
+  const verdict = ratio <= TARGET_RATIO ? 'met' : 'NOT met';
+  console.log(`\nstart to interactive (median of ${options.runs}): shell ${shell.toFixed(0)} ms, floor ${floor.toFixed(0)} ms`);
+  console.log(`ratio ${ratio.toFixed(2)} (target <= ${TARGET_RATIO}: ${verdict})`);
+} finally {
+  await stopChild(devserver);
+  rmSync(work, { recursive: true, force: true });
+}

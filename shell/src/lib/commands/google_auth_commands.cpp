@@ -1,0 +1,59 @@
+#include "lib/commands/google_auth_commands.hpp"
+
+#include "desktop_auth/desktop_google_auth.hpp"
+#include "framework/app.hpp"
+
+namespace lurq::lib::commands
+{
+namespace
+{
+
+desktop_auth::DesktopGoogleAuth* sign_in_of(const CommandCall& call)
+{
+    return call.app == nullptr ? nullptr : call.app->try_state<desktop_auth::DesktopGoogleAuth>();
+}
+
+bool main_window(const std::string& window_label) { return window_label == "main"; }
+
+} // namespace
+
+void google_auth_status(const CommandCall& call, framework::InvokeResolver reply)
+{
+    auto* auth = sign_in_of(call);
+    reply(nlohmann::json{{"configured", auth != nullptr && auth->auth_status(call.window_label)}});
+}
+
+void google_login(const CommandCall& call, framework::InvokeResolver reply)
+{
+    auto* auth = sign_in_of(call);
+    if (auth == nullptr)
+    {
+        return reply(util::make_error(main_window(call.window_label) ? "not_configured" : "unavailable"));
+    }
+    // The outcome arrives on a sign-in worker; the page's call is settled only on the event-loop thread.
+    framework::Runtime* runtime = &call.app->runtime();
+    auth->login(call.window_label,
+                [runtime, reply = std::move(reply)](util::result<std::string> outcome)
+                {
+                    util::result<nlohmann::json> settled = outcome ? util::result<nlohmann::json>(nlohmann::json(*outcome))
+                                                                   : util::make_error(outcome.error().code);
+                    runtime->dispatch([reply, settled = std::move(settled)] { reply(settled); });
+                });
+}
+
+void google_cancel(const CommandCall& call, framework::InvokeResolver reply)
+{
+    auto* auth = sign_in_of(call);
+    if (auth == nullptr)
+    {
+        return main_window(call.window_label) ? reply(nlohmann::json(nullptr)) : reply(util::make_error("unavailable"));
+    }
+    auto cancelled = auth->cancel(call.window_label);
+    if (!cancelled)
+    {
+        return reply(util::make_error(cancelled.error().code));
+    }
+    reply(nlohmann::json(nullptr));
+}
+
+} // namespace lurq::lib::commands
