@@ -43,14 +43,22 @@ async function call<T>(base: string, method: string, path: string, body?: unknow
   return envelope.data;
 }
 
+/** One call on the running stand-in's control API; answers the envelope's data. */
+export function control<T = unknown>(method: string, path: string, body?: unknown): Promise<T> {
+  return call<T>(CONTROL_URL, method, path, body);
+}
+
 export interface StandIn {
   control<T = unknown>(method: string, path: string, body?: unknown): Promise<T>;
   api<T = unknown>(method: string, path: string, query?: Record<string, string>): Promise<T>;
   stop(): Promise<void>;
 }
 
-/** Starts the stand-in on 8787/8788 with a fresh data folder in strict mode; fails when the ports are taken. */
-export async function startStandIn(): Promise<StandIn> {
+/**
+ * Starts the stand-in on 8787/8788 with a fresh data folder in strict mode; fails when the ports are taken.
+ * `extraArgs` may prepare files in the data folder and answers further command-line arguments.
+ */
+export async function startStandIn(extraArgs?: (dataDir: string) => Promise<string[]>): Promise<StandIn> {
   if (!existsSync(devserverBinary)) throw new Error(`${devserverBinary} is missing; build the devserver first`);
   const alreadyUp = await fetch(`${CONTROL_URL}/routes`).then(
     () => true,
@@ -58,9 +66,10 @@ export async function startStandIn(): Promise<StandIn> {
   );
   if (alreadyUp) throw new Error('something already listens on 127.0.0.1:8788; stop it (scripts/run?) first');
   const dataDir = await makeDataDir();
+  const more = extraArgs ? await extraArgs(dataDir) : [];
   const child = spawn(
     devserverBinary,
-    ['--port', '8787', '--control-port', '8788', '--data', `${dataDir}/devserver`, '--strict'],
+    ['--port', '8787', '--control-port', '8788', '--data', `${dataDir}/devserver`, '--strict', ...more],
     { stdio: ['ignore', process.env.E2E_STANDIN_LOG ? 'inherit' : 'ignore', 'inherit'] },
   );
   const stop = async () => {
@@ -78,7 +87,7 @@ export async function startStandIn(): Promise<StandIn> {
     throw error;
   }
   return {
-    control: (method, path, body) => call(CONTROL_URL, method, path, body),
+    control,
     api: (method, path, query = {}) =>
       call(API_URL, method, `${path}?${new URLSearchParams({ ...COMMON_QUERY, ...query })}`, undefined, AGENT_HEADERS),
     stop,

@@ -1,11 +1,10 @@
 // What the sign-in tests add to the harness: the stand-in with its identity provider over HTTPS, the shell's
 // test-build settings that point the desktop Google sign-in at it, and typing and clicking on the login screens.
-import { execFile, spawn } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { execFile } from 'node:child_process';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { CONTROL_URL, type StandIn } from './app-fixtures.ts';
-import { devserverBinary, makeDataDir, removeDataDir, repoRoot } from './harness.ts';
+import { control, startStandIn, type StandIn } from './app-fixtures.ts';
+import { repoRoot } from './harness.ts';
 import { freePort, type Session, waitUntil } from './webdriver.ts';
 
 const run = promisify(execFile);
@@ -19,66 +18,25 @@ export interface SignInStandIn extends StandIn {
   shellEnv: Record<string, string>;
 }
 
-interface Envelope<T> {
-  code: number;
-  message?: string;
-  data: T;
-}
-
-async function control<T>(method: string, route: string, body?: unknown): Promise<T> {
-  const response = await fetch(`${CONTROL_URL}${route}`, {
-    method,
-    headers: body === undefined ? undefined : { 'content-type': 'application/json' },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const envelope = (await response.json()) as Envelope<T>;
-  if (!response.ok || envelope.code !== 0) throw new Error(`${method} ${route}: HTTP ${response.status}`);
-  return envelope.data;
-}
-
 /**
  * Starts the stand-in on 8787/8788 (the app build's ports) in strict mode, with its identity provider on a free
  * HTTPS port under a throwaway test certificate authority.
  */
 export async function startSignInStandIn(): Promise<SignInStandIn> {
-  if (!existsSync(devserverBinary)) throw new Error(`${devserverBinary} is missing; build the devserver first`);
-  const alreadyUp = await fetch(`${CONTROL_URL}/routes`).then(
-    () => true,
-    () => false,
-  );
-  if (alreadyUp) throw new Error('something already listens on 127.0.0.1:8788; stop it first');
-  const dataDir = await makeDataDir();
-  const caDir = path.join(dataDir, 'ca');
-  await run('bash', [path.join(repoRoot, 'scripts', 'lib', 'test-ca.sh'), caDir]);
-  const idpPort = await freePort();
-  const child = spawn(
-    devserverBinary,
-    [
-      ...['--port', '8787', '--control-port', '8788', '--data', path.join(dataDir, 'devserver'), '--strict'],
+  let caDir = '';
+  let idpPort = 0;
+  const standIn = await startStandIn(async (dataDir) => {
+    caDir = path.join(dataDir, 'ca');
+    await run('bash', [path.join(repoRoot, 'scripts', 'lib', 'test-ca.sh'), caDir]);
+    idpPort = await freePort();
+    return [
       ...['--idp-port', String(idpPort), '--idp-cert', path.join(caDir, 'server.pem')],
       ...['--idp-key', path.join(caDir, 'server.key'), '--quiet'],
-    ],
-    { stdio: ['ignore', 'ignore', 'inherit'] },
-  );
-  const stop = async () => {
-    if (child.exitCode === null) {
-      const exited = new Promise((resolve) => child.once('exit', resolve));
-      child.kill('SIGTERM');
-      await exited;
-    }
-    await removeDataDir(dataDir);
-  };
-  try {
-    await waitUntil(async () => (await fetch(`${CONTROL_URL}/routes`)).ok, 'the stand-in', 15_000);
-  } catch (error) {
-    await stop();
-    throw error;
-  }
+    ];
+  });
   const idp = `https://127.0.0.1:${idpPort}`;
   return {
-    control: (method, route, body) => control(method, route, body),
-    api: () => Promise.reject(new Error('not used by the sign-in tests')),
-    stop,
+    ...standIn,
     shellEnv: {
       LURQ_TEST_BROWSER: 'fetch',
       LURQ_TEST_AUTHORIZATION_ENDPOINT: `${idp}/o/oauth2/v2/auth`,
@@ -140,7 +98,8 @@ export async function clickButton(session: Session, text: string): Promise<void>
 /** Whether the button with exactly this text is there and enabled. */
 export function buttonEnabled(session: Session, text: string): Promise<boolean> {
   return session.execute<boolean>(
-    "return [...document.querySelectorAll('button')].some((b) => b.textContent.trim() === arguments[0] && !b.disabled)",
+    `return [...document.querySelectorAll('button')].some(
+       (b) => b.textContent.trim() === arguments[0] && !b.disabled)`,
     [text],
   );
 }

@@ -58,17 +58,6 @@ const session = () => {
   return shell.session;
 };
 
-/** The path the guard settles on after a sign-in, away from the login screen. */
-const landedPath = () =>
-  waitUntil(
-    async () => {
-      const path = await session().execute<string>('return location.pathname');
-      return path !== '/login' ? path : null;
-    },
-    'the app to leave /login',
-    30_000,
-  );
-
 describe('one-time codes', () => {
   it('signs a seed user in with the e-mail code from the outbox', async () => {
     await clickButton(session(), 'Continue with email');
@@ -117,8 +106,7 @@ describe('one-time codes', () => {
 describe('Google through the system browser', () => {
   it('signs in through the stand-in provider and the loopback redirect', async () => {
     await clickButton(session(), GOOGLE);
-    // The provider's account is new to the stand-in, so the guard goes on to the first profile.
-    expect(await landedPath()).toBe('/onboarding/profile');
+    expect(await settledPath(session(), '/', 30_000)).toBe('/');
     expect(await requestCount('POST /api/auth/google-login')).toBe(1);
   });
 
@@ -130,11 +118,17 @@ describe('Google through the system browser', () => {
       async () => ((await standIn.control<{ token?: unknown }>('GET', '/idp/faults')).token ? null : true),
       'the stalled exchange to start',
     );
-    await leaveScreen(session(), '/me');
+    expect(await buttonEnabled(session(), GOOGLE)).toBe(false);
+    // "/web" is open to signed-out users, so the login screen really goes away, then comes back fresh.
+    await leaveScreen(session(), '/web');
+    await settledPath(session(), '/web');
+    await leaveScreen(session(), '/login');
     await settledPath(session(), '/login');
+    expect(await buttonEnabled(session(), GOOGLE)).toBe(true);
 
     // A sign-in still pending would turn this one away as busy.
     await clickButton(session(), GOOGLE);
-    expect(await landedPath()).toBe('/onboarding/profile');
+    expect(await settledPath(session(), '/', 30_000)).toBe('/');
+    expect(await requestCount('POST /api/auth/google-login')).toBe(1);
   });
 });

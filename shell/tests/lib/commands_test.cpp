@@ -97,7 +97,7 @@ TEST(AppCommands, CheckEveryArgumentBeforeTheHandlerRuns)
     }
 }
 
-TEST(AppCommands, AnswerNothingToDoUntilTheirBodiesLand)
+TEST(AppCommands, AnswerNothingToDoWithoutTheirState)
 {
     struct Case
     {

@@ -41,7 +41,8 @@ struct SignInApp
                            std::move(host), desktop_auth::ClientCredentials{"client-1", "secret"},
                            desktop_auth::default_sign_in_options()));
         app = std::make_unique<framework::App>(framework::AppContext{}, runtime, std::move(states),
-                                               framework::CommandDispatcher{}, std::vector<framework::WindowEventHook>{});
+                                               framework::CommandDispatcher{},
+                                               std::vector<framework::WindowEventHook>{});
     }
 
     std::shared_ptr<Settled> call(std::string_view name, const std::string& window)

@@ -39,8 +39,5 @@ void tray_preview_mouse(const CommandCall& call, framework::InvokeResolver reply
 void tray_preview_open(const CommandCall& call, framework::InvokeResolver reply);
 void tray_preview_ignore(const CommandCall& call, framework::InvokeResolver reply);
 void show_desktop_toast(const CommandCall& call, framework::InvokeResolver reply);
-void desktop_google_login(const CommandCall& call, framework::InvokeResolver reply);
-void desktop_google_cancel(const CommandCall& call, framework::InvokeResolver reply);
-void desktop_google_auth_status(const CommandCall& call, framework::InvokeResolver reply);
 
 } // namespace lurq::lib::commands

@@ -15,6 +15,16 @@ desktop_auth::DesktopGoogleAuth* sign_in_of(const CommandCall& call)
 
 bool main_window(const std::string& window_label) { return window_label == "main"; }
 
+/// The token as a JSON string, or the bare code (the page branches on it; a message would only leak detail).
+util::result<nlohmann::json> page_reply(const util::result<std::string>& outcome)
+{
+    if (!outcome)
+    {
+        return util::make_error(outcome.error().code);
+    }
+    return nlohmann::json(*outcome);
+}
+
 } // namespace
 
 void google_auth_status(const CommandCall& call, framework::InvokeResolver reply)
@@ -35,9 +45,7 @@ void google_login(const CommandCall& call, framework::InvokeResolver reply)
     auth->login(call.window_label,
                 [runtime, reply = std::move(reply)](util::result<std::string> outcome)
                 {
-                    util::result<nlohmann::json> settled = outcome ? util::result<nlohmann::json>(nlohmann::json(*outcome))
-                                                                   : util::make_error(outcome.error().code);
-                    runtime->dispatch([reply, settled = std::move(settled)] { reply(settled); });
+                    runtime->dispatch([reply, settled = page_reply(outcome)] { reply(settled); });
                 });
 }
 
