@@ -123,14 +123,14 @@ namespace lurq::devserver::testing
 namespace
 {
 
-TEST(ControlSession, AcceptsTheUserNumberAsTextOrNumber)
+TEST(ControlSession, TakesTheUserNumberAsText)
 {
     struct Case
     {
         nlohmann::json user_no;
         int code;
     };
-    const Case cases[] = {{"100001", 0}, {100001, 0}, {"999999", 404}, {-5, 404}, {nullptr, 404}};
+    const Case cases[] = {{"100001", 0}, {100001, 400}, {"999999", 404}, {nullptr, 400}};
     for (const auto& c : cases)
     {
         TestApp t;

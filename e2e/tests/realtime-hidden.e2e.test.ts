@@ -66,7 +66,7 @@ describe('the realtime connection while the window sits in the tray', () => {
     expect(afterHidden[0]!.appState).toBe('bg');
 
     const pushed = await standIn.control<{ msgId: string; delivered: number }>('POST', '/ws/push', {
-      userNo: Number(MIRA),
+      userNo: MIRA,
       event: 'im.outbox',
       data: {},
     });

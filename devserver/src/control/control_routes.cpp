@@ -24,17 +24,10 @@ std::string iso_utc(int64_t ms)
     return std::string(text) + "." + std::to_string(1000 + ms % 1000).substr(1) + "Z";
 }
 
-// User numbers are text on the wire, but a test writing {"userNo": 100001} means the same user.
 std::string body_text(const json& body, const char* key)
 {
     auto it = body.find(key);
-    if (it == body.end())
-        return {};
-    if (it->is_string())
-        return it->get<std::string>();
-    if (it->is_number_unsigned())
-        return std::to_string(it->get<uint64_t>());
-    return {};
+    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 bool user_exists(app::App& app, const std::string& user_no)
@@ -63,6 +56,9 @@ http::Response session(Context& context)
     auto body = context.json_body();
     if (!body)
         return http::fail(body.error());
+    // User numbers are texts here as on the wire; a number would otherwise read as an unknown user.
+    if (!body->contains("userNo") || !(*body)["userNo"].is_string())
+        return http::fail(400, "userNo must be a text");
     const std::string user_no = body_text(*body, "userNo");
     if (!user_exists(context.app, user_no))
         return http::fail(404, "no such user");
