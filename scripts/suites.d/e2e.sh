@@ -9,4 +9,6 @@ if [[ ! -x "$BUILD_DIR/shell/lurq" ]]; then
     exit 1
 fi
 cd "$ROOT"
-BUILD_DIR="$BUILD_DIR" npx vitest run --config e2e/vitest.config.ts
+# A bus of its own: services that earlier suites started on the shared test bus (a keyring whose files are gone)
+# must not decide where the shell keeps its session.
+BUILD_DIR="$BUILD_DIR" dbus-run-session -- npx vitest run --config e2e/vitest.config.ts

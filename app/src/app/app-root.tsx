@@ -1,7 +1,8 @@
 import { Suspense, useMemo, type ReactNode } from 'react';
 import { createBrowserRouter, Outlet, RouterProvider, type RouteObject } from 'react-router';
 import { RootLayout } from './layout/root-layout';
-import { hasRouteScreen, routeScreen } from './route-screens';
+import { hasRouteScreen, keepsBelowAlive, routeScreen } from './route-screens';
+import type { StackRootHandle } from './stack/screen-stack-view';
 import { isLayoutFile, ROUTE_FILES, routeFileFolder, routeFileToPath, type RouteFile } from './route-table';
 import AppBackground from './screens/app-background';
 
@@ -46,7 +47,8 @@ export function buildRoutes(): RouteObject[] {
       children: childrenOf.get(nav) ?? [],
     });
   }
-  return [{ id: '_layout', element: <RootLayout />, handle: { file: '' }, children: top }];
+  const handle: StackRootHandle & { file: string } = { file: '', routes: top, keepsBelowAlive };
+  return [{ id: '_layout', element: <RootLayout />, handle, children: top }];
 }
 
 export function AppRoot() {

@@ -2,6 +2,7 @@ import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
 import type { RouteFile } from './route-table';
 import AppBackground from './screens/app-background';
 import { openLegalUrl } from './consent/legal-links';
+import type { ScreenPresentation } from './stack/screen-stack';
 
 type Loader = () => Promise<{ default: ComponentType }>;
 
@@ -41,11 +42,22 @@ export async function preloadRouteScreen(file: RouteFile): Promise<void> {
   loaded.set(file, (await loader()).default);
 }
 
-/** Lets a feature put its screen on a route; call before the router is built. */
-export function registerRouteScreen(file: RouteFile, loader: Loader): void {
+const PRESENTATIONS = new Map<string, ScreenPresentation>();
+
+/**
+ * Lets a feature put its screen on a route; call before the router is built. Pass
+ * `KeepBelowScreenAliveOnWeb` for a screen drawn over the one below it, which stays mounted.
+ */
+export function registerRouteScreen(file: RouteFile, loader: Loader, presentation?: ScreenPresentation): void {
   LOADERS[file] = loader;
+  if (presentation) PRESENTATIONS.set(file, presentation);
+  else PRESENTATIONS.delete(file);
   cache.delete(file);
   loaded.delete(file);
+}
+
+export function keepsBelowAlive(file: string): boolean {
+  return PRESENTATIONS.get(file)?.presentation === 'containedTransparentModal';
 }
 
 export function hasRouteScreen(file: RouteFile): boolean {

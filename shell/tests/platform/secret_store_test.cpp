@@ -1,3 +1,6 @@
+#include <csignal>
+#include <sys/types.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -72,7 +75,6 @@ TEST(SecretStore, UsesAnUnlockedKeyringOnTheSessionBus)
             g_usleep(1000);
         }
     }
-    g_object_unref(bus);
     ASSERT_TRUE(owned);
     ASSERT_TRUE(SecretServiceStore::service_available());
 
@@ -80,6 +82,22 @@ TEST(SecretStore, UsesAnUnlockedKeyringOnTheSessionBus)
     ASSERT_NE(dynamic_cast<SecretServiceStore*>(backend.get()), nullptr);
     exercise(*backend);
     EXPECT_FALSE(fs::exists(home / "fallback" / "secure-storage.json"));
+    // The daemon keeps its keyring under `home`; stop it with it, so later users of the bus find no half-gone store.
+    GVariant* pid = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+                                                g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(u)"),
+                                                G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    if (pid != nullptr)
+    {
+        guint32 daemon = 0;
+        g_variant_get(pid, "(u)", &daemon);
+        g_variant_unref(pid);
+        if (daemon > 1)
+        {
+            kill(pid_t(daemon), SIGTERM);
+        }
+    }
+    g_object_unref(bus);
     fs::remove_all(home);
 }
 

@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
-import { Outlet, useLocation, useNavigate } from 'react-router';
+import { useLocation, useNavigate } from 'react-router';
+import { ScreenStack } from '../stack/screen-stack-view';
 import { appSources } from './app-sources';
 import { AppErrorBoundary } from './error-boundary';
 import { lifecycle, runPostConsentBootstrap } from './feature-lifecycles';
@@ -149,7 +150,7 @@ export function RootLayout() {
           <AppErrorBoundary>
             <PageModalBackground>
               <div style={{ position: 'fixed', inset: 0, background: color.bgApp, color: color.textPrimary }}>
-                <Outlet />
+                <ScreenStack />
               </div>
             </PageModalBackground>
           </AppErrorBoundary>

@@ -1,7 +1,8 @@
 import { useEffect, useRef } from 'react';
 import { Outlet, useLocation, useNavigate } from 'react-router';
 import { SplitChatPane } from './split-chat-pane';
-import { isDoublePress, useLocateUnreadSignal } from './tab-press';
+import { isDoublePress, isTabPressAllowed, useLocateUnreadSignal } from './tab-press';
+import { isTransitionRunning } from '../stack/transition-tracker';
 import { useSplitLayout } from './use-split-layout';
 import { appSources } from '../layout/app-sources';
 import { AnalyticsEvent } from '../telemetry/analytics-events';
@@ -36,6 +37,8 @@ function TabBar() {
   const lastMessagesPress = useRef<number | null>(null);
   const active = tabOf(pathname);
   const press = (tab: TabSpec) => {
+    // This edition has no dock tab, so its visibility is known from the start.
+    if (!isTabPressAllowed(isTransitionRunning(), true)) return;
     if (tab.key === 'messages') {
       const now = Date.now();
       if (isDoublePress(lastMessagesPress.current, now)) useLocateUnreadSignal.getState().fire();

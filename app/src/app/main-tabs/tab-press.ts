@@ -12,3 +12,8 @@ export const useLocateUnreadSignal = create<{ seq: number; fire: () => void }>()
 export function isDoublePress(previous: number | null, now: number): boolean {
   return previous !== null && now - previous <= DOUBLE_PRESS_MS;
 }
+
+/** Tab presses are refused mid-transition and until it is known whether the dock tab shows. */
+export function isTabPressAllowed(transitionRunning: boolean, dockTabVisibilityKnown: boolean): boolean {
+  return !transitionRunning && dockTabVisibilityKnown;
+}

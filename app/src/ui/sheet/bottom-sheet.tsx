@@ -10,6 +10,7 @@ import {
   sheetSlideDistance,
   shouldCloseOnRelease,
 } from './sheet-motion';
+import { sheetAreaHeight, sheetFrameStyle, type PaneBounds } from './pane-bounds';
 import { useReducedMotion } from '../motion/use-reduced-motion';
 import { PageModalContext, PageModalHost } from '../page-modal/page-modal';
 import { PageModalLayerView } from '../page-modal/page-modal-layer';
@@ -41,6 +42,8 @@ export interface BottomSheetProps {
   closeDisabled?: boolean;
   fitScreen?: boolean;
   inPage?: boolean;
+  /** Keeps the backdrop and panel inside this part of the window instead of covering all of it. */
+  paneBounds?: PaneBounds | null;
   children: ReactNode;
 }
 
@@ -95,7 +98,7 @@ export function BottomSheet(props: BottomSheetProps) {
   const size = (right ? panel.current?.offsetWidth : panel.current?.offsetHeight) ?? 0;
   const slide = sheetSlideDistance({
     panelSize: size,
-    windowHeight: typeof window !== 'undefined' ? window.innerHeight : 0,
+    windowHeight: sheetAreaHeight(props.paneBounds, typeof window !== 'undefined' ? window.innerHeight : 0),
     placement,
     measured: props.waitForPresentation,
     centered: props.centered,
@@ -165,7 +168,7 @@ export function BottomSheet(props: BottomSheetProps) {
 
   const content = (
     <PageModalContext.Provider value={ownWindow}>
-      <div style={{ position: 'fixed', inset: 0 }}>
+      <div data-testid="sheet-frame" style={sheetFrameStyle(props.paneBounds)}>
         <div
           data-testid="sheet-backdrop"
           onClick={() => requestClose('mask')}

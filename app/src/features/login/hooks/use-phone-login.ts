@@ -1,9 +1,8 @@
 import { getDefaultLoginAreaCode } from '@lurq/core';
 import { useCallback, useRef, useState } from 'react';
 import { cooldownKey } from './cooldown-key';
-import { useOtpDeadline } from './use-otp-deadline';
+import { useOtpSignIn } from './use-otp-sign-in';
 import type { LoginAuthOps } from '../api/login-auth';
-import { destinationRetrySeconds, isCodeRejection, loginErrorText, OTP_RESEND_SECONDS } from '../rules/otp-rules';
 import { isPhoneNumberValid, normalizeAreaCode, phoneDestination, sanitizePhoneInput } from '../rules/phone-rules';
 
 export type PhoneLoginStep = 'phone' | 'otp';
@@ -40,101 +39,36 @@ export function usePhoneLogin({ auth, enabled, onDone, now }: PhoneLoginOptions)
   const [step, setStep] = useState<PhoneLoginStep>('phone');
   const [phoneNumber, setNumber] = useState('');
   const [areaCode, setArea] = useState(getDefaultLoginAreaCode);
-  const [otp, setOtp] = useState('');
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-  const [rejectedOtp, setRejectedOtp] = useState<string | null>(null);
   const key = cooldownKey(phoneDestination(phoneNumber, areaCode));
-  const { seconds: sendCooldown, start: startCooldown } = useOtpDeadline(key, enabled, now);
-
-  const busyRef = useRef(false);
-  const sendingRef = useRef(false);
-  const latest = useRef({ phoneNumber, areaCode, otp, rejectedOtp, key, cooldown: sendCooldown, onDone });
-  latest.current = { phoneNumber, areaCode, otp, rejectedOtp, key, cooldown: sendCooldown, onDone };
+  const { send, verify, resetOtp, ...code } = useOtpSignIn(key, enabled, now);
+  const latest = useRef({ phoneNumber, areaCode, key, onDone });
+  latest.current = { phoneNumber, areaCode, key, onDone };
 
   const submitPhone = useCallback(async () => {
-    const { phoneNumber: number, areaCode: code, key: sentKey, cooldown } = latest.current;
-    if (busyRef.current || sendingRef.current || cooldown > 0) return;
-    if (!isPhoneNumberValid(number, code)) return;
-    sendingRef.current = true;
-    busyRef.current = true;
-    setError(null);
-    setBusy(true);
-    try {
-      await auth.sendOtp(number, code);
-      startCooldown(OTP_RESEND_SECONDS, sentKey);
-      setRejectedOtp(null);
-      setStep('otp');
-    } catch (failure) {
-      const wait = destinationRetrySeconds(failure);
-      if (wait > 0) startCooldown(wait, sentKey);
-      setError(loginErrorText(failure));
-    } finally {
-      sendingRef.current = false;
-      busyRef.current = false;
-      setBusy(false);
-    }
-  }, [auth, startCooldown]);
+    const { phoneNumber: number, areaCode: dial, key: sentKey } = latest.current;
+    if (!isPhoneNumberValid(number, dial)) return;
+    await send(sentKey, () => auth.sendOtp(number, dial), () => setStep('otp'));
+  }, [auth, send]);
 
   const submitOtp = useCallback(async () => {
-    const { phoneNumber: number, areaCode: code, otp: typed, rejectedOtp: refused } = latest.current;
-    if (busyRef.current || typed === refused) return;
-    busyRef.current = true;
-    setError(null);
-    setBusy(true);
-    try {
-      await auth.verifyOtp(number, typed, code);
-      latest.current.onDone();
-    } catch (failure) {
-      if (isCodeRejection(failure)) setRejectedOtp(typed);
-      setError(loginErrorText(failure));
-    } finally {
-      busyRef.current = false;
-      setBusy(false);
-    }
-  }, [auth]);
+    const { phoneNumber: number, areaCode: dial } = latest.current;
+    await verify((otp) => auth.verifyOtp(number, otp, dial), () => latest.current.onDone());
+  }, [auth, verify]);
 
   const setPhoneNumber = useCallback((text: string) => {
     setNumber(sanitizePhoneInput(text, latest.current.areaCode));
   }, []);
 
   const setAreaCode = useCallback((next: string) => {
-    const code = normalizeAreaCode(next);
-    setArea(code);
-    setNumber((number) => sanitizePhoneInput(number, code));
-  }, []);
-
-  const changeOtp = useCallback((next: string) => {
-    setOtp(next);
-    setError(null);
-  }, []);
-
-  const clearCode = useCallback(() => {
-    setError(null);
-    setRejectedOtp(null);
-    setOtp('');
+    const dial = normalizeAreaCode(next);
+    setArea(dial);
+    setNumber((number) => sanitizePhoneInput(number, dial));
   }, []);
 
   const backToPhone = useCallback(() => {
     setStep('phone');
-    setOtp('');
-  }, []);
+    resetOtp();
+  }, [resetOtp]);
 
-  return {
-    step,
-    phoneNumber,
-    setPhoneNumber,
-    areaCode,
-    setAreaCode,
-    otp,
-    setOtp: changeOtp,
-    busy,
-    error,
-    rejectedOtp,
-    sendCooldown,
-    submitPhone,
-    submitOtp,
-    clearCode,
-    backToPhone,
-  };
+  return { step, phoneNumber, setPhoneNumber, areaCode, setAreaCode, ...code, submitPhone, submitOtp, backToPhone };
 }
