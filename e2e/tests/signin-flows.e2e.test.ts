@@ -124,7 +124,8 @@ describe('Google through the system browser', () => {
     await settledPath(session(), '/web');
     await leaveScreen(session(), '/login');
     await settledPath(session(), '/login');
-    expect(await buttonEnabled(session(), GOOGLE)).toBe(true);
+    // The fresh screen asks the shell for the sign-in's status before it shows the pill; it must come back enabled.
+    await waitUntil(async () => (await buttonEnabled(session(), GOOGLE)) || null, 'an enabled Google pill');
 
     // A sign-in still pending would turn this one away as busy.
     await clickButton(session(), GOOGLE);
