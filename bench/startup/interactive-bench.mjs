@@ -180,7 +180,8 @@ try {
   for (let run = 0; run < options.runs; ++run) {
     const floorDir = mkdtempSync(path.join(work, 'floor-'));
     results.floor.push(await measureFloor(floorDir));
-    rmSync(floorDir, { recursive: true, force: true });
+    // The floor's web processes may still be writing their cache as it exits.
+    rmSync(floorDir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
     results.shell.push(await measureShell(profile));
     const [floor, shell] = [results.floor.at(-1), results.shell.at(-1)];
     console.log(`run ${run + 1}: floor ${floor.toFixed(0)} ms, shell to interactive ${shell.toFixed(0)} ms`);
