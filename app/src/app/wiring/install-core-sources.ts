@@ -10,6 +10,7 @@ import {
   useDebugAccessStore,
   readAiConsentEnabled,
   readSplitLayoutEnabled,
+  setAnalyticsSink,
   startNetworkStatusTracking,
   t,
   useAuthStore,
@@ -20,7 +21,7 @@ import { installAppSources } from '../layout/app-sources';
 import { addPostConsentStarter, installLifecycle } from '../layout/feature-lifecycles';
 import { useWebIntent } from '../web/web-intent';
 import { useLaunchSync } from './use-launch-sync';
-import { installNetworkSnapshotReader } from '../telemetry/track';
+import { installNetworkSnapshotReader, trackEvent } from '../telemetry/track';
 import { installTranslator } from '../../ui/translate';
 
 function useSession() {
@@ -49,6 +50,8 @@ export function installCoreSources(): void {
     () => getLocale(),
   );
   installNetworkSnapshotReader(() => ({ ...getNetworkStatusForTracking() }));
+  // The core package's own events (request failures, start-up) go through the app's one tracking call.
+  setAnalyticsSink((event) => void trackEvent(event.name, event.props));
   addPostConsentStarter(() => startNetworkStatusTracking());
   installLifecycle('launchSync', useLaunchSync);
   const webTrust = () => ({ trustedOrigins: getWebTrust() });
