@@ -12,7 +12,7 @@ namespace
 
 using nlohmann::json;
 
-http::Response google_login(TestApp &t, const std::string &token)
+http::Response google_login(TestApp& t, const std::string& token)
 {
     return t.call("POST", "/api/auth/google-login?" + common_query(), json{{"idToken", token}}.dump(),
                   {{"Content-Type", "application/json"}});
@@ -40,7 +40,7 @@ TEST(IdpGoogleLogin, AcceptsOnlyTheProvidersOwnValidTokens)
 
     struct Case
     {
-        const char *name;
+        const char* name;
         std::string token;
         bool accepted;
     };
@@ -57,7 +57,7 @@ TEST(IdpGoogleLogin, AcceptsOnlyTheProvidersOwnValidTokens)
         {"tampered payload", tampered, false},
         {"two parts", valid.substr(0, valid.rfind('.')), false},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         const auto response = google_login(t, c.token);
         const json body = body_of(response);

@@ -15,7 +15,7 @@ namespace
 
 using nlohmann::json;
 
-constexpr const char *k_redirect = "http://127.0.0.1:49152/oauth/path-token";
+constexpr const char* k_redirect = "http://127.0.0.1:49152/oauth/path-token";
 const std::string k_verifier(43, 'v');
 
 std::shared_ptr<IdentityProvider> make_provider()
@@ -25,7 +25,7 @@ std::shared_ptr<IdentityProvider> make_provider()
     return *shared;
 }
 
-http::Request get(const std::string &target)
+http::Request get(const std::string& target)
 {
     http::Request request;
     request.method = "GET";
@@ -33,24 +33,24 @@ http::Request get(const std::string &target)
     return request;
 }
 
-std::string authorize_query(const std::string &client, const std::string &redirect, const std::string &challenge,
-                            const std::string &method = "S256")
+std::string authorize_query(const std::string& client, const std::string& redirect, const std::string& challenge,
+                            const std::string& method = "S256")
 {
     return std::string(k_authorization_path) + "?client_id=" + http::url_encode(client) +
            "&redirect_uri=" + http::url_encode(redirect) + "&response_type=code&scope=openid&state=st-1&nonce=n-1" +
            "&code_challenge=" + http::url_encode(challenge) + "&code_challenge_method=" + method;
 }
 
-std::string location_of(const http::Response &response)
+std::string location_of(const http::Response& response)
 {
-    for (const auto &[name, value] : response.headers)
+    for (const auto& [name, value] : response.headers)
         if (name == "Location")
             return value;
     return {};
 }
 
 /// The code from an approval of the standard request.
-std::string approve(IdentityProvider &provider)
+std::string approve(IdentityProvider& provider)
 {
     const auto response = provider.authorize(get(
         authorize_query(provider.settings().client_id, k_redirect, util::base64url_encode(util::sha256(k_verifier)))));
@@ -60,17 +60,17 @@ std::string approve(IdentityProvider &provider)
     return callback.query_value("code").value_or("");
 }
 
-IdpAnswer exchange(IdentityProvider &provider, std::map<std::string, std::string> fields)
+IdpAnswer exchange(IdentityProvider& provider, std::map<std::string, std::string> fields)
 {
     http::Request request;
     request.method = "POST";
     request.path = k_token_path;
-    for (const auto &[name, value] : fields)
+    for (const auto& [name, value] : fields)
         request.body += (request.body.empty() ? "" : "&") + http::url_encode(name) + "=" + http::url_encode(value);
     return provider.token(request);
 }
 
-std::map<std::string, std::string> good_fields(IdentityProvider &provider, const std::string &code)
+std::map<std::string, std::string> good_fields(IdentityProvider& provider, const std::string& code)
 {
     return {{"client_id", provider.settings().client_id},
             {"client_secret", provider.settings().client_secret},
@@ -80,7 +80,7 @@ std::map<std::string, std::string> good_fields(IdentityProvider &provider, const
             {"grant_type", "authorization_code"}};
 }
 
-json claims_of(const http::Response &response)
+json claims_of(const http::Response& response)
 {
     const auto body = json::parse(response.body);
     return auth::jwt_split(body.at("id_token").get<std::string>()).value().payload;
@@ -91,12 +91,12 @@ TEST(IdpAuthorize, ApprovesOnlyWellFormedLoopbackRequests)
     const std::string challenge = util::base64url_encode(util::sha256(k_verifier));
     struct Case
     {
-        const char *name;
+        const char* name;
         std::string client;
         std::string redirect;
         std::string method;
         unsigned status;
-        const char *location_holds; // "" when no redirect may happen
+        const char* location_holds; // "" when no redirect may happen
     };
     const std::string client = make_provider()->settings().client_id;
     const Case cases[] = {
@@ -106,7 +106,7 @@ TEST(IdpAuthorize, ApprovesOnlyWellFormedLoopbackRequests)
         {"redirect with query", client, "http://127.0.0.1:5000/cb?x=1", "S256", 400, ""},
         {"plain challenge", client, k_redirect, "plain", 302, "?error=invalid_request&state=st-1"},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         auto provider = make_provider();
         const auto response = provider->authorize(get(authorize_query(c.client, c.redirect, challenge, c.method)));
@@ -125,11 +125,11 @@ TEST(IdpToken, ChecksClientRedirectAndVerifier)
 {
     struct Case
     {
-        const char *name;
-        const char *field;
+        const char* name;
+        const char* field;
         std::string value;
         unsigned status;
-        const char *error;
+        const char* error;
     };
     const Case cases[] = {
         {"wrong secret", "client_secret", "not-the-secret", 401, "invalid_client"},
@@ -140,7 +140,7 @@ TEST(IdpToken, ChecksClientRedirectAndVerifier)
         {"unknown code", "code", "4/never-issued", 400, "invalid_grant"},
         {"other grant type", "grant_type", "refresh_token", 400, "unsupported_grant_type"},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         auto provider = make_provider();
         auto fields = good_fields(*provider, approve(*provider));
@@ -186,33 +186,33 @@ TEST(IdpFaults, TokenFaultsShapeTheAnswerOnce)
 {
     struct Case
     {
-        const char *fault;
-        std::function<void(const IdpAnswer &)> check;
+        const char* fault;
+        std::function<void(const IdpAnswer&)> check;
     };
     const Case cases[] = {
         {"bad_json",
-         [](const IdpAnswer &a)
+         [](const IdpAnswer& a)
          {
              EXPECT_EQ(a.response.status, 200u);
              EXPECT_TRUE(json::parse(a.response.body, nullptr, false).is_discarded());
          }},
         {"invalid_client",
-         [](const IdpAnswer &a)
+         [](const IdpAnswer& a)
          {
              EXPECT_EQ(a.response.status, 401u);
              EXPECT_EQ(json::parse(a.response.body).value("error", ""), "invalid_client");
          }},
-        {"list_aud", [](const IdpAnswer &a) { EXPECT_TRUE(claims_of(a.response).at("aud").is_array()); }},
+        {"list_aud", [](const IdpAnswer& a) { EXPECT_TRUE(claims_of(a.response).at("aud").is_array()); }},
         {"expired",
-         [](const IdpAnswer &a) { EXPECT_LT(claims_of(a.response).at("exp").get<int64_t>(), 1'900'000'000); }},
+         [](const IdpAnswer& a) { EXPECT_LT(claims_of(a.response).at("exp").get<int64_t>(), 1'900'000'000); }},
         {"stall",
-         [](const IdpAnswer &a)
+         [](const IdpAnswer& a)
          {
              EXPECT_EQ(a.stall_ms, 20'000);
              EXPECT_EQ(a.response.status, 200u);
          }},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(c.fault);
         auto provider = make_provider();
@@ -243,7 +243,7 @@ TEST(IdpFaults, RefusesMalformedRules)
                         {{"authorizeError", ""}},
                         {{"token", "stall"}, {"stallMs", -1}},
                         {{"token", "stall"}, {"times", 0}}};
-    for (const auto &body : bad)
+    for (const auto& body : bad)
         EXPECT_EQ(make_provider()->set_faults(body).error().code, "invalid_argument") << body.dump();
 }
 
@@ -252,13 +252,13 @@ TEST(IdpForm, ParsesFormsAndLoopbackRedirects)
     EXPECT_EQ(parse_form("a=1&b=x%20y+z").value(), (std::map<std::string, std::string>{{"a", "1"}, {"b", "x y z"}}));
     EXPECT_FALSE(parse_form("a=1&a=2"));
     EXPECT_FALSE(parse_form("a=%zz"));
-    const std::pair<const char *, bool> uris[] = {
+    const std::pair<const char*, bool> uris[] = {
         {"http://127.0.0.1:5/p", true},    {"http://localhost:65535/oauth/x", true},
         {"http://[::1]:80/", true},        {"https://127.0.0.1:5/p", false},
         {"http://127.0.0.1/p", false},     {"http://127.0.0.1:5", false},
         {"http://127.0.0.1:5/p#f", false}, {"http://127.0.0.1.lurq.test:5/p", false},
     };
-    for (const auto &[uri, loopback] : uris)
+    for (const auto& [uri, loopback] : uris)
         EXPECT_EQ(is_loopback_redirect_uri(uri), loopback) << uri;
 }
 

@@ -77,15 +77,18 @@ class Database
 
     int64_t last_insert_id() const;
 
-    template <class... Args> int64_t exec(const std::string& sql, Args&&... args)
+    template <class... Args>
+    int64_t exec(const std::string& sql, Args&&... args)
     {
         return run(sql, {value(std::forward<Args>(args))...});
     }
-    template <class... Args> std::vector<nlohmann::json> query(const std::string& sql, Args&&... args)
+    template <class... Args>
+    std::vector<nlohmann::json> query(const std::string& sql, Args&&... args)
     {
         return rows(sql, {value(std::forward<Args>(args))...});
     }
-    template <class... Args> std::optional<nlohmann::json> query_one(const std::string& sql, Args&&... args)
+    template <class... Args>
+    std::optional<nlohmann::json> query_one(const std::string& sql, Args&&... args)
     {
         return row(sql, {value(std::forward<Args>(args))...});
     }

@@ -28,7 +28,7 @@ constexpr uint64_t k_body_limit = 64 * 1024;
 class Session : public std::enable_shared_from_this<Session>
 {
   public:
-    Session(tcp::socket socket, asio::ssl::context &context, std::shared_ptr<IdentityProvider> provider)
+    Session(tcp::socket socket, asio::ssl::context& context, std::shared_ptr<IdentityProvider> provider)
         : m_stream(std::move(socket), context), m_timer(m_stream.get_executor()), m_provider(std::move(provider))
     {
     }
@@ -60,14 +60,14 @@ class Session : public std::enable_shared_from_this<Session>
 
     void answer()
     {
-        const auto &message = m_parser->get();
+        const auto& message = m_parser->get();
         http::Request request;
         request.method = std::string(message.method_string());
         http::split_target(message.target(), request);
-        for (const auto &field : message)
+        for (const auto& field : message)
         {
             std::string name(field.name_string());
-            for (auto &c : name)
+            for (auto& c : name)
                 c = char(std::tolower(static_cast<unsigned char>(c)));
             request.headers.emplace(std::move(name), std::string(field.value()));
         }
@@ -79,7 +79,7 @@ class Session : public std::enable_shared_from_this<Session>
         m_response.version(11);
         m_response.result(reply.response.status);
         m_response.set(beast::http::field::content_type, reply.response.content_type);
-        for (const auto &[name, value] : reply.response.headers)
+        for (const auto& [name, value] : reply.response.headers)
             m_response.set(name, value);
         m_response.body() = std::move(reply.response.body);
         m_response.keep_alive(m_keep_alive);
@@ -128,7 +128,7 @@ struct HttpsListener::State
     asio::io_context io;
     tcp::acceptor acceptor{io};
 
-    void accept(const std::shared_ptr<IdentityProvider> &provider)
+    void accept(const std::shared_ptr<IdentityProvider>& provider)
     {
         acceptor.async_accept(asio::make_strand(io),
                               [this, provider](beast::error_code ec, tcp::socket socket)
@@ -149,7 +149,7 @@ HttpsListener::~HttpsListener()
     stop();
 }
 
-util::result<void> HttpsListener::start(uint16_t port, const std::string &cert_file, const std::string &key_file)
+util::result<void> HttpsListener::start(uint16_t port, const std::string& cert_file, const std::string& key_file)
 {
     auto state = std::make_unique<State>();
     beast::error_code ec;

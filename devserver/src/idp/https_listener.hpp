@@ -19,12 +19,12 @@ class HttpsListener
   public:
     explicit HttpsListener(std::shared_ptr<IdentityProvider> provider);
     ~HttpsListener();
-    HttpsListener(const HttpsListener &) = delete;
-    HttpsListener &operator=(const HttpsListener &) = delete;
+    HttpsListener(const HttpsListener&) = delete;
+    HttpsListener& operator=(const HttpsListener&) = delete;
 
     /// Port 0 picks a free port. "invalid_argument" for unreadable certificate or key files, "listen_failed" when
     /// the port cannot be bound.
-    util::result<void> start(uint16_t port, const std::string &cert_file, const std::string &key_file);
+    util::result<void> start(uint16_t port, const std::string& cert_file, const std::string& key_file);
     void stop();
     uint16_t port() const { return m_port; }
 

@@ -15,7 +15,7 @@ constexpr int64_t k_code_lifetime_s = 600;
 constexpr int64_t k_id_token_lifetime_s = 3600;
 constexpr int64_t k_max_stall_ms = 120'000;
 
-http::Response oauth_error(unsigned status, const std::string &error, const std::string &description)
+http::Response oauth_error(unsigned status, const std::string& error, const std::string& description)
 {
     http::Response response;
     response.status = status;
@@ -24,7 +24,7 @@ http::Response oauth_error(unsigned status, const std::string &error, const std:
     return response;
 }
 
-http::Response plain_page(unsigned status, const std::string &text)
+http::Response plain_page(unsigned status, const std::string& text)
 {
     http::Response response;
     response.status = status;
@@ -33,7 +33,7 @@ http::Response plain_page(unsigned status, const std::string &text)
     return response;
 }
 
-http::Response redirect(const std::string &redirect_uri, const std::string &query)
+http::Response redirect(const std::string& redirect_uri, const std::string& query)
 {
     http::Response response;
     response.status = 302;
@@ -42,7 +42,7 @@ http::Response redirect(const std::string &redirect_uri, const std::string &quer
     return response;
 }
 
-std::optional<TokenFault> token_fault_named(const std::string &name)
+std::optional<TokenFault> token_fault_named(const std::string& name)
 {
     static const std::map<std::string, TokenFault> names = {{"none", TokenFault::none},
                                                             {"bad_json", TokenFault::bad_json},
@@ -54,7 +54,7 @@ std::optional<TokenFault> token_fault_named(const std::string &name)
     return it == names.end() ? std::nullopt : std::optional<TokenFault>(it->second);
 }
 
-const char *token_fault_name(TokenFault fault)
+const char* token_fault_name(TokenFault fault)
 {
     switch (fault)
     {
@@ -75,7 +75,7 @@ const char *token_fault_name(TokenFault fault)
 }
 
 /// Takes one use of a fault rule: true while it applies.
-bool use_rule(int &times)
+bool use_rule(int& times)
 {
     if (times == 0)
         return false;
@@ -97,7 +97,8 @@ util::result<std::shared_ptr<IdentityProvider>> IdentityProvider::create(Provide
 }
 
 IdentityProvider::IdentityProvider(ProviderSettings settings, std::shared_ptr<RsaSigner> signer)
-    : m_settings(std::move(settings)), m_signer(std::move(signer)),
+    : m_settings(std::move(settings)),
+      m_signer(std::move(signer)),
       m_clock(
           []
           {
@@ -108,7 +109,7 @@ IdentityProvider::IdentityProvider(ProviderSettings settings, std::shared_ptr<Rs
 {
 }
 
-IdpAnswer IdentityProvider::handle(const http::Request &request)
+IdpAnswer IdentityProvider::handle(const http::Request& request)
 {
     if (request.path == k_authorization_path)
         return {request.method == "GET" ? authorize(request) : plain_page(405, "method not allowed")};
@@ -117,9 +118,9 @@ IdpAnswer IdentityProvider::handle(const http::Request &request)
     return {plain_page(404, "not found")};
 }
 
-http::Response IdentityProvider::authorize(const http::Request &request)
+http::Response IdentityProvider::authorize(const http::Request& request)
 {
-    auto value = [&](const char *name) { return request.query_value(name).value_or(""); };
+    auto value = [&](const char* name) { return request.query_value(name).value_or(""); };
     const std::string redirect_uri = value("redirect_uri");
     // Like the real page, an unknown client or a foreign redirect is shown, never redirected to.
     if (value("client_id") != m_settings.client_id)
@@ -143,7 +144,7 @@ http::Response IdentityProvider::authorize(const http::Request &request)
     return redirect(redirect_uri, "code=" + http::url_encode(code) + "&" + state_pair);
 }
 
-IdpAnswer IdentityProvider::token(const http::Request &request)
+IdpAnswer IdentityProvider::token(const http::Request& request)
 {
     const std::lock_guard lock(m_mutex);
     const TokenFault fault = use_rule(m_token_times) ? m_token_fault : TokenFault::none;
@@ -160,7 +161,7 @@ IdpAnswer IdentityProvider::token(const http::Request &request)
     const auto form = parse_form(request.body);
     if (!form)
         return {oauth_error(400, "invalid_request", "the body is not a valid form"), stall_ms};
-    auto field = [&](const char *name)
+    auto field = [&](const char* name)
     {
         const auto it = form->find(name);
         return it == form->end() ? std::string() : it->second;
@@ -187,7 +188,7 @@ IdpAnswer IdentityProvider::token(const http::Request &request)
     return {issue_tokens(grant, fault), stall_ms};
 }
 
-http::Response IdentityProvider::issue_tokens(const Grant &grant, TokenFault fault)
+http::Response IdentityProvider::issue_tokens(const Grant& grant, TokenFault fault)
 {
     const int64_t now = now_s();
     nlohmann::json claims = {{"iss", m_settings.issuer},
@@ -215,16 +216,16 @@ http::Response IdentityProvider::issue_tokens(const Grant &grant, TokenFault fau
     return response;
 }
 
-util::result<void> IdentityProvider::set_faults(const nlohmann::json &body)
+util::result<void> IdentityProvider::set_faults(const nlohmann::json& body)
 {
     if (!body.is_object())
         return util::make_error("invalid_argument", "the faults must be an object");
-    const auto text = [&](const char *key) -> std::optional<std::string>
+    const auto text = [&](const char* key) -> std::optional<std::string>
     {
         const auto it = body.find(key);
         return it != body.end() && it->is_string() ? std::optional<std::string>(it->get<std::string>()) : std::nullopt;
     };
-    const auto number = [&](const char *key, int64_t fallback, int64_t min, int64_t max) -> std::optional<int64_t>
+    const auto number = [&](const char* key, int64_t fallback, int64_t min, int64_t max) -> std::optional<int64_t>
     {
         const auto it = body.find(key);
         if (it == body.end())

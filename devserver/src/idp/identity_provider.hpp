@@ -18,10 +18,10 @@
 namespace lurq::devserver::idp
 {
 
-inline constexpr const char *k_authorization_path = "/o/oauth2/v2/auth";
-inline constexpr const char *k_token_path = "/token";
+inline constexpr const char* k_authorization_path = "/o/oauth2/v2/auth";
+inline constexpr const char* k_token_path = "/token";
 /// The issuer the desktop shell's token checks accept.
-inline constexpr const char *k_default_issuer = "https://accounts.google.com";
+inline constexpr const char* k_default_issuer = "https://accounts.google.com";
 
 struct ProviderSettings
 {
@@ -64,13 +64,13 @@ class IdentityProvider
     static util::result<std::shared_ptr<IdentityProvider>> create(ProviderSettings settings = {});
 
     /// Routes GET k_authorization_path and POST k_token_path; anything else answers 404.
-    IdpAnswer handle(const http::Request &request);
-    http::Response authorize(const http::Request &request);
-    IdpAnswer token(const http::Request &request);
+    IdpAnswer handle(const http::Request& request);
+    http::Response authorize(const http::Request& request);
+    IdpAnswer token(const http::Request& request);
 
     /// Test faults from the control body {authorizeError?, token?, stallMs?, times?}; "invalid_argument" when a
     /// value is out of range. Each given rule replaces the previous one of its endpoint.
-    util::result<void> set_faults(const nlohmann::json &body);
+    util::result<void> set_faults(const nlohmann::json& body);
     nlohmann::json faults() const;
     /// Forgets faults and issued codes.
     void reset();
@@ -79,9 +79,9 @@ class IdentityProvider
     void set_clock(std::function<int64_t()> now_s);
     /// What "/api/auth/google-login" needs to accept this provider's tokens.
     auth::GoogleIdpConfig google_config() const;
-    const ProviderSettings &settings() const { return m_settings; }
+    const ProviderSettings& settings() const { return m_settings; }
     /// Signs any claims with this provider's key (tests use it for tokens the endpoints would never issue).
-    std::string sign(const nlohmann::json &claims) const { return m_signer->sign(claims); }
+    std::string sign(const nlohmann::json& claims) const { return m_signer->sign(claims); }
 
   private:
     struct Grant
@@ -94,7 +94,7 @@ class IdentityProvider
 
     IdentityProvider(ProviderSettings settings, std::shared_ptr<RsaSigner> signer);
     int64_t now_s() const;
-    http::Response issue_tokens(const Grant &grant, TokenFault fault);
+    http::Response issue_tokens(const Grant& grant, TokenFault fault);
 
     const ProviderSettings m_settings;
     const ProviderAccount m_account;

@@ -15,16 +15,16 @@ using app::Access;
 using app::Context;
 
 std::mutex g_providers_mutex;
-std::map<const app::App *, std::shared_ptr<IdentityProvider>> g_providers;
+std::map<const app::App*, std::shared_ptr<IdentityProvider>> g_providers;
 
-void register_provider(app::App &app, std::shared_ptr<IdentityProvider> provider)
+void register_provider(app::App& app, std::shared_ptr<IdentityProvider> provider)
 {
     provider->set_clock([&app] { return app.now_s(); });
     const std::lock_guard lock(g_providers_mutex);
     g_providers[&app] = std::move(provider);
 }
 
-http::Response set_faults(Context &context)
+http::Response set_faults(Context& context)
 {
     auto body = context.json_body();
     if (!body)
@@ -37,20 +37,20 @@ http::Response set_faults(Context &context)
     return http::ok(provider->faults());
 }
 
-http::Response list_faults(Context &context)
+http::Response list_faults(Context& context)
 {
     auto provider = provider_of(context.app);
     return provider ? http::ok(provider->faults()) : http::fail(500, "the identity provider could not be made");
 }
 
-http::Response clear_faults(Context &context)
+http::Response clear_faults(Context& context)
 {
     if (auto provider = provider_of(context.app))
         provider->reset();
     return http::ok();
 }
 
-void install(app::App &app, app::Router & /*api*/, app::Router &control)
+void install(app::App& app, app::Router& /*api*/, app::Router& control)
 {
     {
         // A new App may reuse the address of one that is gone; its provider must not carry over.
@@ -61,7 +61,7 @@ void install(app::App &app, app::Router & /*api*/, app::Router &control)
     control.add("GET", "/idp/faults", Access::anonymous, list_faults);
     control.add("DELETE", "/idp/faults", Access::anonymous, clear_faults);
     app.on_reset(
-        [](app::App &reset_app)
+        [](app::App& reset_app)
         {
             const std::lock_guard lock(g_providers_mutex);
             if (auto it = g_providers.find(&reset_app); it != g_providers.end())
@@ -73,7 +73,7 @@ LURQ_DEVSERVER_AREA("idp", install);
 
 } // namespace
 
-std::shared_ptr<IdentityProvider> provider_of(app::App &app)
+std::shared_ptr<IdentityProvider> provider_of(app::App& app)
 {
     {
         const std::lock_guard lock(g_providers_mutex);
@@ -87,7 +87,7 @@ std::shared_ptr<IdentityProvider> provider_of(app::App &app)
     return *made;
 }
 
-void use_for_google_login(app::App &app)
+void use_for_google_login(app::App& app)
 {
     auto provider = provider_of(app);
     if (!provider)
@@ -96,7 +96,7 @@ void use_for_google_login(app::App &app)
     app.set_google_idp(provider->google_config());
 }
 
-util::result<std::unique_ptr<IdpService>> IdpService::start(app::App &app, const IdpOptions &options)
+util::result<std::unique_ptr<IdpService>> IdpService::start(app::App& app, const IdpOptions& options)
 {
     auto provider = IdentityProvider::create(options.settings);
     if (!provider)

@@ -9,7 +9,7 @@ namespace lurq::devserver::idp
 namespace
 {
 
-util::result<std::string> read_secret(const std::string &path)
+util::result<std::string> read_secret(const std::string& path)
 {
     std::ifstream in(path);
     if (!in)
@@ -32,13 +32,13 @@ std::string idp_usage()
            "  --idp-port PORT --idp-cert PEM --idp-key PEM [--idp-client-id ID] [--idp-client-secret-file FILE]\n";
 }
 
-util::result<IdpOptions> take_idp_options(std::vector<std::string> &args)
+util::result<IdpOptions> take_idp_options(std::vector<std::string>& args)
 {
     IdpOptions options;
     std::vector<std::string> rest;
     for (size_t i = 0; i < args.size(); ++i)
     {
-        const std::string &flag = args[i];
+        const std::string& flag = args[i];
         if (flag.rfind("--idp-", 0) != 0)
         {
             rest.push_back(flag);
@@ -46,7 +46,7 @@ util::result<IdpOptions> take_idp_options(std::vector<std::string> &args)
         }
         if (i + 1 >= args.size())
             return util::make_error("invalid_argument", flag + " needs a value");
-        const std::string &value = args[++i];
+        const std::string& value = args[++i];
         if (flag == "--idp-port")
         {
             unsigned number = 0;

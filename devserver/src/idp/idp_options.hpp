@@ -22,7 +22,7 @@ struct IdpOptions
 
 /// Takes the --idp-* flags (and their values) out of `args`, leaving the rest for the server's own parser.
 /// "invalid_argument" names the bad flag.
-util::result<IdpOptions> take_idp_options(std::vector<std::string> &args);
+util::result<IdpOptions> take_idp_options(std::vector<std::string>& args);
 
 std::string idp_usage();
 

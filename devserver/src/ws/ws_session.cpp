@@ -17,7 +17,10 @@ constexpr const char* k_subprotocol = "brivane.im.v1";
 
 WsSession::WsSession(net::ip::tcp::socket socket, app::App& app, std::string user_no, std::string client_type,
                      std::string version)
-    : m_ws(std::move(socket)), m_app(app), m_user_no(std::move(user_no)), m_client_type(std::move(client_type)),
+    : m_ws(std::move(socket)),
+      m_app(app),
+      m_user_no(std::move(user_no)),
+      m_client_type(std::move(client_type)),
       m_version(std::move(version))
 {
 }

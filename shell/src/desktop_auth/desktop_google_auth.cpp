@@ -71,7 +71,8 @@ void DesktopGoogleAuth::login(std::string_view window_label, LoginCallback done)
     auto finished = std::make_shared<std::atomic<bool>>(false);
     auto guard = std::make_shared<AuthState::PendingSignInGuard>(std::move(*began));
     auto reply = std::make_shared<LoginCallback>(std::move(done));
-    auto body = [this, guard, finished, reply] {
+    auto body = [this, guard, finished, reply]
+    {
         util::result<std::string> outcome = util::make_error("unavailable", "the sign-in stopped unexpectedly");
         try
         {

@@ -60,7 +60,9 @@ LoopbackListener::~LoopbackListener()
 }
 
 LoopbackListener::LoopbackListener(LoopbackListener&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_port(other.m_port), m_host(std::move(other.m_host)),
+    : m_fd(std::exchange(other.m_fd, -1)),
+      m_port(other.m_port),
+      m_host(std::move(other.m_host)),
       m_peer_check(std::move(other.m_peer_check))
 {
 }

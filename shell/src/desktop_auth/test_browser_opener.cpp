@@ -18,7 +18,7 @@ namespace
 
 constexpr long k_fetch_timeout_ms = 10'000;
 
-size_t discard_body(char *, size_t size, size_t count, void *)
+size_t discard_body(char*, size_t size, size_t count, void*)
 {
     return size * count;
 }
@@ -26,13 +26,13 @@ size_t discard_body(char *, size_t size, size_t count, void *)
 using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 
 /// A GET without redirects, proxies or verbosity for one scheme; null when curl cannot start.
-CurlHandle make_get(const std::string &url, const char *scheme)
+CurlHandle make_get(const std::string& url, const char* scheme)
 {
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     CurlHandle handle(initialised ? curl_easy_init() : nullptr, curl_easy_cleanup);
     if (!handle)
         return handle;
-    CURL *e = handle.get();
+    CURL* e = handle.get();
     const bool set = curl_easy_setopt(e, CURLOPT_URL, url.c_str()) == CURLE_OK &&
                      curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, scheme) == CURLE_OK &&
                      curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
@@ -55,7 +55,7 @@ bool is_loopback_http(std::string_view url)
 
 } // namespace
 
-bool fetch_authorization_page(const std::string &url, const std::string &ca_file)
+bool fetch_authorization_page(const std::string& url, const std::string& ca_file)
 {
     CurlHandle page = make_get(url, "https");
     if (!page)
@@ -65,7 +65,7 @@ bool fetch_authorization_page(const std::string &url, const std::string &ca_file
     if (curl_easy_perform(page.get()) != CURLE_OK)
         return false;
     long status = 0;
-    char *location = nullptr;
+    char* location = nullptr;
     curl_easy_getinfo(page.get(), CURLINFO_RESPONSE_CODE, &status);
     curl_easy_getinfo(page.get(), CURLINFO_REDIRECT_URL, &location);
     if ((status != 302 && status != 303) || location == nullptr || !is_loopback_http(location))
@@ -84,11 +84,11 @@ bool fetch_authorization_page(const std::string &url, const std::string &ca_file
 
 UrlOpener select_url_opener(UrlOpener system_opener)
 {
-    const char *browser = std::getenv("LURQ_TEST_BROWSER");
+    const char* browser = std::getenv("LURQ_TEST_BROWSER");
     if (browser == nullptr || std::string_view(browser) != "fetch")
         return system_opener;
-    const char *ca_file = std::getenv("LURQ_TEST_CA_FILE");
-    return [ca = std::string(ca_file != nullptr ? ca_file : "")](const std::string &url)
+    const char* ca_file = std::getenv("LURQ_TEST_CA_FILE");
+    return [ca = std::string(ca_file != nullptr ? ca_file : "")](const std::string& url)
     { return fetch_authorization_page(url, ca); };
 }
 #else

@@ -16,7 +16,7 @@ UrlOpener select_url_opener(UrlOpener system_opener);
 /// Acts as a browser on the authorization page without one: fetches `url` over https (trusting `ca_file`, or the
 /// system store when it is empty) and, when the page redirects to a loopback http address, follows that redirect
 /// on a background thread while the caller goes on to listen for it. True when the page redirected to loopback.
-bool fetch_authorization_page(const std::string &url, const std::string &ca_file);
+bool fetch_authorization_page(const std::string& url, const std::string& ca_file);
 #endif
 
 } // namespace lurq::desktop_auth

@@ -70,22 +70,26 @@ util::result<std::vector<std::string>> lookup_token_endpoint_proxies(std::shared
     auto slot = std::make_shared<LookupSlot>();
     try
     {
-        std::thread([slot, resolver, url] {
-            util::result<std::vector<std::string>> answer = util::make_error("exchange_failed", "proxy lookup failed");
-            try
+        std::thread(
+            [slot, resolver, url]
             {
-                answer = token_endpoint_proxies(*resolver, url);
-            }
-            catch (...)
-            {
-            }
-            {
-                const std::lock_guard lock(slot->mutex);
-                slot->answer = std::move(answer);
-                slot->done = true;
-            }
-            slot->finished.fire();
-        }).detach();
+                util::result<std::vector<std::string>> answer =
+                    util::make_error("exchange_failed", "proxy lookup failed");
+                try
+                {
+                    answer = token_endpoint_proxies(*resolver, url);
+                }
+                catch (...)
+                {
+                }
+                {
+                    const std::lock_guard lock(slot->mutex);
+                    slot->answer = std::move(answer);
+                    slot->done = true;
+                }
+                slot->finished.fire();
+            })
+            .detach();
     }
     catch (...)
     {

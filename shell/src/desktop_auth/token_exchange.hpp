@@ -33,8 +33,8 @@ util::result<std::string> exchange_authorization_code(const TokenExchangeRequest
                                                       std::chrono::milliseconds exchange_limit, const StopToken& stop);
 
 /// Maps a token endpoint answer to the ID token or an error code. Pure.
-util::result<std::string> read_token_answer(
-    long status, const std::string& body, std::string_view nonce, std::string_view client_id,
-    std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+util::result<std::string>
+read_token_answer(long status, const std::string& body, std::string_view nonce, std::string_view client_id,
+                  std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
 } // namespace lurq::desktop_auth

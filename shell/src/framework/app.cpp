@@ -7,8 +7,11 @@ namespace lurq::framework
 
 App::App(AppContext context, Runtime& runtime, StateMap states, CommandDispatcher dispatcher,
          std::vector<WindowEventHook> window_hooks)
-    : m_context(std::move(context)), m_runtime(runtime), m_states(std::move(states)),
-      m_dispatcher(std::move(dispatcher)), m_window_hooks(std::move(window_hooks))
+    : m_context(std::move(context)),
+      m_runtime(runtime),
+      m_states(std::move(states)),
+      m_dispatcher(std::move(dispatcher)),
+      m_window_hooks(std::move(window_hooks))
 {
 }
 
@@ -41,9 +44,9 @@ util::result<Window*> App::create_window(const WindowConfig& config)
     {
         plugin->configure_web_view(config, setup);
     }
-    auto created = m_runtime.create_window(config, setup, page_url(config.page),
-                                           [this](Window& window, WindowEvent& event)
-                                           { handle_window_event(window, event); });
+    auto created =
+        m_runtime.create_window(config, setup, page_url(config.page),
+                                [this](Window& window, WindowEvent& event) { handle_window_event(window, event); });
     if (!created)
     {
         return created.error();

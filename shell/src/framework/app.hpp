@@ -42,7 +42,8 @@ class App
     util::result<Window*> create_window(const WindowConfig& config);
 
     /// The managed state of type T, or nullptr when none was registered.
-    template <class T> T* try_state()
+    template <class T>
+    T* try_state()
     {
         auto found = m_states.find(std::type_index(typeid(T)));
         return found == m_states.end() ? nullptr : static_cast<T*>(found->second.get());

@@ -64,8 +64,8 @@ util::result<int> AppBuilder::run(AppContext context, Runtime& runtime)
         auto initialized = plugin->initialize(app);
         if (!initialized)
         {
-            return util::make_error(initialized.error().code, std::string(plugin->name()) + ": " +
-                                                                  initialized.error().message);
+            return util::make_error(initialized.error().code,
+                                    std::string(plugin->name()) + ": " + initialized.error().message);
         }
         if (app.pending_exit())
         {

@@ -30,7 +30,8 @@ class AppBuilder
 
     /// Registers one managed state of type T. A second registration of the same type is a fatal start-up
     /// error: `run` then fails with "duplicate_state" before anything else happens.
-    template <class T, class... Args> AppBuilder& manage(Args&&... args)
+    template <class T, class... Args>
+    AppBuilder& manage(Args&&... args)
     {
         const std::type_index key(typeid(T));
         if (m_states.contains(key))

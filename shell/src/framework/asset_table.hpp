@@ -29,7 +29,8 @@ class AssetTable
     util::result<std::optional<std::string>> get(std::string_view key) const;
 
     /// Calls f(std::string_view key, const util::result<std::string>& bytes) for every entry, in slot order.
-    template <class F> void iterate(F&& f) const
+    template <class F>
+    void iterate(F&& f) const
     {
         for (const AssetSlot& slot : m_descriptor.slots)
         {

@@ -34,7 +34,8 @@ util::Error type_error(const nlohmann::json& value, std::string_view expected, s
                          value.type_name());
 }
 
-template <class T> util::result<T> read_as(const nlohmann::json& value, std::string_view key, std::string_view command)
+template <class T>
+util::result<T> read_as(const nlohmann::json& value, std::string_view key, std::string_view command)
 {
     try
     {

@@ -11,7 +11,10 @@ namespace lurq::framework
 
 BridgePlugin::BridgePlugin(std::shared_ptr<Bridge> bridge) : m_bridge(std::move(bridge)) {}
 
-void BridgePlugin::post(std::function<void()> task) { m_app->dispatch(std::move(task)); }
+void BridgePlugin::post(std::function<void()> task)
+{
+    m_app->dispatch(std::move(task));
+}
 
 util::result<void> BridgePlugin::initialize(App& app)
 {

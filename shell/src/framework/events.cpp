@@ -19,7 +19,10 @@ bool is_valid_event_name(std::string_view name)
                                         });
 }
 
-std::string encode_event_payload(const nlohmann::json& payload) { return to_ascii_json(payload); }
+std::string encode_event_payload(const nlohmann::json& payload)
+{
+    return to_ascii_json(payload);
+}
 
 void EventBus::attach(std::string label, std::weak_ptr<EventTarget> target)
 {

@@ -27,12 +27,12 @@ struct RuntimeOptions
 {
     std::string app_name;
     std::string app_version;
-    std::string web_data_dir;  // persistent website data (local storage, IndexedDB), mode 0700
+    std::string web_data_dir; // persistent website data (local storage, IndexedDB), mode 0700
     std::string web_cache_dir;
-    std::string scheme;        // the page scheme, e.g. "lurq-app"
+    std::string scheme; // the page scheme, e.g. "lurq-app"
     SchemeHandler scheme_handler;
-    RgbaImage window_icon;     // every window's icon unless empty
-    bool automation = false;   // let a WebDriver session drive the window below
+    RgbaImage window_icon;   // every window's icon unless empty
+    bool automation = false; // let a WebDriver session drive the window below
     std::string automation_window_label;
 };
 

@@ -50,9 +50,9 @@ class SingleInstancePlugin final : public Plugin
             }
             std::this_thread::sleep_for(claim_retry_delay);
         }
-        return util::make_error("instance_unreachable",
-                                "another instance holds " + (m_options.dir / "lurq.lock").string() +
-                                    " but does not answer");
+        return util::make_error("instance_unreachable", "another instance holds " +
+                                                            (m_options.dir / "lurq.lock").string() +
+                                                            " but does not answer");
     }
 
   private:

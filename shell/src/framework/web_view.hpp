@@ -42,9 +42,9 @@ enum class NavigationDecision : std::uint8_t
 struct NavigationRequest
 {
     std::string url;
-    std::string target;       // the link's target frame name ("_blank" and the like), empty for the same frame
-    bool new_window = false;  // the page asked for a new window
-    int mouse_button = 0;     // 0 none, 1 primary, 2 middle, 3 secondary
+    std::string target;      // the link's target frame name ("_blank" and the like), empty for the same frame
+    bool new_window = false; // the page asked for a new window
+    int mouse_button = 0;    // 0 none, 1 primary, 2 middle, 3 secondary
     bool ctrl = false;
     bool shift = false;
     // Set when a top-level page's response arrived: the one point where a main-frame load is known as such.

@@ -13,8 +13,8 @@ namespace lurq::lib
 /// The options a first start reads; a second start's arguments are handed over unread.
 struct CommandLine
 {
-    bool automation = false;                          // --automation: let WebKitWebDriver drive the main window
-    std::optional<std::filesystem::path> data_dir;    // --data-dir DIR or --data-dir=DIR, made absolute
+    bool automation = false;                       // --automation: let WebKitWebDriver drive the main window
+    std::optional<std::filesystem::path> data_dir; // --data-dir DIR or --data-dir=DIR, made absolute
 };
 
 /// Unknown arguments are ignored. Fails with "invalid_argument" when --data-dir lacks a value.

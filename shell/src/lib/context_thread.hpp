@@ -16,6 +16,6 @@ using ContextBuilder = std::function<util::result<framework::AppContext>()>;
 /// Runs `build` on a thread of its own with a `stack_bytes` stack and joins it. Fails with "thread_failed"
 /// when the thread cannot start and with "context_failed" when `build` throws.
 util::result<framework::AppContext> build_on_context_thread(const ContextBuilder& build,
-                                                             std::size_t stack_bytes = context_thread_stack_bytes);
+                                                            std::size_t stack_bytes = context_thread_stack_bytes);
 
 } // namespace lurq::lib

@@ -42,8 +42,8 @@ struct RunInputs
     std::filesystem::path cwd;
     const framework::AssetTable* assets = nullptr;
     framework::Runtime* runtime = nullptr;
-    BuildContext build_context;    // defaults to build_app_context
-    framework::EnvLookup env;      // defaults to the process environment
+    BuildContext build_context; // defaults to build_app_context
+    framework::EnvLookup env;   // defaults to the process environment
     PlatformFacilities facilities;
 };
 

@@ -31,8 +31,8 @@ void set_default_icon(const framework::RgbaImage& icon)
         return;
     }
     GBytes* bytes = g_bytes_new_static(icon.rgba.data(), icon.rgba.size());
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height,
-                                                  icon.width * 4);
+    GdkPixbuf* pixbuf =
+        gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4);
     gtk_window_set_default_icon(pixbuf);
     g_object_unref(pixbuf);
     g_bytes_unref(bytes);

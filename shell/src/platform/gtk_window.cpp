@@ -169,9 +169,8 @@ void apply_window_config(GtkWindow* window, const framework::WindowConfig& confi
 
 util::result<std::unique_ptr<framework::Window>> make_gtk_window(WebKitWebContext* context,
                                                                  const framework::WindowConfig& config,
-                                                                 const framework::WebViewSetup& setup,
-                                                                 std::string url, framework::WindowEventSink sink,
-                                                                 bool automated)
+                                                                 const framework::WebViewSetup& setup, std::string url,
+                                                                 framework::WindowEventSink sink, bool automated)
 {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     // The label as widget name lets platform facilities (attention requests) find the window.

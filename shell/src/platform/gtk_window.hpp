@@ -17,9 +17,8 @@ namespace lurq::platform
 /// view as controlled by automation (WebDriver). Main thread only.
 util::result<std::unique_ptr<framework::Window>> make_gtk_window(WebKitWebContext* context,
                                                                  const framework::WindowConfig& config,
-                                                                 const framework::WebViewSetup& setup,
-                                                                 std::string url, framework::WindowEventSink sink,
-                                                                 bool automated);
+                                                                 const framework::WebViewSetup& setup, std::string url,
+                                                                 framework::WindowEventSink sink, bool automated);
 
 /// The WebKit view of a window made by make_gtk_window.
 WebKitWebView* gtk_window_web_view(framework::Window& window);

@@ -154,8 +154,9 @@ WebKitUserContentManager* make_content_manager(const framework::WebViewSetup& se
         WebKitUserScript* user_script = webkit_user_script_new(
             script.source.c_str(),
             script.all_frames ? WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES : WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-            script.inject_at == framework::UserScript::InjectAt::DocumentStart ? WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START
-                                                                              : WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END,
+            script.inject_at == framework::UserScript::InjectAt::DocumentStart
+                ? WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START
+                : WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END,
             nullptr, nullptr);
         webkit_user_content_manager_add_script(manager, user_script);
         webkit_user_script_unref(user_script);
@@ -169,9 +170,9 @@ WebKitUserContentManager* make_content_manager(const framework::WebViewSetup& se
         }
         auto* binding = new HandlerBinding{handler, window_label};
         const std::string signal = "script-message-with-reply-received::" + name;
-        g_signal_connect_data(manager, signal.c_str(), G_CALLBACK(on_message), binding,
-                              [](gpointer data, GClosure*) { delete static_cast<HandlerBinding*>(data); },
-                              GConnectFlags{});
+        g_signal_connect_data(
+            manager, signal.c_str(), G_CALLBACK(on_message), binding,
+            [](gpointer data, GClosure*) { delete static_cast<HandlerBinding*>(data); }, GConnectFlags{});
     }
     return manager;
 }
@@ -201,8 +202,9 @@ void attach_navigation_policies(WebKitWebView* view, const framework::WebViewSet
         return;
     }
     auto* binding = new PolicyBinding{setup.navigation_policies, window_label};
-    g_signal_connect_data(view, "decide-policy", G_CALLBACK(on_decide_policy), binding,
-                          [](gpointer data, GClosure*) { delete static_cast<PolicyBinding*>(data); }, GConnectFlags{});
+    g_signal_connect_data(
+        view, "decide-policy", G_CALLBACK(on_decide_policy), binding,
+        [](gpointer data, GClosure*) { delete static_cast<PolicyBinding*>(data); }, GConnectFlags{});
 }
 
 } // namespace lurq::platform

@@ -23,7 +23,8 @@ inline Error make_error(std::string code, std::string message = {})
 }
 
 /// Holds either a value or an Error; the small expected-like type every fallible call returns.
-template <class T> class [[nodiscard]] result
+template <class T>
+class [[nodiscard]] result
 {
   public:
     result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
@@ -63,7 +64,8 @@ template <class T> class [[nodiscard]] result
 };
 
 /// result<void>: success carries nothing.
-template <> class [[nodiscard]] result<void>
+template <>
+class [[nodiscard]] result<void>
 {
   public:
     result() = default;

@@ -41,7 +41,8 @@ struct HostProbe
     {
         auto resolver = std::make_shared<testing::FakeProxyResolver>();
         return {std::move(bundle),
-                [this](const std::string& url) {
+                [this](const std::string& url)
+                {
                     {
                         const std::lock_guard lock(mutex);
                         opened.push_back(url);
@@ -51,7 +52,8 @@ struct HostProbe
                         browser(url);
                     return open_result;
                 },
-                [this] {
+                [this]
+                {
                     {
                         const std::lock_guard lock(mutex);
                         ++shown;
@@ -78,9 +80,8 @@ std::future<std::string> start_login(DesktopGoogleAuth& auth, std::string_view l
 {
     auto promise = std::make_shared<std::promise<std::string>>();
     auto future = promise->get_future();
-    auth.login(label, [promise](util::result<std::string> outcome) {
-        promise->set_value(outcome ? "token:" + *outcome : outcome.error().code);
-    });
+    auth.login(label, [promise](util::result<std::string> outcome)
+               { promise->set_value(outcome ? "token:" + *outcome : outcome.error().code); });
     return future;
 }
 
@@ -203,10 +204,12 @@ TEST(DesktopGoogleAuth, SignsInThroughTheBrowserAndTheTestBuildOverrides)
 {
     std::mutex nonce_mutex;
     std::string nonce;
-    testing::TlsTestServer provider([&](const std::string&) {
-        const std::lock_guard lock(nonce_mutex);
-        return testing::TlsReply{200, R"({"id_token":")" + testing::make_id_token(nonce) + R"("})"};
-    });
+    testing::TlsTestServer provider(
+        [&](const std::string&)
+        {
+            const std::lock_guard lock(nonce_mutex);
+            return testing::TlsReply{200, R"({"id_token":")" + testing::make_id_token(nonce) + R"("})"};
+        });
     ASSERT_TRUE(provider.started());
     TestEnvironment env;
     env.set("LURQ_TEST_AUTHORIZATION_ENDPOINT", "https://idp.test/authorize");
@@ -218,7 +221,8 @@ TEST(DesktopGoogleAuth, SignsInThroughTheBrowserAndTheTestBuildOverrides)
     HostProbe probe;
     std::promise<std::string> callback_reply;
     std::thread browser_thread;
-    probe.browser = [&](const std::string& url) {
+    probe.browser = [&](const std::string& url)
+    {
         {
             const std::lock_guard lock(nonce_mutex);
             nonce = query_value(url, "nonce");
@@ -228,9 +232,8 @@ TEST(DesktopGoogleAuth, SignsInThroughTheBrowserAndTheTestBuildOverrides)
         const std::string path = redirect.substr(redirect.find('/', 7));
         const std::string request = "GET " + path + "?state=" + query_value(url, "state") +
                                     "&code=auth-code HTTP/1.1\r\nHost: " + host + "\r\n\r\n";
-        browser_thread = std::thread([&callback_reply, port = redirect_port(url), request] {
-            callback_reply.set_value(testing::raw_exchange(port, request));
-        });
+        browser_thread = std::thread([&callback_reply, port = redirect_port(url), request]
+                                     { callback_reply.set_value(testing::raw_exchange(port, request)); });
     };
     {
         DesktopGoogleAuth auth(probe.host());

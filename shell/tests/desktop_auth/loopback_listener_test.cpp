@@ -56,9 +56,10 @@ struct RunningListener
     {
         if (peer_check)
             listener.set_peer_check(std::move(peer_check));
-        outcome = std::async(std::launch::async, [this] {
-            return listener.wait_for_callback({host, k_path, k_state}, limits, StopToken{&cancel});
-        });
+        outcome = std::async(std::launch::async,
+                             [this] {
+                                 return listener.wait_for_callback({host, k_path, k_state}, limits, StopToken{&cancel});
+                             });
     }
     ~RunningListener()
     {
@@ -178,9 +179,11 @@ TEST(LoopbackListener, StopsAndClosesThePortOnCancelOrLimit)
         const auto port = listener->port();
         CancelSignal cancel;
         const auto limit = c.cancel ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(50);
-        auto outcome = std::async(std::launch::async, [&] {
-            return listener->wait_for_callback({listener->host(), k_path, k_state}, {}, StopToken{&cancel, limit});
-        });
+        auto outcome = std::async(
+            std::launch::async,
+            [&] {
+                return listener->wait_for_callback({listener->host(), k_path, k_state}, {}, StopToken{&cancel, limit});
+            });
         if (c.cancel)
             cancel.fire();
         const auto result = outcome.get();

@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char **environ;
+extern char** environ;
 
 namespace lurq::desktop_auth::testing
 {
@@ -27,16 +27,16 @@ const fs::path k_root = fs::path(__FILE__).parent_path().parent_path().parent_pa
 std::string find_devserver()
 {
     std::vector<fs::path> candidates;
-    if (const char *bin = std::getenv("LURQ_DEVSERVER_BIN"))
+    if (const char* bin = std::getenv("LURQ_DEVSERVER_BIN"))
         candidates.emplace_back(bin);
-    if (const char *build = std::getenv("LURQ_BUILD_DIR"))
+    if (const char* build = std::getenv("LURQ_BUILD_DIR"))
         candidates.push_back(fs::path(build) / "devserver" / "lurq-devserver");
-    for (const char *dir : {"build/devserver", "build/idp-dev"})
+    for (const char* dir : {"build/devserver", "build/idp-dev"})
         candidates.push_back(k_root / dir / "lurq-devserver");
     // The newest build wins, so a stale binary from before the provider existed is not picked.
     std::string best;
     fs::file_time_type best_time{};
-    for (const auto &candidate : candidates)
+    for (const auto& candidate : candidates)
     {
         std::error_code ec;
         const auto time = fs::last_write_time(candidate, ec);
@@ -50,7 +50,7 @@ std::string find_devserver()
 }
 
 /// Reads the start-up lines until all three ports are known, or the child closes its output.
-bool read_ports(int fd, std::uint16_t &api, std::uint16_t &control, std::uint16_t &idp)
+bool read_ports(int fd, std::uint16_t& api, std::uint16_t& control, std::uint16_t& idp)
 {
     std::string text;
     const std::regex api_re(R"(only\) on http://127\.0\.0\.1:(\d+), test controls on http://127\.0\.0\.1:(\d+))");
@@ -79,9 +79,9 @@ bool read_ports(int fd, std::uint16_t &api, std::uint16_t &control, std::uint16_
     return false;
 }
 
-size_t collect(char *data, size_t size, size_t count, void *out)
+size_t collect(char* data, size_t size, size_t count, void* out)
 {
-    static_cast<std::string *>(out)->append(data, size * count);
+    static_cast<std::string*>(out)->append(data, size * count);
     return size * count;
 }
 
@@ -130,9 +130,9 @@ DevserverWithIdp::DevserverWithIdp()
                                            m_dir + "/ca/server.pem",
                                            "--idp-key",
                                            m_dir + "/ca/server.key"};
-    std::vector<char *> argv;
-    for (const auto &arg : args)
-        argv.push_back(const_cast<char *>(arg.c_str()));
+    std::vector<char*> argv;
+    for (const auto& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     pid_t pid = -1;
     const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
@@ -159,22 +159,22 @@ DevserverWithIdp::~DevserverWithIdp()
     }
 }
 
-std::string DevserverWithIdp::idp_url(const std::string &path) const
+std::string DevserverWithIdp::idp_url(const std::string& path) const
 {
     return "https://127.0.0.1:" + std::to_string(m_idp_port) + path;
 }
 
-std::string DevserverWithIdp::api_url(const std::string &path) const
+std::string DevserverWithIdp::api_url(const std::string& path) const
 {
     return "http://127.0.0.1:" + std::to_string(m_api_port) + path;
 }
 
-std::string DevserverWithIdp::control_url(const std::string &path) const
+std::string DevserverWithIdp::control_url(const std::string& path) const
 {
     return "http://127.0.0.1:" + std::to_string(m_control_port) + path;
 }
 
-PlainAnswer plain_http(const std::string &method, const std::string &url, const std::string &json_body)
+PlainAnswer plain_http(const std::string& method, const std::string& url, const std::string& json_body)
 {
     PlainAnswer answer;
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> e(curl_easy_init(), curl_easy_cleanup);

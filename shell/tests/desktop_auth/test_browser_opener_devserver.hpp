@@ -13,15 +13,15 @@ class DevserverWithIdp
   public:
     DevserverWithIdp();
     ~DevserverWithIdp();
-    DevserverWithIdp(const DevserverWithIdp &) = delete;
-    DevserverWithIdp &operator=(const DevserverWithIdp &) = delete;
+    DevserverWithIdp(const DevserverWithIdp&) = delete;
+    DevserverWithIdp& operator=(const DevserverWithIdp&) = delete;
 
     /// Empty when running; otherwise why not (no binary built, start failed).
-    const std::string &unavailable() const { return m_unavailable; }
-    std::string idp_url(const std::string &path) const;
-    std::string api_url(const std::string &path) const;
-    std::string control_url(const std::string &path) const;
-    const std::string &ca_file() const { return m_ca_file; }
+    const std::string& unavailable() const { return m_unavailable; }
+    std::string idp_url(const std::string& path) const;
+    std::string api_url(const std::string& path) const;
+    std::string control_url(const std::string& path) const;
+    const std::string& ca_file() const { return m_ca_file; }
 
   private:
     std::string m_unavailable;
@@ -39,6 +39,6 @@ struct PlainAnswer
     long status = 0;
     std::string body;
 };
-PlainAnswer plain_http(const std::string &method, const std::string &url, const std::string &json_body = {});
+PlainAnswer plain_http(const std::string& method, const std::string& url, const std::string& json_body = {});
 
 } // namespace lurq::desktop_auth::testing

@@ -35,8 +35,8 @@ class OneRequestListener
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t size = sizeof(address);
-        if (::bind(m_fd, reinterpret_cast<sockaddr *>(&address), size) == 0 && ::listen(m_fd, 4) == 0 &&
-            ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &size) == 0)
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), size) == 0 && ::listen(m_fd, 4) == 0 &&
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
             m_port = ntohs(address.sin_port);
     }
     ~OneRequestListener() { ::close(m_fd); }
@@ -73,15 +73,15 @@ class OneRequestListener
 
 TEST(TestBrowserOpener, SelectedOnlyByTheFetchSetting)
 {
-    const std::pair<const char *, bool> cases[] = {{nullptr, true}, {"fetch", false}, {"system", true}, {"", true}};
-    for (const auto &[value, system_used] : cases)
+    const std::pair<const char*, bool> cases[] = {{nullptr, true}, {"fetch", false}, {"system", true}, {"", true}};
+    for (const auto& [value, system_used] : cases)
     {
         if (value == nullptr)
             ::unsetenv("LURQ_TEST_BROWSER");
         else
             ::setenv("LURQ_TEST_BROWSER", value, 1);
         bool called = false;
-        const UrlOpener opener = select_url_opener([&called](const std::string &) { return called = true; });
+        const UrlOpener opener = select_url_opener([&called](const std::string&) { return called = true; });
         // The fetching double fails on a closed port instead of calling the system opener.
         opener("https://127.0.0.1:1/o/oauth2/v2/auth");
         EXPECT_EQ(called, system_used) << (value ? value : "(unset)");
@@ -93,7 +93,7 @@ TEST(TestBrowserOpener, FollowsOnlyARedirectToLoopback)
 {
     struct Case
     {
-        const char *name;
+        const char* name;
         int status;
         std::string location; // "{loopback}" is the listener's address
         bool trusted;
@@ -106,7 +106,7 @@ TEST(TestBrowserOpener, FollowsOnlyARedirectToLoopback)
         {"redirect elsewhere", 302, "https://lurq.test/cb?code=c", true, false},
         {"untrusted certificate", 302, "{loopback}/oauth/tok?code=c&state=s", false, false},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         OneRequestListener listener;
@@ -114,7 +114,7 @@ TEST(TestBrowserOpener, FollowsOnlyARedirectToLoopback)
         if (const size_t at = location.find("{loopback}"); at != std::string::npos)
             location.replace(at, 10, "http://127.0.0.1:" + std::to_string(listener.port()));
         testing::TlsTestServer page(
-            [&](const std::string &) {
+            [&](const std::string&) {
                 return testing::TlsReply{c.status, "", location.empty() ? "" : "Location: " + location + "\r\n"};
             });
         ASSERT_TRUE(page.started());
@@ -131,10 +131,10 @@ TEST(TestBrowserOpener, FollowsOnlyARedirectToLoopback)
 }
 
 /// Runs one whole sign-in against the devserver's provider and gives the ID token or the rejection code.
-std::string sign_in(const testing::DevserverWithIdp &server, std::chrono::milliseconds exchange_limit)
+std::string sign_in(const testing::DevserverWithIdp& server, std::chrono::milliseconds exchange_limit)
 {
     DesktopAuthHost host{"com.lurq.desktop.overseas",
-                         [ca = server.ca_file()](const std::string &url) { return fetch_authorization_page(url, ca); },
+                         [ca = server.ca_file()](const std::string& url) { return fetch_authorization_page(url, ca); },
                          [] {}, std::make_shared<testing::FakeProxyResolver>()};
     SignInOptions options;
     options.endpoints = {server.idp_url("/o/oauth2/v2/auth"), server.idp_url("/token"), server.ca_file()};
@@ -153,9 +153,9 @@ TEST(TestBrowserOpener, SignsInAgainstTheDevserverProvider)
         GTEST_SKIP() << server.unavailable();
     struct Case
     {
-        const char *name;
+        const char* name;
         json fault;          // null: none
-        const char *outcome; // "token" for an ID token
+        const char* outcome; // "token" for an ID token
     };
     const Case cases[] = {
         {"approved", nullptr, "token"},
@@ -167,7 +167,7 @@ TEST(TestBrowserOpener, SignsInAgainstTheDevserverProvider)
         {"expired token", {{"token", "expired"}}, "invalid_token"},
         {"stalled answer", {{"token", "stall"}, {"stallMs", 20'000}}, "exchange_failed"},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(testing::plain_http("DELETE", server.control_url("/idp/faults")).status, 200);

@@ -24,7 +24,8 @@ struct Material
 
 const Material& material()
 {
-    static const Material made = [] {
+    static const Material made = []
+    {
         char folder[] = "/tmp/lurq-auth-tls-XXXXXX";
         Material m;
         if (::mkdtemp(folder) == nullptr)

@@ -214,9 +214,11 @@ TEST(TokenExchange, EndsOnTheExchangeDeadlineOrTheStopToken)
         CancelSignal cancel;
         const auto limit = c.overall_limit ? Clock::now() + std::chrono::milliseconds(100) : Clock::time_point::max();
         const auto exchange_limit = c.cancel || c.overall_limit ? k_exchange_limit : std::chrono::milliseconds(100);
-        auto outcome = std::async(std::launch::async, [&] {
-            return exchange_authorization_code(request_to(server), resolver, exchange_limit, StopToken{&cancel, limit});
-        });
+        auto outcome = std::async(std::launch::async,
+                                  [&] {
+                                      return exchange_authorization_code(request_to(server), resolver, exchange_limit,
+                                                                         StopToken{&cancel, limit});
+                                  });
         if (c.cancel)
         {
             // Cancel once the flow is blocked where the case wants it.

@@ -145,12 +145,13 @@ TEST(SingleInstanceTest, ASecondStartHandsOverAndEndsBeforeAnyWindow)
     fakes::FakeRuntime first_runtime;
     std::vector<std::string> first_saw;
     AppBuilder first;
-    first.plugin(make_single_instance_plugin(
-        {dir.path(), {{}, "/"}, [&](App&, std::vector<std::string> args, std::string cwd)
-         {
-             first_saw = args;
-             first_saw.push_back(cwd);
-         }}));
+    first.plugin(make_single_instance_plugin({dir.path(),
+                                              {{}, "/"},
+                                              [&](App&, std::vector<std::string> args, std::string cwd)
+                                              {
+                                                  first_saw = args;
+                                                  first_saw.push_back(cwd);
+                                              }}));
 
     fakes::FakeRuntime second_runtime;
     first_runtime.during_loop = [&]

@@ -20,7 +20,6 @@ void PrintTo(const LineCase& value, std::ostream* out)
     *out << value.name;
 }
 
-
 class CommandLineTest : public testing::TestWithParam<LineCase>
 {
 };

@@ -40,9 +40,9 @@ struct SignInApp
                        std::make_shared<desktop_auth::DesktopGoogleAuth>(
                            std::move(host), desktop_auth::ClientCredentials{"client-1", "secret"},
                            desktop_auth::default_sign_in_options()));
-        app = std::make_unique<framework::App>(framework::AppContext{}, runtime, std::move(states),
-                                               framework::CommandDispatcher{},
-                                               std::vector<framework::WindowEventHook>{});
+        app =
+            std::make_unique<framework::App>(framework::AppContext{}, runtime, std::move(states),
+                                             framework::CommandDispatcher{}, std::vector<framework::WindowEventHook>{});
     }
 
     std::shared_ptr<Settled> call(std::string_view name, const std::string& window)

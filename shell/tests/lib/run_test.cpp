@@ -89,7 +89,6 @@ void PrintTo(const ContextFailure& value, std::ostream* out)
     *out << value.name;
 }
 
-
 class RunContextFailureTest : public testing::TestWithParam<ContextFailure>
 {
 };

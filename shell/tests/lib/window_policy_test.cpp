@@ -32,7 +32,6 @@ void PrintTo(const ShowCase& value, std::ostream* out)
     *out << value.name;
 }
 
-
 class ShowMainWindowTest : public testing::TestWithParam<ShowCase>
 {
 };

@@ -20,7 +20,8 @@ namespace
 namespace fs = std::filesystem;
 
 // Runs the main context until `done` holds; the cap only keeps a broken run from hanging the suite.
-template <class F> bool iterate_until(F done)
+template <class F>
+bool iterate_until(F done)
 {
     for (int i = 0; i < 20000 && !done(); ++i)
     {

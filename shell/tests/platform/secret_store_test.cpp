@@ -83,10 +83,10 @@ TEST(SecretStore, UsesAnUnlockedKeyringOnTheSessionBus)
     exercise(*backend);
     EXPECT_FALSE(fs::exists(home / "fallback" / "secure-storage.json"));
     // The daemon keeps its keyring under `home`; stop it with it, so later users of the bus find no half-gone store.
-    GVariant* pid = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", "GetConnectionUnixProcessID",
-                                                g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(u)"),
-                                                G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    GVariant* pid =
+        g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                    "GetConnectionUnixProcessID", g_variant_new("(s)", "org.freedesktop.secrets"),
+                                    G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
     if (pid != nullptr)
     {
         guint32 daemon = 0;

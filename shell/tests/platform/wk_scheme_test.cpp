@@ -106,7 +106,8 @@ TEST(WkScheme, PagesAreASecureContextAndSeeStatusesAsServed)
     context.windows = {framework::WindowConfig{"main", "index.html", "Lurq", 400, 300}};
 
     // A safety net only: a page that never reports would otherwise hang the suite.
-    g_timeout_add_seconds(60, [](gpointer) -> gboolean { std::abort(); }, nullptr);
+    g_timeout_add_seconds(
+        60, [](gpointer) -> gboolean { std::abort(); }, nullptr);
     auto runtime = make_gtk_runtime();
     auto exit_code = builder.run(std::move(context), *runtime);
     const bool private_data = (fs::status(data / "web").permissions() & fs::perms::all) == fs::perms::owner_all;

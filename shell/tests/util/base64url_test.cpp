@@ -18,8 +18,12 @@ struct Case
 TEST(Base64, RoundTripsRfcVectors)
 {
     const Case cases[] = {
-        {"", "", ""},         {"f", "Zg", "Zg=="},         {"fo", "Zm8", "Zm8="},
-        {"foo", "Zm9v", "Zm9v"}, {"foob", "Zm9vYg", "Zm9vYg=="}, {"\xfb\xff", "-_8", "+/8="},
+        {"", "", ""},
+        {"f", "Zg", "Zg=="},
+        {"fo", "Zm8", "Zm8="},
+        {"foo", "Zm9v", "Zm9v"},
+        {"foob", "Zm9vYg", "Zm9vYg=="},
+        {"\xfb\xff", "-_8", "+/8="},
     };
     for (const auto& c : cases)
     {

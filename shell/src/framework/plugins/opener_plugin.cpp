@@ -15,7 +15,10 @@ namespace
 constexpr std::size_t max_url_length = 8192;
 constexpr std::string_view notification_settings_url = "ms-settings:notifications";
 
-bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool starts_with(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
 
 bool is_same_origin(std::string_view url, std::string_view origin)
 {

@@ -8,7 +8,10 @@ namespace lurq::framework::plugins
 namespace
 {
 
-bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool starts_with(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
 
 bool is_loopback_http(std::string_view url)
 {

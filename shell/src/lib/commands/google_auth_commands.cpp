@@ -13,7 +13,10 @@ desktop_auth::DesktopGoogleAuth* sign_in_of(const CommandCall& call)
     return call.app == nullptr ? nullptr : call.app->try_state<desktop_auth::DesktopGoogleAuth>();
 }
 
-bool main_window(const std::string& window_label) { return window_label == "main"; }
+bool main_window(const std::string& window_label)
+{
+    return window_label == "main";
+}
 
 /// The token as a JSON string, or the bare code (the page branches on it; a message would only leak detail).
 util::result<nlohmann::json> page_reply(const util::result<std::string>& outcome)
@@ -42,11 +45,8 @@ void google_login(const CommandCall& call, framework::InvokeResolver reply)
     }
     // The outcome arrives on a sign-in worker; the page's call is settled only on the event-loop thread.
     framework::Runtime* runtime = &call.app->runtime();
-    auth->login(call.window_label,
-                [runtime, reply = std::move(reply)](util::result<std::string> outcome)
-                {
-                    runtime->dispatch([reply, settled = page_reply(outcome)] { reply(settled); });
-                });
+    auth->login(call.window_label, [runtime, reply = std::move(reply)](util::result<std::string> outcome)
+                { runtime->dispatch([reply, settled = page_reply(outcome)] { reply(settled); }); });
 }
 
 void google_cancel(const CommandCall& call, framework::InvokeResolver reply)

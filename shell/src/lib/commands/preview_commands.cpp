@@ -46,6 +46,9 @@ void tray_preview_open(const CommandCall& call, framework::InvokeResolver reply)
     reply(nlohmann::json(nullptr));
 }
 
-void tray_preview_ignore(const CommandCall& call, framework::InvokeResolver reply) { reply(nlohmann::json(nullptr)); }
+void tray_preview_ignore(const CommandCall& call, framework::InvokeResolver reply)
+{
+    reply(nlohmann::json(nullptr));
+}
 
 } // namespace lurq::lib::commands

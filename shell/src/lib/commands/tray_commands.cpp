@@ -26,6 +26,9 @@ void set_tray_preview(const CommandCall& call, framework::InvokeResolver reply)
     reply(nlohmann::json(nullptr));
 }
 
-void get_tray_preview(const CommandCall& call, framework::InvokeResolver reply) { reply(nlohmann::json(nullptr)); }
+void get_tray_preview(const CommandCall& call, framework::InvokeResolver reply)
+{
+    reply(nlohmann::json(nullptr));
+}
 
 } // namespace lurq::lib::commands
