@@ -100,8 +100,7 @@ function runWorker({ token, count }) {
     });
   (async () => {
     const batch = 25;
-    for (let i = 0; i < count; i += batch)
-      await Promise.all(Array.from({ length: Math.min(batch, count - i) }, open));
+    for (let i = 0; i < count; i += batch) await Promise.all(Array.from({ length: Math.min(batch, count - i) }, open));
     parentPort.postMessage({ ready: count });
   })().catch((err) => {
     console.error(`fanout: ${err.message}`);
@@ -124,8 +123,9 @@ function onWorkerDone({ msgId, at }) {
 }
 
 async function openAll(token) {
-  const shares = Array.from({ length: workerCount }, (_, i) =>
-    Math.floor(socketCount / workerCount) + (i < socketCount % workerCount ? 1 : 0),
+  const shares = Array.from(
+    { length: workerCount },
+    (_, i) => Math.floor(socketCount / workerCount) + (i < socketCount % workerCount ? 1 : 0),
   ).filter((n) => n > 0);
   const workers = shares.map(
     (count) => new Worker(new URL(import.meta.url), { argv: process.argv.slice(2), workerData: { token, count } }),
@@ -200,14 +200,13 @@ async function main() {
   }
   await Promise.all(Array.from({ length: inFlight }, worker));
   report(`pipelined (${inFlight} in flight)`, pipelined, now() - pipeStart);
-
 }
 
 if (isMainThread)
   main().then(
-  () => process.exit(0),
-  (err) => {
-    console.error(`fanout: ${err.message}`);
-    process.exit(1);
-  },
-);
+    () => process.exit(0),
+    (err) => {
+      console.error(`fanout: ${err.message}`);
+      process.exit(1);
+    },
+  );

@@ -103,14 +103,18 @@ async function startShell(profile) {
     async stop() {
       await webdriver(session, 'DELETE', '').catch(() => undefined);
       await stopChild(driver);
-      await waitFor(() => {
-        try {
-          process.kill(pid, 0);
-          return false;
-        } catch {
-          return true;
-        }
-      }, 'the shell to end', 10_000).catch(() => process.kill(pid, 'SIGKILL'));
+      await waitFor(
+        () => {
+          try {
+            process.kill(pid, 0);
+            return false;
+          } catch {
+            return true;
+          }
+        },
+        'the shell to end',
+        10_000,
+      ).catch(() => process.kill(pid, 'SIGKILL'));
     },
   };
 }
@@ -190,7 +194,9 @@ try {
   const ratio = median(results.shell) / median(results.floor);
   const [shell, floor] = [median(results.shell), median(results.floor)];
   const verdict = ratio <= TARGET_RATIO ? 'met' : 'NOT met';
-  console.log(`\nstart to interactive (median of ${options.runs}): shell ${shell.toFixed(0)} ms, floor ${floor.toFixed(0)} ms`);
+  console.log(
+    `\nstart to interactive (median of ${options.runs}): shell ${shell.toFixed(0)} ms, floor ${floor.toFixed(0)} ms`,
+  );
   console.log(`ratio ${ratio.toFixed(2)} (target <= ${TARGET_RATIO}: ${verdict})`);
 } finally {
   await stopChild(devserver);

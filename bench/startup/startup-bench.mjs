@@ -8,7 +8,12 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 
 const root = path.resolve(import.meta.dirname, '../..');
-const options = { runs: 5, shell: path.join(root, 'build/shell/lurq'), floor: path.join(root, 'build/bench/startup/webkit_floor'), settleMs: 1500 };
+const options = {
+  runs: 5,
+  shell: path.join(root, 'build/shell/lurq'),
+  floor: path.join(root, 'build/bench/startup/webkit_floor'),
+  settleMs: 1500,
+};
 for (let i = 2; i < process.argv.length; i += 2) {
   const [flag, value] = [process.argv[i], process.argv[i + 1]];
   if (flag === '--runs') options.runs = Number(value);
@@ -112,7 +117,9 @@ for (let run = 0; run < options.runs; ++run) {
           ? await measure(options.shell, ['--data-dir', dir], 'window main loaded')
           : await measure(options.floor, [dir], 'loaded');
       results[which].push(result);
-      console.log(`run ${run + 1} ${which}: load-finished ${result.loadedMs.toFixed(0)} ms, peak ${mib(result.peakBytes)} MiB`);
+      console.log(
+        `run ${run + 1} ${which}: load-finished ${result.loadedMs.toFixed(0)} ms, peak ${mib(result.peakBytes)} MiB`,
+      );
     } finally {
       rmSync(dir, { recursive: true, force: true });
     }
@@ -123,5 +130,9 @@ const shellStart = median(results.shell.map((r) => r.loadedMs));
 const floorStart = median(results.floor.map((r) => r.loadedMs));
 const shellPeak = Math.max(...results.shell.map((r) => r.peakBytes));
 const floorPeak = Math.max(...results.floor.map((r) => r.peakBytes));
-console.log(`\nstart to load-finished (median of ${options.runs}): shell ${shellStart.toFixed(0)} ms, floor ${floorStart.toFixed(0)} ms, ratio ${(shellStart / floorStart).toFixed(2)}`);
-console.log(`peak memory with web processes: shell ${mib(shellPeak)} MiB, floor ${mib(floorPeak)} MiB, ratio ${(shellPeak / floorPeak).toFixed(2)}`);
+console.log(
+  `\nstart to load-finished (median of ${options.runs}): shell ${shellStart.toFixed(0)} ms, floor ${floorStart.toFixed(0)} ms, ratio ${(shellStart / floorStart).toFixed(2)}`,
+);
+console.log(
+  `peak memory with web processes: shell ${mib(shellPeak)} MiB, floor ${mib(floorPeak)} MiB, ratio ${(shellPeak / floorPeak).toFixed(2)}`,
+);

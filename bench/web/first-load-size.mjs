@@ -68,5 +68,7 @@ for (const [landing, prefix] of Object.entries(LANDINGS)) {
 }
 const budget = options.budgetMb * 1024 * 1024;
 const verdict = worstScript <= budget ? 'within' : 'OVER';
-console.log(`\nlargest first-load script ${(worstScript / 1048576).toFixed(3)} MiB of ${options.budgetMb} MiB: ${verdict} the target`);
+console.log(
+  `\nlargest first-load script ${(worstScript / 1048576).toFixed(3)} MiB of ${options.budgetMb} MiB: ${verdict} the target`,
+);
 process.exitCode = worstScript <= budget ? 0 : 1;

@@ -133,9 +133,7 @@ export async function signInByEmail(standIn: StandIn, email: string): Promise<St
 export async function renderedPath(session: Session): Promise<string> {
   return waitUntil(
     () =>
-      session.execute<string | null>(
-        "return document.getElementById('root')?.firstChild ? location.pathname : null",
-      ),
+      session.execute<string | null>("return document.getElementById('root')?.firstChild ? location.pathname : null"),
     'the app to render',
   );
 }
@@ -143,10 +141,7 @@ export async function renderedPath(session: Session): Promise<string> {
 /** Loads a page path afresh (the router starts from it), as a reload of that address would. */
 export async function openPath(session: Session, path: string): Promise<void> {
   await session.navigate(`${PAGE_ORIGIN}${path}`);
-  await waitUntil(
-    () => session.execute<boolean>("return document.readyState === 'complete'"),
-    'the page to load',
-  );
+  await waitUntil(() => session.execute<boolean>("return document.readyState === 'complete'"), 'the page to load');
 }
 
 /** Waits until the app stays on one path for a moment (the guard's redirects are done). */
@@ -225,7 +220,14 @@ const KEYS = { Escape: '\uE00C' } as const;
 export function pressKey(session: Session, key: keyof typeof KEYS): Promise<void> {
   const value = KEYS[key];
   return performActions(session, [
-    { type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value }, { type: 'keyUp', value }] },
+    {
+      type: 'key',
+      id: 'keyboard',
+      actions: [
+        { type: 'keyDown', value },
+        { type: 'keyUp', value },
+      ],
+    },
   ]);
 }
 

@@ -106,9 +106,10 @@ export function buttonEnabled(session: Session, text: string): Promise<boolean> 
 
 /** The WebDriver reference of the first element matching `selector`, or null. */
 async function findElement(session: Session, selector: string): Promise<string | null> {
-  const reference = await session.execute<Record<string, string> | null>('return document.querySelector(arguments[0])', [
-    selector,
-  ]);
+  const reference = await session.execute<Record<string, string> | null>(
+    'return document.querySelector(arguments[0])',
+    [selector],
+  );
   return reference ? (Object.values(reference)[0] ?? null) : null;
 }
 

@@ -131,7 +131,10 @@ export class Session {
     return this.call('POST', '/execute/async', { script, args });
   }
   async findCss(selector: string): Promise<string> {
-    const found = await this.call<Record<string, string>>('POST', '/element', { using: 'css selector', value: selector });
+    const found = await this.call<Record<string, string>>('POST', '/element', {
+      using: 'css selector',
+      value: selector,
+    });
     return found[ELEMENT_KEY] as string;
   }
   elementText(element: string): Promise<string> {

@@ -62,7 +62,10 @@ describe('the shell window', () => {
     await shell.session.navigate(`lurq-app://localhost${path}`);
     await shell.session.refresh();
     await waitUntil(
-      () => shell.session.execute<boolean>("return document.readyState === 'complete' && !!document.getElementById('root')?.firstChild"),
+      () =>
+        shell.session.execute<boolean>(
+          "return document.readyState === 'complete' && !!document.getElementById('root')?.firstChild",
+        ),
       'the app to render',
     );
   };
@@ -99,7 +102,9 @@ describe('the shell window', () => {
       const accept = createHash('sha1')
         .update(`${request.headers['sec-websocket-key']}258EAFA5-E914-47DA-95CA-C5AB0DC85B11`)
         .digest('base64');
-      socket.write(`HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Accept: ${accept}\r\n\r\n`);
+      socket.write(
+        `HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Accept: ${accept}\r\n\r\n`,
+      );
     });
     await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
     const address = server.address();
@@ -141,7 +146,9 @@ describe('the shell window', () => {
   });
 
   it('keeps a 1-second page timer ticking while the window is hidden for a minute', async () => {
-    await shell.session.execute('window.__e2eTicks = 0; window.__e2eTimer = setInterval(() => window.__e2eTicks++, 1000)');
+    await shell.session.execute(
+      'window.__e2eTicks = 0; window.__e2eTimer = setInterval(() => window.__e2eTicks++, 1000)',
+    );
     await hideByCloseButton();
     const before = await shell.session.execute<number>('return window.__e2eTicks');
     await new Promise((resolve) => setTimeout(resolve, 60_000));

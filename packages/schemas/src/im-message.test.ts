@@ -55,7 +55,11 @@ describe('imImageSchema', () => {
   it.each([
     ['ready without url', { mediaId: 'm', state: 'ready', mediaRevision: 1 }, 'Ready images require a URL'],
     ['no state and no url', { objectKey: 'k' }, 'Ready images require a URL'],
-    ['pending without revision', { mediaId: 'm', state: 'pending' }, 'Stateful images require media identity and revision'],
+    [
+      'pending without revision',
+      { mediaId: 'm', state: 'pending' },
+      'Stateful images require media identity and revision',
+    ],
     ['state without media id', { state: 'unavailable' }, 'Stateful images require media identity and revision'],
     ['zero width', { url: 'https://x', width: 0 }, undefined],
   ])('rejects %s', (_name, input, message) => {
@@ -73,7 +77,11 @@ describe('imQuotedMessageSchema', () => {
     ['state without media id', { image: { state: 'unavailable' } }, { image: null }],
     ['malformed video', { video: { url: '' } }, { video: null }],
     ['malformed share preview', { shareCardPreview: { text: 3 } }, { shareCardPreview: undefined }],
-    ['numeric text duration', { video: { url: 'https://v', durationMs: '1500' } }, { video: { url: 'https://v', durationMs: 1500 } }],
+    [
+      'numeric text duration',
+      { video: { url: 'https://v', durationMs: '1500' } },
+      { video: { url: 'https://v', durationMs: 1500 } },
+    ],
   ])('keeps the quote with a %s', (_name, extra, expected) => {
     expect(imQuotedMessageSchema.parse({ ...base, ...extra })).toMatchObject(expected);
   });

@@ -18,7 +18,10 @@ const nonEmpty = z.string().trim().min(1);
 
 export const onboardingMaterialSchema = z
   .object({
-    materialNumber: z.string().regex(/^#\d{1,32}$/).nullish(),
+    materialNumber: z
+      .string()
+      .regex(/^#\d{1,32}$/)
+      .nullish(),
     creativeId: adId.nullish(),
     advertiserId: adId.nullish(),
     mappingVersion: z.union([z.string(), z.number()]).nullish(),

@@ -32,12 +32,14 @@ import { color } from '../../ui/tokens/color';
 
 const layoutLoadedAt = Date.now();
 
-/** True once the router has rendered; re-checked after every render until then. */
+/** True once the router has rendered; re-checked on the next turn after every render until then. */
 export function useNavigationReady(): boolean {
   const [ready, setReady] = useState(false);
   useEffect(() => {
-    if (!ready) setReady(true);
-  });
+    if (ready) return undefined;
+    const timer = setTimeout(() => setReady(true), 0);
+    return () => clearTimeout(timer);
+  }, [ready]);
   return ready;
 }
 

@@ -25,7 +25,6 @@ export function AiConsentProvider() {
 
   useEffect(() => {
     let live = true;
-    setState({ user: userNo, status: 'checking' });
     kvStorage
       .getItem(aiConsentStorageKey(userNo))
       .then((value) => live && setState({ user: userNo, status: value === 'granted' ? 'granted' : 'required' }))

@@ -36,11 +36,11 @@ function TabBar() {
   const unread = appSources().useTotalUnread();
   const lastMessagesPress = useRef<number | null>(null);
   const active = tabOf(pathname);
-  const press = (tab: TabSpec) => {
+  // The click's own time stamp: only the distance between two presses matters.
+  const press = (tab: TabSpec, now: number) => {
     // This edition has no dock tab, so its visibility is known from the start.
     if (!isTabPressAllowed(isTransitionRunning(), true)) return;
     if (tab.key === 'messages') {
-      const now = Date.now();
       if (isDoublePress(lastMessagesPress.current, now)) useLocateUnreadSignal.getState().fire();
       lastMessagesPress.current = now;
     }
@@ -66,7 +66,7 @@ function TabBar() {
             type="button"
             role="tab"
             aria-selected={focused}
-            onClick={() => press(tab)}
+            onClick={(event) => press(tab, event.timeStamp)}
             style={{
               flex: 1,
               border: 'none',

@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { appSources } from '../layout/app-sources';
 import { isSameSplitLayout, resolveSplitLayout, SPLIT_SETTLE_MS, type SplitLayout } from './split-layout';
 import { useWindowGeometry } from './window-geometry';
@@ -11,15 +11,16 @@ export function useSplitLayoutEnabled(): boolean {
 export function useSplitLayout(): SplitLayout {
   const { width, height, regions } = useWindowGeometry();
   const enabled = useSplitLayoutEnabled();
-  const computed: SplitLayout = enabled ? resolveSplitLayout(width, height, regions) : { mode: 'single' };
+  const computed = useMemo<SplitLayout>(
+    () => (enabled ? resolveSplitLayout(width, height, regions) : { mode: 'single' }),
+    [enabled, width, height, regions],
+  );
   const [applied, setApplied] = useState(computed);
-  const latest = useRef(computed);
-  latest.current = computed;
   const same = isSameSplitLayout(applied, computed);
   useEffect(() => {
     if (same) return undefined;
-    const timer = setTimeout(() => setApplied(latest.current), SPLIT_SETTLE_MS);
+    const timer = setTimeout(() => setApplied(computed), SPLIT_SETTLE_MS);
     return () => clearTimeout(timer);
-  }, [same, width, height, enabled]);
+  }, [same, computed]);
   return applied;
 }

@@ -18,8 +18,14 @@ const SECRET_KEY_ENDINGS = [
 ];
 const SECRET_KEY_STARTS = ['redirect', 'returnurl', 'callback'];
 
-// White space, a backslash or any control character makes a link ambiguous between parsers.
-const UNSAFE_CHARS = /[\s\\\u0000-\u001f\u007f-\u009f]/;
+// White space, a backslash or any control character (C0, DEL, C1) makes a link ambiguous between parsers.
+function hasUnsafeChar(text: string): boolean {
+  for (const ch of text) {
+    const code = ch.codePointAt(0) ?? 0;
+    if (code <= 0x1f || (code >= 0x7f && code <= 0x9f) || ch === '\\' || /\s/.test(ch)) return true;
+  }
+  return false;
+}
 
 function isSecretKey(key: string): boolean {
   const bare = key.replace(/[_-]/g, '').toLowerCase();
@@ -36,7 +42,7 @@ function keysOf(query: string): string[] {
 /** The normalised form of an outside link that is safe to show or open, or null. */
 export function safeWebUrl(input: unknown, trust: WebTrust = { trustedOrigins: [] }): string | null {
   if (typeof input !== 'string') return null;
-  if (input.length === 0 || input.length > SAFE_WEB_URL_MAX_LENGTH || UNSAFE_CHARS.test(input)) return null;
+  if (input.length === 0 || input.length > SAFE_WEB_URL_MAX_LENGTH || hasUnsafeChar(input)) return null;
   let url: URL;
   try {
     url = new URL(input);

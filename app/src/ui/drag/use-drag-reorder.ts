@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { useLatest } from '../hooks/use-latest';
 import {
   dragTargetOrder,
   hitOtherId,
@@ -40,12 +41,14 @@ export function useDragReorder({
   const start = useRef<Point | null>(null);
   const previous = useRef<{ order: string[]; point: Point } | null>(null);
   const [state, setState] = useState<DragState>({ key: null, order: [...keys], offset: { x: 0, y: 0 } });
-  const latest = useRef(state);
-  latest.current = state;
+  const latest = useLatest(state);
 
-  useEffect(() => {
-    if (latest.current.key === null) setState((s) => ({ ...s, order: [...keys] }));
-  }, [keys]);
+  // New keys replace the order unless a drag is under way; that drag's drop decides the order then.
+  const [seenKeys, setSeenKeys] = useState(keys);
+  if (seenKeys !== keys) {
+    setSeenKeys(keys);
+    if (state.key === null) setState((s) => ({ ...s, order: [...keys] }));
+  }
 
   const registerCell = useCallback(
     (key: string) => (el: HTMLElement | null) => {
@@ -76,7 +79,7 @@ export function useDragReorder({
       const { key, order } = latest.current;
       if (!key || !start.current) return;
       const offset = { x: point.x - start.current.x, y: point.y - start.current.y };
-      let next = order;
+      let next: string[];
       if (axis === 'vertical') {
         const base = [...keys];
         const heights = base.map((id) => frames.current.get(id)?.height ?? 0);
@@ -103,7 +106,7 @@ export function useDragReorder({
       }
       setState({ key, order: next, offset });
     },
-    [axis, keys],
+    [axis, keys, latest],
   );
 
   const finish = useCallback(
@@ -115,7 +118,7 @@ export function useDragReorder({
       onDragStateChange?.(false);
       if (commit && order.join() !== keys.join()) onReorder(order);
     },
-    [keys, onReorder, onDragStateChange],
+    [keys, onReorder, onDragStateChange, latest],
   );
 
   useEffect(() => {

@@ -1,4 +1,5 @@
-import { useEffect, useRef } from 'react';
+import { useEffect } from 'react';
+import { useLatest } from '../hooks/use-latest';
 import { hasEscClaim } from './esc-claims';
 import { resolveEscAction } from './resolve-esc-action';
 import { isDesktopShell } from '../shell/shell-facilities';
@@ -15,8 +16,7 @@ function dialogOpen(): boolean {
 
 /** Escape goes back a screen inside the desktop shell, once navigation is ready. */
 export function useDesktopEscClose(navigation: EscNavigation, navigationReady: boolean): void {
-  const latest = useRef(navigation);
-  latest.current = navigation;
+  const latest = useLatest(navigation);
   useEffect(() => {
     if (!navigationReady || !isDesktopShell() || typeof document === 'undefined') return undefined;
     const onKeyDown = (event: KeyboardEvent) => {
@@ -36,5 +36,5 @@ export function useDesktopEscClose(navigation: EscNavigation, navigationReady: b
     };
     document.addEventListener('keydown', onKeyDown);
     return () => document.removeEventListener('keydown', onKeyDown);
-  }, [navigationReady]);
+  }, [navigationReady, latest]);
 }

@@ -1,4 +1,5 @@
 import { useEffect, useRef, type ReactNode } from 'react';
+import { useLatest } from '../hooks/use-latest';
 import { motion } from '../motion/motion';
 import { useReducedMotion } from '../motion/use-reduced-motion';
 
@@ -29,8 +30,7 @@ export function PageModalLayerView({
   hidden?: boolean;
 }) {
   const ref = useRef<HTMLDialogElement>(null);
-  const closeRef = useRef(close);
-  closeRef.current = close;
+  const closeRef = useLatest(close);
   const reduced = useReducedMotion();
   useEffect(() => {
     const el = ref.current;
@@ -65,7 +65,7 @@ export function PageModalLayerView({
       el.removeEventListener('keyup', onKeyUp);
       if (previous && typeof previous.focus === 'function' && previous.isConnected) previous.focus();
     };
-  }, []);
+  }, [closeRef]);
   return (
     <dialog
       ref={ref}

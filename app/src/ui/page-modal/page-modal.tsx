@@ -1,4 +1,5 @@
 import { createContext, useContext, useEffect, useId, useRef, type ReactNode } from 'react';
+import { useLatest } from '../hooks/use-latest';
 import { createPortal } from 'react-dom';
 import { useStore } from 'zustand';
 import { PageModalLayerView } from './page-modal-layer';
@@ -20,16 +21,14 @@ export interface PageModalProps {
 export function PageModal({ visible, onRequestClose, onDismiss, animationType = 'none', children }: PageModalProps) {
   const window = useContext(PageModalContext);
   const id = useId();
-  const closeRef = useRef(onRequestClose);
-  closeRef.current = onRequestClose;
+  const closeRef = useLatest(onRequestClose);
   const wasVisible = useRef(visible);
-  const dismissRef = useRef(onDismiss);
-  dismissRef.current = onDismiss;
+  const dismissRef = useLatest(onDismiss);
 
   useEffect(() => {
     if (wasVisible.current && !visible) dismissRef.current?.();
     wasVisible.current = visible;
-  }, [visible]);
+  }, [visible, dismissRef]);
 
   useEffect(() => {
     if (!window) return;
@@ -40,7 +39,7 @@ export function PageModal({ visible, onRequestClose, onDismiss, animationType = 
     } else {
       window.getState().remove(id);
     }
-  }, [window, id, visible, children, animationType]);
+  }, [window, id, visible, children, animationType, closeRef]);
 
   useEffect(() => () => window?.getState().remove(id), [window, id]);
 

@@ -4,9 +4,10 @@ import { useReducedMotion } from '../motion/use-reduced-motion';
 /** Fades in and rises 12 pixels in 500 ms after an optional delay. */
 export function FadeUp({ delayMs = 0, children }: { delayMs?: number; children: ReactNode }) {
   const reduced = useReducedMotion();
-  const [shown, setShown] = useState(reduced);
+  const [delayed, setShown] = useState(false);
+  const shown = reduced || delayed;
   useEffect(() => {
-    if (reduced) return setShown(true);
+    if (reduced) return undefined;
     const timer = setTimeout(() => setShown(true), delayMs);
     return () => clearTimeout(timer);
   }, [delayMs, reduced]);

@@ -1,4 +1,5 @@
 import { useContext, useEffect, useRef, useState, type CSSProperties, type PointerEvent, type ReactNode } from 'react';
+import { useLatest } from '../hooks/use-latest';
 import { createPortal } from 'react-dom';
 import {
   BOTTOM_SHEET_HORIZONTAL_PADDING,
@@ -58,19 +59,26 @@ export function BottomSheet(props: BottomSheetProps) {
   const outerWindow = useContext(PageModalContext);
   const [stage, setStage] = useState<Stage>(visible ? 'entering' : 'hidden');
   const [drag, setDrag] = useState(0);
-  const panel = useRef<HTMLDivElement>(null);
+  const [dragging, setDragging] = useState(false);
+  const [panel, setPanel] = useState<HTMLDivElement | null>(null);
   const dragStart = useRef<{ y: number; t: number; lastY: number; lastT: number } | null>(null);
-  const latest = useRef(props);
-  latest.current = props;
+  const latest = useLatest(props);
   const right = placement === 'right';
   const openMs = reduced ? 0 : props.waitForPresentation ? SHEET_OPEN_MEASURED_MS : SHEET_OPEN_MS;
   const closeMs = reduced ? 0 : SHEET_CLOSE_MS;
+
+  // Entering and leaving start in the render that sees the change, so the panel is there to animate.
+  const [seenVisible, setSeenVisible] = useState(visible);
+  if (seenVisible !== visible) {
+    setSeenVisible(visible);
+    if (visible) setStage('entering');
+    else if (stage !== 'hidden') setStage('leaving');
+  }
 
   const wasShown = useRef(false);
   useEffect(() => {
     if (visible) {
       wasShown.current = true;
-      setStage('entering');
       const frame = requestAnimationFrame(() => {
         setStage('shown');
         latest.current.onShow?.();
@@ -79,14 +87,13 @@ export function BottomSheet(props: BottomSheetProps) {
     }
     if (!wasShown.current) return undefined;
     wasShown.current = false;
-    setStage('leaving');
     const timer = setTimeout(() => {
       setStage('hidden');
       setDrag(0);
       setTimeout(() => latest.current.onClosed?.(), SHEET_CLOSED_CALLBACK_DELAY_MS);
     }, closeMs);
     return () => clearTimeout(timer);
-  }, [visible, closeMs]);
+  }, [visible, closeMs, latest]);
 
   if (stage === 'hidden') return null;
 
@@ -95,7 +102,7 @@ export function BottomSheet(props: BottomSheetProps) {
     if (!closeDisabled) latest.current.onClose?.(reason);
   };
 
-  const size = (right ? panel.current?.offsetWidth : panel.current?.offsetHeight) ?? 0;
+  const size = (right ? panel?.offsetWidth : panel?.offsetHeight) ?? 0;
   const slide = sheetSlideDistance({
     panelSize: size,
     windowHeight: sheetAreaHeight(props.paneBounds, typeof window !== 'undefined' ? window.innerHeight : 0),
@@ -105,7 +112,7 @@ export function BottomSheet(props: BottomSheetProps) {
   });
   const away = stage !== 'shown';
   const offset = away ? slide : drag;
-  const transition = dragStart.current
+  const transition = dragging
     ? 'none'
     : `transform ${away ? closeMs : openMs}ms ${away ? 'cubic-bezier(0.32, 0, 0.67, 0)' : 'cubic-bezier(0.33, 1, 0.68, 1)'}`;
   const backdropOpacity = away ? 0 : Math.max(0, 1 - drag / Math.max(size, 1));
@@ -114,6 +121,7 @@ export function BottomSheet(props: BottomSheetProps) {
     if (!draggable || right) return;
     const now = performance.now();
     dragStart.current = { y: event.clientY, t: now, lastY: event.clientY, lastT: now };
+    setDragging(true);
     event.currentTarget.setPointerCapture?.(event.pointerId);
   };
   const onPointerMove = (event: PointerEvent<HTMLDivElement>) => {
@@ -127,6 +135,7 @@ export function BottomSheet(props: BottomSheetProps) {
     const start = dragStart.current;
     if (!start) return;
     dragStart.current = null;
+    setDragging(false);
     const elapsed = Math.max(1, performance.now() - start.t) / 1000;
     const speed = Math.max(0, (event.clientY - start.y) / elapsed);
     if (shouldCloseOnRelease(drag, speed, size) && !closeDisabled) latest.current.onClose?.('mask');
@@ -177,11 +186,11 @@ export function BottomSheet(props: BottomSheetProps) {
             inset: 0,
             background: mask === 'clear' ? 'transparent' : color.overlaySheet,
             opacity: backdropOpacity,
-            transition: dragStart.current ? 'none' : `opacity ${away ? closeMs : openMs}ms linear`,
+            transition: dragging ? 'none' : `opacity ${away ? closeMs : openMs}ms linear`,
           }}
         />
         <div
-          ref={panel}
+          ref={setPanel}
           onClick={(event) => {
             if (event.target === event.currentTarget) props.onBlankPress?.();
           }}
@@ -227,11 +236,10 @@ function InPageSheet({
   close: () => void;
 }) {
   const [id] = useState(() => `sheet-${Math.random().toString(36).slice(2)}`);
-  const closeRef = useRef(close);
-  closeRef.current = close;
+  const closeRef = useLatest(close);
   useEffect(() => {
     window.getState().upsert({ id, content: layer, close: () => closeRef.current(), fade: false });
-  }, [window, id, layer]);
+  }, [window, id, layer, closeRef]);
   useEffect(() => () => window.getState().remove(id), [window, id]);
   return null;
 }

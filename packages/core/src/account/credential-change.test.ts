@@ -47,7 +47,9 @@ describe('createEmailChangeApi', () => {
         ? ok({ available: true, request: null })
         : ok({ ...request({}), targetPhone: undefined, targetEmail: 'a@b.c' }),
     );
-    const api = createEmailChangeApi(createHttpClient({ baseUrl: 'http://h', getContext: () => ({}), fetchImpl: transport }));
+    const api = createEmailChangeApi(
+      createHttpClient({ baseUrl: 'http://h', getContext: () => ({}), fetchImpl: transport }),
+    );
     await expect(api.overview()).resolves.toEqual({ available: true, currentPhone: null, request: null });
     await expect(api.verify('r/1', 'NEW', '123')).resolves.toMatchObject({ targetPhone: 'a@b.c' });
     expect(calls[1]?.url).toBe('http://h/api/me/email-change/r%2F1/verify-code');

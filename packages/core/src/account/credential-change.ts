@@ -52,7 +52,10 @@ export type PhoneChangeStep = 'START' | 'DONE' | 'RESTART' | 'UNAVAILABLE' | 'WA
 const LIVE_STATUSES = new Set(['CREATED', 'PENDING_REVIEW', 'APPROVED', 'OLD_VERIFIED', 'NEW_VERIFIED']);
 
 /** The screen's step for a change request; a time "holds" when set and after `now`. */
-export function phoneChangeStep(request: PhoneChangeRequest | null | undefined, now: number = Date.now()): PhoneChangeStep {
+export function phoneChangeStep(
+  request: PhoneChangeRequest | null | undefined,
+  now: number = Date.now(),
+): PhoneChangeStep {
   if (!request) return 'START';
   const holds = (time: string | null) => {
     const at = parseServerTimestamp(time);

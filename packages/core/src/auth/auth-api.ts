@@ -4,7 +4,12 @@ import type { HttpClient, RequestOptions } from '../http/http-types.ts';
 
 export interface AuthApi {
   sendOtp(phoneNumber: string, areaCode: string): Promise<unknown>;
-  verifyOtp(phoneNumber: string, otp: string, areaCode: string, headers?: Record<string, string>): Promise<AuthLoginResponse>;
+  verifyOtp(
+    phoneNumber: string,
+    otp: string,
+    areaCode: string,
+    headers?: Record<string, string>,
+  ): Promise<AuthLoginResponse>;
   appleLogin(
     body: { identityToken: string; authorizationCode: string; fullName: string | null },
     headers?: Record<string, string>,
@@ -12,7 +17,11 @@ export interface AuthApi {
   googleLogin(idToken: string, headers?: Record<string, string>): Promise<AuthLoginResponse>;
   sendEmailOtp(email: string): Promise<unknown>;
   verifyEmailOtp(email: string, otp: string, headers?: Record<string, string>): Promise<AuthLoginResponse>;
-  oneClickLogin(accessToken: string, options?: { signal?: AbortSignal }, headers?: Record<string, string>): Promise<AuthLoginResponse>;
+  oneClickLogin(
+    accessToken: string,
+    options?: { signal?: AbortSignal },
+    headers?: Record<string, string>,
+  ): Promise<AuthLoginResponse>;
   refresh(refreshToken: string): Promise<AuthLoginResponse>;
   listSpaces(): Promise<SpaceCard[]>;
   deactivate(): Promise<unknown>;

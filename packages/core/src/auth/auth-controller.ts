@@ -72,7 +72,9 @@ export class AuthController {
 
   verifyOtp(phoneNumber: string, otp: string, areaCode?: string): Promise<AuthSession> {
     const area = areaCode ?? '86';
-    return this.login('phone', JSON.stringify([area, phoneNumber]), (h) => this.api.verifyOtp(phoneNumber, otp, area, h));
+    return this.login('phone', JSON.stringify([area, phoneNumber]), (h) =>
+      this.api.verifyOtp(phoneNumber, otp, area, h),
+    );
   }
 
   appleLogin(identityToken: string, authorizationCode: string, fullName: string | null): Promise<AuthSession> {

@@ -15,7 +15,12 @@ const card = (spaceNo: string, extra: object = {}) => ({
 const stored = (userNo: string, extra: object = {}) =>
   JSON.stringify({ userNo, accessToken: makeToken(userNo), refreshToken: 'r-old', spaces: [card('s-kept')], ...extra });
 const login = (userNo: string, extra: object = {}): FakeReply =>
-  ok({ status: 'LOGIN_COMPLETED', accessToken: makeToken(userNo, { n: Math.random() }), refreshToken: 'r-new', ...extra });
+  ok({
+    status: 'LOGIN_COMPLETED',
+    accessToken: makeToken(userNo, { n: Math.random() }),
+    refreshToken: 'r-new',
+    ...extra,
+  });
 
 const store = () => useAuthStore.getState();
 let restoreLimit: () => void;
@@ -32,10 +37,13 @@ afterEach(() => {
 
 describe('bootstrap', () => {
   it('restores, refreshes once and keeps the stored spaces', async () => {
-    const { calls, memory, events } = setUpServices(({ path }) => {
-      if (path === '/api/auth/refresh-access-token') return login('u1', { spaces: [card('s-from-refresh')] });
-      return ok([card('s-kept')]);
-    }, { 'brivane.auth.session.v2': stored('u1') });
+    const { calls, memory, events } = setUpServices(
+      ({ path }) => {
+        if (path === '/api/auth/refresh-access-token') return login('u1', { spaces: [card('s-from-refresh')] });
+        return ok([card('s-kept')]);
+      },
+      { 'brivane.auth.session.v2': stored('u1') },
+    );
     const loaded = vi.fn();
     configureIslandCapabilityView({ invalidate: () => undefined, loadFromSpaces: loaded });
     await store().bootstrap();
@@ -197,15 +205,12 @@ describe('refreshSpaces', () => {
   });
 
   it('keeps newer capabilities over an older incoming version', async () => {
-    setUpServices(
-      () => ok([card('s1', { capabilities: ['text'], capabilitiesVersion: 3, reachable: true })]),
-      {
-        'brivane.auth.session.v2': stored('u1', {
-          refreshToken: null,
-          spaces: [card('s1', { capabilities: ['text', 'voice'], capabilitiesVersion: 4, reachable: false })],
-        }),
-      },
-    );
+    setUpServices(() => ok([card('s1', { capabilities: ['text'], capabilitiesVersion: 3, reachable: true })]), {
+      'brivane.auth.session.v2': stored('u1', {
+        refreshToken: null,
+        spaces: [card('s1', { capabilities: ['text', 'voice'], capabilitiesVersion: 4, reachable: false })],
+      }),
+    });
     await store().bootstrap();
     await vi.runAllTimersAsync();
     expect(store().session?.spaces[0]).toMatchObject({

@@ -26,7 +26,10 @@ describe('stored session validity', () => {
   it('removes the v1 key without reading it, here and in the page storage', async () => {
     const secure = createMemoryStorage({ 'brivane.auth.session.v1': JSON.stringify(valid) });
     const page = createMemoryStorage({ 'brivane.auth.session.v1': JSON.stringify(valid), other: 'x' });
-    const store = createSessionStore(createKeyValueStorage(() => secure), createKeyValueStorage(() => page));
+    const store = createSessionStore(
+      createKeyValueStorage(() => secure),
+      createKeyValueStorage(() => page),
+    );
     expect(await store.load()).toBeNull();
     expect(secure.dump()).toEqual({});
     expect(page.dump()).toEqual({ other: 'x' });
@@ -38,7 +41,10 @@ describe('stored session validity', () => {
   ])('%s', async (_name, secured, userNo) => {
     const secure = createMemoryStorage(secured ? { 'brivane.auth.session.v2': JSON.stringify(secured) } : {});
     const page = createMemoryStorage({ 'brivane.auth.session.v2': JSON.stringify(valid) });
-    const store = createSessionStore(createKeyValueStorage(() => secure), createKeyValueStorage(() => page));
+    const store = createSessionStore(
+      createKeyValueStorage(() => secure),
+      createKeyValueStorage(() => page),
+    );
     expect((await store.load())?.userNo).toBe(userNo);
     expect(page.dump()).toEqual({});
     expect(JSON.parse(secure.getItem('brivane.auth.session.v2') ?? '{}').userNo).toBe(userNo);
@@ -52,7 +58,9 @@ describe('stored session validity', () => {
     };
     const store = createSessionStore(failing);
     await expect(store.load()).resolves.toBeNull();
-    await expect(store.save(toAuthSession({ status: 'LOGIN_COMPLETED', accessToken: makeToken('u1') }))).resolves.toBeUndefined();
+    await expect(
+      store.save(toAuthSession({ status: 'LOGIN_COMPLETED', accessToken: makeToken('u1') })),
+    ).resolves.toBeUndefined();
   });
 });
 

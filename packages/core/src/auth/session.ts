@@ -66,7 +66,11 @@ export function decodeUserNo(accessToken: string): string | null {
 }
 
 /** Builds the session record from a login (or refresh) reply. */
-export function toAuthSession(reply: Pick<AuthLoginResponse, 'accessToken' | 'refreshToken' | 'spaces' | 'newUser' | 'onboardingDecision'> & { status: string }): AuthSession {
+export function toAuthSession(
+  reply: Pick<AuthLoginResponse, 'accessToken' | 'refreshToken' | 'spaces' | 'newUser' | 'onboardingDecision'> & {
+    status: string;
+  },
+): AuthSession {
   if (reply.status !== 'LOGIN_COMPLETED') throw new Error(`Cannot build session from status ${reply.status}`);
   if (!reply.accessToken) throw new Error('Login response missing access token');
   const userNo = decodeUserNo(reply.accessToken);

@@ -19,23 +19,27 @@ export function canonicalLanguageTag(value: unknown): string | null {
   }
 }
 
-function readFromPage(): DeviceLocaleInfo {
-  let languageTag: string | null = null;
-  let timeZone: string | null = null;
+function readLanguageTag(): string | null {
   try {
     const nav = (globalThis as { navigator?: { languages?: readonly string[]; language?: string } }).navigator;
     const candidates = [...(nav?.languages ?? []), nav?.language];
-    languageTag = candidates.map(canonicalLanguageTag).find((tag) => tag !== null) ?? null;
+    return candidates.map(canonicalLanguageTag).find((tag) => tag !== null) ?? null;
   } catch {
-    languageTag = null;
+    return null;
   }
+}
+
+function readTimeZone(): string | null {
   try {
     const zone = Intl.DateTimeFormat().resolvedOptions().timeZone;
-    timeZone = typeof zone === 'string' && zone ? zone : null;
+    return typeof zone === 'string' && zone ? zone : null;
   } catch {
-    timeZone = null;
+    return null;
   }
-  return { languageTag, timeZone };
+}
+
+function readFromPage(): DeviceLocaleInfo {
+  return { languageTag: readLanguageTag(), timeZone: readTimeZone() };
 }
 
 let cached: DeviceLocaleInfo | null = null;

@@ -21,7 +21,11 @@ describe('describeFailure', () => {
     ['/api/x/abc123', '/api/x/abc123', 'boom'],
     ['/api/calendar/me/credentials', '/api/calendar/me/***', 'phone_calendar_http'],
     ['/dav/u/calendars', '/dav/***', 'phone_calendar_http'],
-    ['/api/im/conversations/c-9/calendar/sync/snapshot/page?x=1', '/api/im/conversations/:id/calendar/sync/snapshot/page', 'calendar_sync_http'],
+    [
+      '/api/im/conversations/c-9/calendar/sync/snapshot/page?x=1',
+      '/api/im/conversations/:id/calendar/sync/snapshot/page',
+      'calendar_sync_http',
+    ],
   ])('%s -> %s', (path, endpoint, errorMessage) => {
     expect(describeFailure(failure(path))).toEqual({ endpoint, errorMessage });
   });

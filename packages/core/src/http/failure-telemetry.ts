@@ -4,7 +4,8 @@ import type { SettledRecord } from './http-types.ts';
 const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/i;
 const LONG_HEX = /^[0-9a-f]{16,}$/i;
 const DIGITS = /^\d+$/;
-const CALENDAR_SYNC = /^\/api\/im\/conversations\/[^/]+\/calendar\/sync\/(status|snapshot\/begin|snapshot\/page|changes|series|apply|bulk-confirm)$/;
+const CALENDAR_SYNC =
+  /^\/api\/im\/conversations\/[^/]+\/calendar\/sync\/(status|snapshot\/begin|snapshot\/page|changes|series|apply|bulk-confirm)$/;
 
 /** Ids in a path would make every endpoint unique (and can identify people). */
 export function templateEndpoint(path: string): string {
@@ -19,7 +20,8 @@ export function templateEndpoint(path: string): string {
 export function describeFailure(record: SettledRecord): { endpoint: string; errorMessage: string | null } {
   const bare = record.path.split('?')[0] ?? '';
   const kind = record.errorKind ?? 'unknown';
-  if (bare.startsWith('/api/calendar/me')) return { endpoint: '/api/calendar/me/***', errorMessage: `phone_calendar_${kind}` };
+  if (bare.startsWith('/api/calendar/me'))
+    return { endpoint: '/api/calendar/me/***', errorMessage: `phone_calendar_${kind}` };
   if (bare.startsWith('/dav')) return { endpoint: '/dav/***', errorMessage: `phone_calendar_${kind}` };
   const sync = CALENDAR_SYNC.exec(bare);
   if (sync) {

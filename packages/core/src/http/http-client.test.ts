@@ -46,7 +46,11 @@ describe('createHttpClient requests', () => {
   it('adds the common query, lets the caller replace a value and sends JSON bodies', async () => {
     const { client, calls } = makeClient(() => ok({ done: true }));
     await expect(
-      client.post('/api/x', { query: { channel: 'beta', extra: null }, body: { a: 1 }, headers: { 'content-type': 'text/plain' } }),
+      client.post('/api/x', {
+        query: { channel: 'beta', extra: null },
+        body: { a: 1 },
+        headers: { 'content-type': 'text/plain' },
+      }),
     ).resolves.toEqual({ done: true });
     expect(calls[0]?.url).toBe('http://api.test/api/x?cardCatalog=5&channel=beta');
     expect(calls[0]?.headers).toEqual({ Authorization: 'Bearer tokA', 'Content-Type': 'application/json' });
@@ -99,17 +103,39 @@ describe('createHttpClient refresh and sign-out', () => {
   it.each<[string, Parameters<typeof makeClient>[1], (auth: string | undefined) => FakeReply, object]>([
     ['401 cured by a new token: one replay', {}, tokenGate, { result: 'fine', calls: 2, refreshes: 1, signOuts: 0 }],
     ['401 on the replay signs out', {}, () => unauthorized, { error: 'expired', calls: 2, refreshes: 1, signOuts: 1 }],
-    ['refresh without a new token signs out', { refresh: 'same-token' }, tokenGate, { error: 'expired', calls: 1, refreshes: 1, signOuts: 1 }],
-    ['failed refresh counts as no new token', { refresh: 'throws' }, tokenGate, { error: 'expired', calls: 1, refreshes: 1, signOuts: 1 }],
-    ['envelope 401 on HTTP 200: no refresh', {}, () => ({ body: { code: 401 } }), { error: 'request failed', calls: 1, refreshes: 0, signOuts: 1 }],
-    ['other HTTP errors neither refresh nor sign out', {}, () => ({ status: 403, body: { code: 403 } }), { error: 'request failed', calls: 1, refreshes: 0, signOuts: 0 }],
+    [
+      'refresh without a new token signs out',
+      { refresh: 'same-token' },
+      tokenGate,
+      { error: 'expired', calls: 1, refreshes: 1, signOuts: 1 },
+    ],
+    [
+      'failed refresh counts as no new token',
+      { refresh: 'throws' },
+      tokenGate,
+      { error: 'expired', calls: 1, refreshes: 1, signOuts: 1 },
+    ],
+    [
+      'envelope 401 on HTTP 200: no refresh',
+      {},
+      () => ({ body: { code: 401 } }),
+      { error: 'request failed', calls: 1, refreshes: 0, signOuts: 1 },
+    ],
+    [
+      'other HTTP errors neither refresh nor sign out',
+      {},
+      () => ({ status: 403, body: { code: 403 } }),
+      { error: 'request failed', calls: 1, refreshes: 0, signOuts: 0 },
+    ],
   ])('%s', async (_name, opts, handler, expected) => {
     const { client, h, calls } = makeClient((_url, auth) => handler(auth), opts);
     const outcome = await client.get('/api/me').then(
       (result) => ({ result }),
       (error: Error) => ({ error: error.message }),
     );
-    expect({ ...outcome, calls: calls.length, refreshes: h.refreshCalls, signOuts: h.authErrors.length }).toEqual(expected);
+    expect({ ...outcome, calls: calls.length, refreshes: h.refreshCalls, signOuts: h.authErrors.length }).toEqual(
+      expected,
+    );
     if (calls.length === 2) expect(calls[1]?.headers.Authorization).toBe('Bearer tokB');
   });
 

@@ -7,9 +7,9 @@ import { RESOURCES } from './translate.ts';
 describe('findUsedKeys', () => {
   it('finds literal keys of every lookup form and ignores the rest', () => {
     const source = [
-      "t('login.title'); tp(\"common.itemCount\", n);",
+      't(\'login.title\'); tp("common.itemCount", n);',
       "translate(locale, 'a.b', {}); translatePlural(getLocale(), `c.d`, 2);",
-      '<I18nText tKey="e.f" /> format(\'x.y\'); t(dynamicKey); t(\'plain\'); setTimeout(\'g.h\')',
+      "<I18nText tKey=\"e.f\" /> format('x.y'); t(dynamicKey); t('plain'); setTimeout('g.h')",
     ].join('\n');
     expect(findUsedKeys(source)).toEqual(
       expect.arrayContaining([
@@ -30,17 +30,35 @@ describe('checkCatalogues', () => {
   it.each([
     ['consistent catalogues', {}, [], []],
     ['a used key missing from en-US', {}, [{ key: 'a.missing', plural: false }], ['missing in en-US: a.missing']],
-    ['a plural used without its forms', {}, [{ key: 'a.x', plural: true }], ['missing in en-US: a.x_one', 'missing in en-US: a.x_other']],
-    ['an _one without _other', { zh: { 'q.z_one': 'z' } }, [], ['zh-CN: q.z_one has no _other', 'zh-CN has q.z_one, which en-US lacks']],
+    [
+      'a plural used without its forms',
+      {},
+      [{ key: 'a.x', plural: true }],
+      ['missing in en-US: a.x_one', 'missing in en-US: a.x_other'],
+    ],
+    [
+      'an _one without _other',
+      { zh: { 'q.z_one': 'z' } },
+      [],
+      ['zh-CN: q.z_one has no _other', 'zh-CN has q.z_one, which en-US lacks'],
+    ],
     ['ko-KR lacking an ordinary key', { koDrop: 'a.x' }, [], ['ko-KR lacks a.x']],
-    ['ko-KR carrying a cn-only key', { ko: { 'groupRecruit.t': 'r' } }, [], ['ko-KR carries the cn-only key groupRecruit.t']],
-  ])('%s', (_name, change: { zh?: Record<string, string>; ko?: Record<string, string>; koDrop?: string }, used, expected) => {
-    const { 'groupRecruit.t': _cnOnly, ...koBase } = base;
-    const ko: Record<string, string> = { ...koBase, ...change.ko };
-    if (change.koDrop) delete ko[change.koDrop];
-    const problems = checkCatalogues({ 'en-US': base, 'zh-CN': { ...base, ...change.zh }, 'ko-KR': ko }, used);
-    expect(problems).toEqual(expected);
-  });
+    [
+      'ko-KR carrying a cn-only key',
+      { ko: { 'groupRecruit.t': 'r' } },
+      [],
+      ['ko-KR carries the cn-only key groupRecruit.t'],
+    ],
+  ])(
+    '%s',
+    (_name, change: { zh?: Record<string, string>; ko?: Record<string, string>; koDrop?: string }, used, expected) => {
+      const { 'groupRecruit.t': _cnOnly, ...koBase } = base;
+      const ko: Record<string, string> = { ...koBase, ...change.ko };
+      if (change.koDrop) delete ko[change.koDrop];
+      const problems = checkCatalogues({ 'en-US': base, 'zh-CN': { ...base, ...change.zh }, 'ko-KR': ko }, used);
+      expect(problems).toEqual(expected);
+    },
+  );
 });
 
 const ROOT = path.resolve(import.meta.dirname, '../../../..');

@@ -58,7 +58,8 @@ export function checkCatalogues(
   drift('zh-CN', () => false);
   drift('ko-KR', (key) => (CN_ONLY_FAMILIES as readonly string[]).includes(familyOf(key)));
   for (const key of Object.keys(catalogues['ko-KR'])) {
-    if ((CN_ONLY_FAMILIES as readonly string[]).includes(familyOf(key))) problems.push(`ko-KR carries the cn-only key ${key}`);
+    if ((CN_ONLY_FAMILIES as readonly string[]).includes(familyOf(key)))
+      problems.push(`ko-KR carries the cn-only key ${key}`);
   }
   return problems;
 }

@@ -33,7 +33,13 @@ export interface DisplayLocaleState {
   reset(): void;
 }
 
-const initial = { mode: 'system' as DisplayLocaleMode, enabled: false, hydrated: false, accountId: null, selectedAt: 0 };
+const initial = {
+  mode: 'system' as DisplayLocaleMode,
+  enabled: false,
+  hydrated: false,
+  accountId: null,
+  selectedAt: 0,
+};
 
 async function readStoredMode(accountId: string | null): Promise<DisplayLocaleMode> {
   const text = await getAppStorage().getItem(displayLocaleStorageKey(accountId));
@@ -86,7 +92,12 @@ export const useDisplayLocaleStore = createStore<DisplayLocaleState>()((set, get
     const { enabled, mode } = entry as Record<string, unknown>;
     set({ enabled: enabled === true });
     const requestedAt = options.requestedAt ?? 0;
-    if (enabled === true && options.adoptMode !== false && isDisplayLocaleMode(mode) && requestedAt > get().selectedAt) {
+    if (
+      enabled === true &&
+      options.adoptMode !== false &&
+      isDisplayLocaleMode(mode) &&
+      requestedAt > get().selectedAt
+    ) {
       get().setMode(mode);
     }
   },

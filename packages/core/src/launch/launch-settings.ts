@@ -6,7 +6,9 @@ type Settings = Readonly<Record<string, unknown>> | null | undefined;
 
 function entry(settings: Settings, key: string): Record<string, unknown> | null {
   const value = settings?.[key];
-  return typeof value === 'object' && value !== null && !Array.isArray(value) ? (value as Record<string, unknown>) : null;
+  return typeof value === 'object' && value !== null && !Array.isArray(value)
+    ? (value as Record<string, unknown>)
+    : null;
 }
 
 const offUnlessTrue = (settings: Settings, key: string, field = 'enabled') => entry(settings, key)?.[field] === true;
@@ -36,7 +38,11 @@ export function parseContentShare(settings: Settings): ContentShareSwitches {
 export const readSplitLayoutEnabled = (s: Settings): boolean => onUnlessFalse(s, 'splitLayoutConfig');
 export const readAiConsentEnabled = (s: Settings): boolean => offUnlessTrue(s, 'aiConsentConfig');
 
-export function readMessageLinkConfig(s: Settings): { linkEnabled: boolean; previewEnabled: boolean; openInApp: boolean } {
+export function readMessageLinkConfig(s: Settings): {
+  linkEnabled: boolean;
+  previewEnabled: boolean;
+  openInApp: boolean;
+} {
   return {
     linkEnabled: onUnlessFalse(s, 'messageLinkConfig', 'linkEnabled'),
     previewEnabled: onUnlessFalse(s, 'messageLinkConfig', 'previewEnabled'),

@@ -14,7 +14,8 @@ import { parseContentShare, readDebugEntryFlag } from './launch-settings.ts';
 export const LAUNCH_RESULT_STORAGE_BASE = '@lurq/launch_result_v1';
 export const LAUNCH_REFRESH_THROTTLE_MS = 20_000;
 
-export const launchResultStorageKey = (userNo: string | null): string => perAccountKey(LAUNCH_RESULT_STORAGE_BASE, userNo);
+export const launchResultStorageKey = (userNo: string | null): string =>
+  perAccountKey(LAUNCH_RESULT_STORAGE_BASE, userNo);
 
 export interface LaunchState {
   result: LaunchConfig | null;

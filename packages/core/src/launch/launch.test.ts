@@ -21,10 +21,19 @@ afterEach(() => vi.useRealTimers());
 
 describe('parseContentShare', () => {
   it.each([
-    [{ enabled: true, externalEnabled: 'yes' }, { enabled: true, externalEnabled: true }],
+    [
+      { enabled: true, externalEnabled: 'yes' },
+      { enabled: true, externalEnabled: true },
+    ],
     [{ enabled: true }, { enabled: true, externalEnabled: true }],
-    [{ enabled: true, externalEnabled: false }, { enabled: true, externalEnabled: false }],
-    [{ enabled: 'true', externalEnabled: true }, { enabled: false, externalEnabled: false }],
+    [
+      { enabled: true, externalEnabled: false },
+      { enabled: true, externalEnabled: false },
+    ],
+    [
+      { enabled: 'true', externalEnabled: true },
+      { enabled: false, externalEnabled: false },
+    ],
     [{ enabled: false }, { enabled: false, externalEnabled: true }],
     [undefined, { enabled: false, externalEnabled: false }],
     [[true], { enabled: false, externalEnabled: false }],

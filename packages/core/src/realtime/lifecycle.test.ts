@@ -72,7 +72,14 @@ describe('realtime lifecycle', () => {
 
   it.each([
     { shell: true, maxAttempts: 10, background: [['setAppState', 'bg']] },
-    { shell: false, maxAttempts: Infinity, background: [['setAppState', 'bg'], ['close', 'background']] },
+    {
+      shell: false,
+      maxAttempts: Infinity,
+      background: [
+        ['setAppState', 'bg'],
+        ['close', 'background'],
+      ],
+    },
   ])('inside the shell: $shell', ({ shell, maxAttempts, background }) => {
     const lifecycle = makeLifecycle(shell, 'u1');
     expect(lifecycle.calls[0]).toEqual(['configureResync', { maxAttempts }]);

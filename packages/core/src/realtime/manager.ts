@@ -181,9 +181,11 @@ export function createRealtimeManager(deps: RealtimeManagerDeps): RealtimeManage
     clientGeneration += 1;
     const generation = clientGeneration;
     // A superseded client may still report (a late close); only the current one speaks.
-    const current = <T extends unknown[]>(call: (...args: T) => void) => (...args: T) => {
-      if (generation === clientGeneration) call(...args);
-    };
+    const current =
+      <T extends unknown[]>(call: (...args: T) => void) =>
+      (...args: T) => {
+        if (generation === clientGeneration) call(...args);
+      };
     const created = deps.createClient({
       onStatusChange: current(onClientStatus),
       onOutboxEvent: current((event: ImOutboxEvent) => fanOut(outboxListeners, event)),

@@ -85,7 +85,11 @@ describe('the shared client wiring', () => {
 
   it('keeps the session in an injected secure storage, never in the page storage', async () => {
     const secure = createMemoryStorage();
-    const { memory } = setUpServices(() => login('u4'), {}, createKeyValueStorage(() => secure));
+    const { memory } = setUpServices(
+      () => login('u4'),
+      {},
+      createKeyValueStorage(() => secure),
+    );
     await useAuthStore.getState().verifyOtp('555', '1', '1');
     expect(JSON.parse(secure.getItem('brivane.auth.session.v2') ?? '{}').userNo).toBe('u4');
     expect(memory.getItem('brivane.auth.session.v2')).toBeNull();

@@ -94,7 +94,8 @@ export function initServices(options: ServicesOptions = {}): Services {
   configureDisplayLocaleWriteback(
     createDisplayLocaleWriteback({
       currentAccountId: getDisplayLocaleAccountId,
-      send: (mode, accountId) => callDisplayLocaleUpdate(httpClient, mode, () => getDisplayLocaleAccountId() === accountId),
+      send: (mode, accountId) =>
+        callDisplayLocaleUpdate(httpClient, mode, () => getDisplayLocaleAccountId() === accountId),
     }),
   );
 

@@ -84,7 +84,12 @@ function toUpdate(value: unknown): DesktopUpdate | null {
   const record = value as Record<string, unknown>;
   if (typeof record.version !== 'string') return null;
   const text = (key: string): string | null => (typeof record[key] === 'string' ? (record[key] as string) : null);
-  return { version: record.version, currentVersion: text('currentVersion') ?? '', body: text('body'), date: text('date') };
+  return {
+    version: record.version,
+    currentVersion: text('currentVersion') ?? '',
+    body: text('body'),
+    date: text('date'),
+  };
 }
 
 /** The newer release the updater found, or null (none, outside the shell, or any failure). */

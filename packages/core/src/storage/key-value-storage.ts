@@ -46,7 +46,9 @@ export function createKeyValueStorage(getBackend: () => SyncStorageLike | null |
 }
 
 /** In-memory store for tests and for pages without local storage. */
-export function createMemoryStorage(initial: Record<string, string> = {}): SyncStorageLike & { dump(): Record<string, string> } {
+export function createMemoryStorage(
+  initial: Record<string, string> = {},
+): SyncStorageLike & { dump(): Record<string, string> } {
   const map = new Map(Object.entries(initial));
   return {
     getItem: (key) => map.get(key) ?? null,

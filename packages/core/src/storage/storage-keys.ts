@@ -7,4 +7,3 @@ export function perAccountKey(base: string, userNo: string | null | undefined): 
 export function jsonScope(values: readonly unknown[]): string {
   return JSON.stringify(values);
 }
-

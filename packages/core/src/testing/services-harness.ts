@@ -9,8 +9,13 @@ import { createKeyValueStorage, createMemoryStorage, type KeyValueStorage } from
 import { setAnalyticsSink, type TrackedEvent } from '../telemetry/track.ts';
 import { createFakeTransport, type FakeReply } from './fake-transport.ts';
 
-type Route = (request: { method: string; path: string; query: URLSearchParams; auth?: string; body?: unknown }) =>
-  FakeReply | Promise<FakeReply>;
+type Route = (request: {
+  method: string;
+  path: string;
+  query: URLSearchParams;
+  auth?: string;
+  body?: unknown;
+}) => FakeReply | Promise<FakeReply>;
 
 /** Fresh service objects over a fake transport and in-memory storage. */
 export function setUpServices(

@@ -15,23 +15,31 @@ export interface EmailInputStepProps {
   onBack(): void;
 }
 
-export function EmailInputStep({ email, onChangeEmail, busy, error, cooldown, onContinue, onBack }: EmailInputStepProps) {
+export function EmailInputStep({
+  email,
+  onChangeEmail,
+  busy,
+  error,
+  cooldown,
+  onContinue,
+  onBack,
+}: EmailInputStepProps) {
   const field = useDelayedFocus();
   const ready = isEmailValid(email) && cooldown === 0;
   return (
     <StepFrame title={t('login.emailTitle')} onBack={onBack}>
       <div ref={field}>
-      <Input
-        type="email"
-        autoComplete="email"
-        value={email}
-        onChangeText={onChangeEmail}
-        placeholder={t('login.emailPlaceholder')}
-        aria-label={t('login.emailPlaceholder')}
-        onKeyDown={(event) => {
-          if (event.key === 'Enter' && !event.nativeEvent.isComposing && ready && !busy) onContinue();
-        }}
-      />
+        <Input
+          type="email"
+          autoComplete="email"
+          value={email}
+          onChangeText={onChangeEmail}
+          placeholder={t('login.emailPlaceholder')}
+          aria-label={t('login.emailPlaceholder')}
+          onKeyDown={(event) => {
+            if (event.key === 'Enter' && !event.nativeEvent.isComposing && ready && !busy) onContinue();
+          }}
+        />
       </div>
       <ErrorText text={error} />
       <Button

@@ -8,7 +8,8 @@ const tick = (ms: number) => act(() => void vi.advanceTimersByTime(ms));
 const button = (name: string) =>
   (screen.queryByLabelText(name) ?? screen.getByText(name)).closest('button') as HTMLButtonElement;
 const alertText = () => document.querySelector('[role="alert"]')?.textContent ?? null;
-const typeEmail = (text: string) => fireEvent.change(screen.getByLabelText('Email address'), { target: { value: text } });
+const typeEmail = (text: string) =>
+  fireEvent.change(screen.getByLabelText('Email address'), { target: { value: text } });
 const typeCode = (code: string) => fireEvent.change(screen.getByLabelText('6-digit code'), { target: { value: code } });
 
 async function sendCodeTo(email: string) {
@@ -45,7 +46,11 @@ describe('e-mail sign-in', { timeout: 15_000 }, () => {
   });
 
   it.each([
-    ['a per-destination limit of 45 s counts down 45', { retryAfterSeconds: 45, limitScope: 'destination' }, 'Resend in 45s'],
+    [
+      'a per-destination limit of 45 s counts down 45',
+      { retryAfterSeconds: 45, limitScope: 'destination' },
+      'Resend in 45s',
+    ],
     ['a limit beyond 60 s starts nothing', { retryAfterSeconds: 120, limitScope: 'destination' }, 'Continue'],
     ['a limit of another scope starts nothing', { retryAfterSeconds: 45, limitScope: 'account' }, 'Continue'],
   ])('%s', async (_name, data, pill) => {

@@ -54,7 +54,11 @@ export function LoginScene({ onWordmarkLongPress }: LoginSceneProps) {
               : width / 2 + placement.x * scale;
         // keep sprites beside the content column, never over it
         const centre = width / 2;
-        if (left + spriteWidth > centre - columnHalf && left < centre + columnHalf && placement.y * scale > 140 * scale) {
+        if (
+          left + spriteWidth > centre - columnHalf &&
+          left < centre + columnHalf &&
+          placement.y * scale > 140 * scale
+        ) {
           left = left + spriteWidth / 2 < centre ? centre - columnHalf - spriteWidth : centre + columnHalf;
         }
         return <PixelSprite key={index} art={placement.art} unit={unit} style={{ left, top: placement.y * scale }} />;

@@ -25,7 +25,9 @@ export function makeDesktop(overrides: Partial<DesktopGoogle> = {}): DesktopGoog
 }
 
 /** The screen with fake auth and shell; the clock follows the (fake) wall clock. */
-export function renderLoginScreen(options: { auth?: FakeAuth; desktop?: DesktopGoogle; inDesktopShell?: boolean } = {}) {
+export function renderLoginScreen(
+  options: { auth?: FakeAuth; desktop?: DesktopGoogle; inDesktopShell?: boolean } = {},
+) {
   const auth = options.auth ?? makeAuth();
   const desktop = options.desktop ?? makeDesktop();
   const onDone = vi.fn();

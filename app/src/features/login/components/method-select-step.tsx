@@ -24,7 +24,11 @@ export interface MethodSelectStepProps {
 
 function LegalLink({ text, onPress, disabled }: { text: string; onPress: () => void; disabled: boolean }) {
   return (
-    <PressableScale onPress={onPress} disabled={disabled} style={{ color: color.textLink, textDecoration: 'underline' }}>
+    <PressableScale
+      onPress={onPress}
+      disabled={disabled}
+      style={{ color: color.textLink, textDecoration: 'underline' }}
+    >
       {text}
     </PressableScale>
   );
@@ -48,7 +52,9 @@ export function MethodSelectStep(props: MethodSelectStepProps) {
           padding: '0 20px 28px',
         }}
       >
-        <div style={{ width: '100%', maxWidth: LOGIN_COLUMN_MAX_WIDTH, display: 'flex', flexDirection: 'column', gap: 12 }}>
+        <div
+          style={{ width: '100%', maxWidth: LOGIN_COLUMN_MAX_WIDTH, display: 'flex', flexDirection: 'column', gap: 12 }}
+        >
           <Button title={t('login.method.email')} onPress={props.onEmail} disabled={busy} fullWidth size="lg" />
           {googleAvailable ? (
             <Button
@@ -68,14 +74,26 @@ export function MethodSelectStep(props: MethodSelectStepProps) {
           ) : null}
           {/* the note already says what a "not configured" refusal would repeat */}
           <ErrorText text={noteShown && error === unavailableNote ? null : error} />
-          <PressableScale onPress={props.onPhone} disabled={busy} style={{ alignSelf: 'center', color: color.textLink }}>
+          <PressableScale
+            onPress={props.onPhone}
+            disabled={busy}
+            style={{ alignSelf: 'center', color: color.textLink }}
+          >
             {t('login.method.phone')}
           </PressableScale>
           <p style={{ margin: 0, fontSize: fontSize.xs, color: color.textTertiary, textAlign: 'center' }}>
             {t('login.legalImplicitPrefix')}
-            <LegalLink text={t('login.legalImplicitTerms')} onPress={() => props.onOpenLegal('terms')} disabled={busy} />
+            <LegalLink
+              text={t('login.legalImplicitTerms')}
+              onPress={() => props.onOpenLegal('terms')}
+              disabled={busy}
+            />
             {t('login.legalImplicitAnd')}
-            <LegalLink text={t('login.legalImplicitPrivacy')} onPress={() => props.onOpenLegal('privacy')} disabled={busy} />
+            <LegalLink
+              text={t('login.legalImplicitPrivacy')}
+              onPress={() => props.onOpenLegal('privacy')}
+              disabled={busy}
+            />
           </p>
         </div>
       </div>

@@ -1,6 +1,7 @@
 import { t } from '@lurq/core';
 import { useEffect, useRef } from 'react';
 import { ErrorText, StepFrame } from './step-frame';
+import { useLatest } from '../../../ui/hooks/use-latest';
 import { Button } from '../../../ui/primitives/button';
 import { CellsInput } from '../../../ui/primitives/cells-input';
 import { PressableScale } from '../../../ui/primitives/pressable-scale';
@@ -26,8 +27,7 @@ export function OtpStep(props: OtpStepProps) {
   const { target, otp, onChangeOtp, busy, error, rejectedOtp, cooldown, onSubmit, onResend, onBack } = props;
   // one automatic submit per complete code; it arms again once the code gets shorter
   const armed = useRef(true);
-  const submitRef = useRef(onSubmit);
-  submitRef.current = onSubmit;
+  const submitRef = useLatest(onSubmit);
 
   useEffect(() => {
     if (otp.length < OTP_LENGTH) {
@@ -38,7 +38,7 @@ export function OtpStep(props: OtpStepProps) {
       armed.current = false;
       submitRef.current();
     }
-  }, [otp, busy]);
+  }, [otp, busy, submitRef]);
 
   const complete = otp.length === OTP_LENGTH;
   const canSubmit = complete && otp !== rejectedOtp;
@@ -69,7 +69,11 @@ export function OtpStep(props: OtpStepProps) {
       <PressableScale
         onPress={onResend}
         disabled={resendDisabled}
-        style={{ alignSelf: 'center', fontSize: fontSize.sm, color: resendDisabled ? color.textTertiary : color.textLink }}
+        style={{
+          alignSelf: 'center',
+          fontSize: fontSize.sm,
+          color: resendDisabled ? color.textTertiary : color.textLink,
+        }}
       >
         {cooldown > 0 ? t('login.otpResend', { seconds: cooldown }) : t('login.otpResendReady')}
       </PressableScale>

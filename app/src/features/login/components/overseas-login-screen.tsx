@@ -1,9 +1,10 @@
 import { isOverseas } from '@lurq/core';
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { EmailInputStep } from './email-input-step';
 import { MethodSelectStep, type LegalPage } from './method-select-step';
 import { OtpStep } from './otp-step';
 import { PhoneInputStep } from './phone-input-step';
+import { useLatest } from '../../../ui/hooks/use-latest';
 import { useReducedMotion } from '../../../ui/motion/use-reduced-motion';
 import { useKeyboardOverlap } from '../../../ui/navigation/use-keyboard-overlap';
 import { isDesktopShell } from '../../../ui/shell/shell-facilities';
@@ -33,7 +34,8 @@ export interface OverseasLoginScreenProps {
 }
 
 const STEP_SLIDE_MS = 260;
-const SLIDE_KEYFRAMES = '@keyframes lurq-login-step-in{from{transform:translateX(24px);opacity:0}to{transform:none;opacity:1}}';
+const SLIDE_KEYFRAMES =
+  '@keyframes lurq-login-step-in{from{transform:translateX(24px);opacity:0}to{transform:none;opacity:1}}';
 
 const defaultDesktop = createDesktopGoogle();
 
@@ -48,6 +50,7 @@ export function OverseasLoginScreen(props: OverseasLoginScreenProps) {
   const overseas = props.overseas ?? isOverseas();
   const [step, setStep] = useState<LoginStep>('method');
   const [channel, setChannel] = useState<LoginChannel>('email');
+  const shownStep = useLatest(step);
   const reduced = useReducedMotion();
   const keyboard = useKeyboardOverlap();
 
@@ -64,17 +67,16 @@ export function OverseasLoginScreen(props: OverseasLoginScreenProps) {
   const phone = usePhoneLogin({
     auth,
     enabled: step === 'phone-input' || (step === 'otp' && channel === 'phone'),
+    // the code may arrive after the user went back to the method choice; stay there then
+    onCodeSent: () => {
+      if (shownStep.current !== 'phone-input') return;
+      setChannel('phone');
+      setStep('otp');
+    },
     onDone,
     now,
   });
   const social = useSocialLogin({ auth, desktop, inDesktopShell, overseas, onDone });
-
-  useEffect(() => {
-    if (phone.step === 'otp' && step === 'phone-input') {
-      setChannel('phone');
-      setStep('otp');
-    }
-  }, [phone.step, step]);
 
   const busy = social.busy || email.busy || phone.busy;
 
@@ -149,7 +151,9 @@ export function OverseasLoginScreen(props: OverseasLoginScreenProps) {
       const hook = channel === 'email' ? email : phone;
       content = (
         <OtpStep
-          target={channel === 'email' ? normalizeEmail(email.email) : maskPhoneForDisplay(phone.phoneNumber, phone.areaCode)}
+          target={
+            channel === 'email' ? normalizeEmail(email.email) : maskPhoneForDisplay(phone.phoneNumber, phone.areaCode)
+          }
           otp={hook.otp}
           onChangeOtp={hook.setOtp}
           busy={hook.busy}

@@ -27,7 +27,8 @@ export interface PhoneInputStepProps {
 }
 
 export function PhoneInputStep(props: PhoneInputStepProps) {
-  const { phoneNumber, onChangePhoneNumber, areaCode, onChangeAreaCode, busy, error, cooldown, onContinue, onBack } = props;
+  const { phoneNumber, onChangePhoneNumber, areaCode, onChangeAreaCode, busy, error, cooldown, onContinue, onBack } =
+    props;
   const [pickerOpen, setPickerOpen] = useState(false);
   const field = useDelayedFocus();
   const ready = isPhoneNumberValid(phoneNumber, areaCode) && cooldown === 0;

@@ -4,7 +4,6 @@ import { renderLoginScreen } from './login-screen-harness';
 
 const button = (name: string) =>
   (screen.queryByLabelText(name) ?? screen.getByText(name)).closest('button') as HTMLButtonElement;
-const alertText = () => document.querySelector('[role="alert"]')?.textContent ?? null;
 const numberField = () => screen.getByLabelText('Phone number') as HTMLInputElement;
 const typeNumber = (text: string) => fireEvent.change(numberField(), { target: { value: text } });
 

@@ -10,8 +10,12 @@ export const LOGIN_COLUMN_MAX_WIDTH = 358;
 /** An entry step: back button, title and the step's column. */
 export function StepFrame({ title, onBack, children }: { title: string; onBack: () => void; children: ReactNode }) {
   return (
-    <div style={{ display: 'flex', flexDirection: 'column', alignItems: 'center', padding: '16px 20px', height: '100%' }}>
-      <div style={{ width: '100%', maxWidth: LOGIN_COLUMN_MAX_WIDTH, display: 'flex', flexDirection: 'column', gap: 16 }}>
+    <div
+      style={{ display: 'flex', flexDirection: 'column', alignItems: 'center', padding: '16px 20px', height: '100%' }}
+    >
+      <div
+        style={{ width: '100%', maxWidth: LOGIN_COLUMN_MAX_WIDTH, display: 'flex', flexDirection: 'column', gap: 16 }}
+      >
         <PressableScale onPress={onBack} label={t('login.back')} style={{ alignSelf: 'flex-start', padding: 4 }}>
           <Icon name="chevron-left" size={24} />
         </PressableScale>

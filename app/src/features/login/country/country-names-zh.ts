@@ -256,4 +256,8 @@ const ROWS: readonly Row[] = [
   ['HK', '中国香港', 'Z'],
 ];
 
-export const COUNTRY_NAMES_ZH: readonly CountryNameZh[] = ROWS.map(([iso2, nameZh, initial]) => ({ iso2, nameZh, initial }));
+export const COUNTRY_NAMES_ZH: readonly CountryNameZh[] = ROWS.map(([iso2, nameZh, initial]) => ({
+  iso2,
+  nameZh,
+  initial,
+}));

@@ -3,7 +3,8 @@ import { COUNTRY_DIAL_CODES } from './country-dial-codes';
 import { COUNTRY_NAMES_ZH } from './country-names-zh';
 import { buildCountrySections, filterCountrySections } from './country-rows';
 
-const isoCodes = (sections: ReturnType<typeof buildCountrySections>) => sections.flatMap((s) => s.rows.map((r) => r.iso2));
+const isoCodes = (sections: ReturnType<typeof buildCountrySections>) =>
+  sections.flatMap((s) => s.rows.map((r) => r.iso2));
 
 describe('country picker rows', () => {
   it('the Chinese table names every row of the dial-code table once', () => {

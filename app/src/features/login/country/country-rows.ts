@@ -84,7 +84,10 @@ export function filterCountrySections(sections: readonly CountrySection[], searc
     .map((section) => ({
       title: section.title,
       rows: section.rows.filter((row) =>
-        [row.displayName, row.name, row.iso2, row.dialCode, `+${row.dialCode}`].join(' ').toLowerCase().includes(needle),
+        [row.displayName, row.name, row.iso2, row.dialCode, `+${row.dialCode}`]
+          .join(' ')
+          .toLowerCase()
+          .includes(needle),
       ),
     }))
     .filter((section) => section.rows.length > 0);

@@ -1,4 +1,5 @@
-import { useCallback, useRef, useState } from 'react';
+import { useCallback, useState } from 'react';
+import { useLatest } from '../../../ui/hooks/use-latest';
 import { cooldownKey } from './cooldown-key';
 import { useOtpSignIn } from './use-otp-sign-in';
 import type { LoginAuthOps } from '../api/login-auth';
@@ -31,20 +32,27 @@ export interface EmailLogin {
 export function useEmailLogin({ auth, enabled, onCodeSent, onDone, now }: EmailLoginOptions): EmailLogin {
   const [email, setEmail] = useState('');
   const key = cooldownKey(isEmailValid(email) ? normalizeEmail(email) : null);
-  const { send, verify, resetOtp, ...code } = useOtpSignIn(key, enabled, now);
-  const latest = useRef({ email, key, onCodeSent, onDone });
-  latest.current = { email, key, onCodeSent, onDone };
+  // the e-mail flow has no step back to the address, so the code is never reset from here
+  const { send, verify, resetOtp: _resetOtp, ...code } = useOtpSignIn(key, enabled, now);
+  const latest = useLatest({ email, key, onCodeSent, onDone });
 
   const submitEmail = useCallback(async () => {
     const { email: typed, key: sentKey } = latest.current;
     if (!isEmailValid(typed)) return;
-    await send(sentKey, () => auth.sendEmailOtp(normalizeEmail(typed)), () => latest.current.onCodeSent());
-  }, [auth, send]);
+    await send(
+      sentKey,
+      () => auth.sendEmailOtp(normalizeEmail(typed)),
+      () => latest.current.onCodeSent(),
+    );
+  }, [auth, send, latest]);
 
   const submitOtp = useCallback(async () => {
     const typed = normalizeEmail(latest.current.email);
-    await verify((otp) => auth.verifyEmailOtp(typed, otp), () => latest.current.onDone());
-  }, [auth, verify]);
+    await verify(
+      (otp) => auth.verifyEmailOtp(typed, otp),
+      () => latest.current.onDone(),
+    );
+  }, [auth, verify, latest]);
 
   return { email, setEmail, ...code, submitEmail, submitOtp };
 }

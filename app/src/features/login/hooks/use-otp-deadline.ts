@@ -1,4 +1,5 @@
-import { useCallback, useEffect, useReducer, useRef } from 'react';
+import { useCallback, useEffect, useReducer, useState } from 'react';
+import { useLatest } from '../../../ui/hooks/use-latest';
 import { isPageActive, monotonicNow, subscribePageActivity } from './page-activity';
 
 export interface OtpDeadline {
@@ -15,12 +16,11 @@ const TICK_MS = 1000;
  * deadline lies ahead, the owner re-renders at most once a second; a hidden page pauses the ticks.
  */
 export function useOtpDeadline(key: string | null, enabled: boolean, now: () => number = monotonicNow): OtpDeadline {
-  const deadlines = useRef(new Map<string, number>());
+  const [deadlines, setDeadlines] = useState<ReadonlyMap<string, number>>(() => new Map());
   const [, rerender] = useReducer((n: number) => n + 1, 0);
-  const keyRef = useRef(key);
-  keyRef.current = key;
+  const keyRef = useLatest(key);
 
-  const deadline = key === null ? undefined : deadlines.current.get(key);
+  const deadline = key === null ? undefined : deadlines.get(key);
   const left = deadline === undefined ? 0 : deadline - now();
   const seconds = left > 0 ? Math.ceil(left / 1000) : 0;
 
@@ -55,11 +55,13 @@ export function useOtpDeadline(key: string | null, enabled: boolean, now: () => 
       const target = forKey === undefined ? keyRef.current : forKey;
       if (target === null || !(secs > 0)) return;
       const at = now();
-      for (const [k, d] of deadlines.current) if (d <= at) deadlines.current.delete(k);
-      deadlines.current.set(target, at + secs * 1000);
-      rerender();
+      setDeadlines((current) => {
+        const next = new Map([...current].filter(([, d]) => d > at));
+        next.set(target, at + secs * 1000);
+        return next;
+      });
     },
-    [now],
+    [now, keyRef],
   );
 
   return { seconds, start };

@@ -1,4 +1,5 @@
 import { useCallback, useRef, useState } from 'react';
+import { useLatest } from '../../../ui/hooks/use-latest';
 import { useOtpDeadline } from './use-otp-deadline';
 import { destinationRetrySeconds, isCodeRejection, loginErrorText, OTP_RESEND_SECONDS } from '../rules/otp-rules';
 
@@ -31,8 +32,7 @@ export function useOtpSignIn(key: string | null, enabled: boolean, now?: () => n
   // state lags a render behind; these refs stop a second press in the same turn
   const busyRef = useRef(false);
   const sendingRef = useRef(false);
-  const latest = useRef({ otp, rejectedOtp, cooldown: sendCooldown });
-  latest.current = { otp, rejectedOtp, cooldown: sendCooldown };
+  const latest = useLatest({ otp, rejectedOtp, cooldown: sendCooldown });
 
   const send = useCallback(
     async (sentKey: string | null, operation: () => Promise<unknown>, onSent: () => void) => {
@@ -56,26 +56,29 @@ export function useOtpSignIn(key: string | null, enabled: boolean, now?: () => n
         setBusy(false);
       }
     },
-    [startCooldown],
+    [startCooldown, latest],
   );
 
-  const verify = useCallback(async (operation: (code: string) => Promise<unknown>, onDone: () => void) => {
-    const { otp: code, rejectedOtp: refused } = latest.current;
-    if (busyRef.current || code === refused) return;
-    busyRef.current = true;
-    setError(null);
-    setBusy(true);
-    try {
-      await operation(code);
-      onDone();
-    } catch (failure) {
-      if (isCodeRejection(failure)) setRejectedOtp(code);
-      setError(loginErrorText(failure));
-    } finally {
-      busyRef.current = false;
-      setBusy(false);
-    }
-  }, []);
+  const verify = useCallback(
+    async (operation: (code: string) => Promise<unknown>, onDone: () => void) => {
+      const { otp: code, rejectedOtp: refused } = latest.current;
+      if (busyRef.current || code === refused) return;
+      busyRef.current = true;
+      setError(null);
+      setBusy(true);
+      try {
+        await operation(code);
+        onDone();
+      } catch (failure) {
+        if (isCodeRejection(failure)) setRejectedOtp(code);
+        setError(loginErrorText(failure));
+      } finally {
+        busyRef.current = false;
+        setBusy(false);
+      }
+    },
+    [latest],
+  );
 
   const setOtp = useCallback((next: string) => {
     setOtpText(next);

@@ -12,7 +12,9 @@ describe('usePhoneLogin', () => {
 
   function setup() {
     const auth = makeAuth();
-    const view = renderHook(() => usePhoneLogin({ auth, enabled: true, onDone: vi.fn(), now: () => Date.now() }));
+    const view = renderHook(() =>
+      usePhoneLogin({ auth, enabled: true, onCodeSent: vi.fn(), onDone: vi.fn(), now: () => Date.now() }),
+    );
     return { auth, ...view };
   }
 

@@ -1,5 +1,6 @@
 import { getDefaultLoginAreaCode } from '@lurq/core';
-import { useCallback, useRef, useState } from 'react';
+import { useCallback, useState } from 'react';
+import { useLatest } from '../../../ui/hooks/use-latest';
 import { cooldownKey } from './cooldown-key';
 import { useOtpSignIn } from './use-otp-sign-in';
 import type { LoginAuthOps } from '../api/login-auth';
@@ -10,6 +11,7 @@ export type PhoneLoginStep = 'phone' | 'otp';
 export interface PhoneLoginOptions {
   auth: LoginAuthOps;
   enabled: boolean;
+  onCodeSent(): void;
   onDone(): void;
   now?: () => number;
 }
@@ -35,29 +37,41 @@ export interface PhoneLogin {
   backToPhone(): void;
 }
 
-export function usePhoneLogin({ auth, enabled, onDone, now }: PhoneLoginOptions): PhoneLogin {
+export function usePhoneLogin({ auth, enabled, onCodeSent, onDone, now }: PhoneLoginOptions): PhoneLogin {
   const [step, setStep] = useState<PhoneLoginStep>('phone');
   const [phoneNumber, setNumber] = useState('');
   const [areaCode, setArea] = useState(getDefaultLoginAreaCode);
   const key = cooldownKey(phoneDestination(phoneNumber, areaCode));
   const { send, verify, resetOtp, ...code } = useOtpSignIn(key, enabled, now);
-  const latest = useRef({ phoneNumber, areaCode, key, onDone });
-  latest.current = { phoneNumber, areaCode, key, onDone };
+  const latest = useLatest({ phoneNumber, areaCode, key, onCodeSent, onDone });
 
   const submitPhone = useCallback(async () => {
     const { phoneNumber: number, areaCode: dial, key: sentKey } = latest.current;
     if (!isPhoneNumberValid(number, dial)) return;
-    await send(sentKey, () => auth.sendOtp(number, dial), () => setStep('otp'));
-  }, [auth, send]);
+    await send(
+      sentKey,
+      () => auth.sendOtp(number, dial),
+      () => {
+        setStep('otp');
+        latest.current.onCodeSent();
+      },
+    );
+  }, [auth, send, latest]);
 
   const submitOtp = useCallback(async () => {
     const { phoneNumber: number, areaCode: dial } = latest.current;
-    await verify((otp) => auth.verifyOtp(number, otp, dial), () => latest.current.onDone());
-  }, [auth, verify]);
+    await verify(
+      (otp) => auth.verifyOtp(number, otp, dial),
+      () => latest.current.onDone(),
+    );
+  }, [auth, verify, latest]);
 
-  const setPhoneNumber = useCallback((text: string) => {
-    setNumber(sanitizePhoneInput(text, latest.current.areaCode));
-  }, []);
+  const setPhoneNumber = useCallback(
+    (text: string) => {
+      setNumber(sanitizePhoneInput(text, latest.current.areaCode));
+    },
+    [latest],
+  );
 
   const setAreaCode = useCallback((next: string) => {
     const dial = normalizeAreaCode(next);

@@ -1,5 +1,6 @@
 import { t } from '@lurq/core';
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { useLatest } from '../../../ui/hooks/use-latest';
 import { rejectionCode, type DesktopGoogle } from '../api/desktop-google';
 import type { LoginAuthOps } from '../api/login-auth';
 import { loginErrorText } from '../rules/otp-rules';
@@ -44,8 +45,7 @@ export function useSocialLogin({ auth, desktop, inDesktopShell, overseas, onDone
   const mounted = useRef(true);
   const running = useRef(false);
   const nativePending = useRef(false);
-  const latest = useRef({ googleAvailable, onDone });
-  latest.current = { googleAvailable, onDone };
+  const latest = useLatest({ googleAvailable, onDone });
 
   useEffect(() => {
     mounted.current = true;
@@ -68,7 +68,8 @@ export function useSocialLogin({ auth, desktop, inDesktopShell, overseas, onDone
     setError(null);
     try {
       if (!overseas) throw new Error('social login is overseas-only');
-      if (!inDesktopShell || !latest.current.googleAvailable) throw new SocialLoginStop(t('login.desktopGoogleUnavailable'));
+      if (!inDesktopShell || !latest.current.googleAvailable)
+        throw new SocialLoginStop(t('login.desktopGoogleUnavailable'));
       let idToken: string;
       nativePending.current = true;
       try {
@@ -91,7 +92,7 @@ export function useSocialLogin({ auth, desktop, inDesktopShell, overseas, onDone
       running.current = false;
       if (mounted.current) setBusy(false);
     }
-  }, [auth, desktop, inDesktopShell, overseas]);
+  }, [auth, desktop, inDesktopShell, overseas, latest]);
 
   const clearError = useCallback(() => setError(null), []);
 

@@ -55,12 +55,18 @@ const AUTH_HEADERS = { 'x-lurq-direct-ai': '1', 'x-lurq-agent-settings': '1' };
 export const SOCKET_QUERY = 'version=1.11.1&clientType=desktop&imBigOctopus=1';
 
 async function postAuth(urls: DevserverUrls, path: string, query: string): Promise<unknown> {
-  const response = await fetch(`${urls.api}${path}?${COMMON_QUERY}&${query}`, { method: 'POST', headers: AUTH_HEADERS });
+  const response = await fetch(`${urls.api}${path}?${COMMON_QUERY}&${query}`, {
+    method: 'POST',
+    headers: AUTH_HEADERS,
+  });
   return unwrap(await readJson(response));
 }
 
 /** Signs in by e-mail code, reading the code from the stand-in's outbox. */
-export async function signInByEmail(urls: DevserverUrls, email: string): Promise<{ accessToken: string; userNo: string }> {
+export async function signInByEmail(
+  urls: DevserverUrls,
+  email: string,
+): Promise<{ accessToken: string; userNo: string }> {
   const query = `email=${encodeURIComponent(email)}`;
   await postAuth(urls, '/api/auth/send-email-otp', query);
   // Newest first.

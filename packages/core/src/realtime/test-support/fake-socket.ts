@@ -53,7 +53,11 @@ export class FakeSocket implements RealtimeSocket {
   }
 }
 
-export function createFakeSocketFactory(): { factory: RealtimeSocketFactory; sockets: FakeSocket[]; last(): FakeSocket } {
+export function createFakeSocketFactory(): {
+  factory: RealtimeSocketFactory;
+  sockets: FakeSocket[];
+  last(): FakeSocket;
+} {
   const sockets: FakeSocket[] = [];
   return {
     sockets,
