@@ -27,5 +27,13 @@ function routePages(): Plugin {
 export default defineConfig({
   plugins: [react(), routePages()],
   // The first-load budget is 1.5 MB of script; warn only past it.
-  build: { outDir, emptyOutDir: true, assetsDir: 'assets', sourcemap: false, chunkSizeWarningLimit: 1536 },
+  build: {
+    outDir,
+    emptyOutDir: true,
+    assetsDir: 'assets',
+    sourcemap: false,
+    chunkSizeWarningLimit: 1536,
+    // The generated art stays in files of its own rather than inflating the script as data URLs.
+    assetsInlineLimit: (file) => (file.includes('/assets/art/') ? false : undefined),
+  },
 });

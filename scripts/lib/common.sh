@@ -12,7 +12,7 @@ APT_PACKAGES=(
     libsqlite3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth x11-utils xdotool dbus dbus-x11 at-spi2-core gnome-keyring webkit2gtk-driver imagemagick
-    python3 python3-dbus python3-gi
+    python3 python3-dbus python3-gi python3-pil
     nodejs npm openssl
     wrk
 )
@@ -52,9 +52,22 @@ install_all() {
     install_node_packages
 }
 
+# The generated art is committed; the build refuses it above its size budget (the generator's BUDGET_BYTES).
+ART_BUDGET_BYTES=4000000
+check_art_budget() {
+    local total
+    total=$({ find "$ROOT/app/src/assets/art" "$ROOT/devserver/fixtures/art" -type f \( -name '*.png' -o -name '*.webp' \) \
+        -printf '%s\n' 2>/dev/null || true; } | awk '{ s += $1 } END { print s + 0 }')
+    if ((total > ART_BUDGET_BYTES)); then
+        echo "the art takes $total bytes, over the budget of $ART_BUDGET_BYTES" >&2
+        return 1
+    fi
+}
+
 build_web() {
     log "building the web app"
     cd "$ROOT"
+    check_art_budget
     npm run --silent build
 }
 

@@ -1,0 +1,34 @@
+"""Every picture the generator draws, the generated modules that list them, and extra contact-sheet views."""
+
+from __future__ import annotations
+
+import os
+
+from PIL import Image
+
+from .lib.encode import to_image
+from .lib.item import Item
+from .octo import costume
+from .octo.presets import PRESETS
+
+
+def all_items() -> list[Item]:
+    return [*costume.items()]
+
+
+APP_MODULES = os.path.join("app", "src", "assets", "art")
+
+
+def generated_modules(items: list[Item]) -> dict[str, str]:
+    """Path from the repository root -> text of each generated TypeScript module."""
+    out: dict[str, str] = {}
+    for make in (costume.modules,):
+        for name, text in make(items).items():
+            out[os.path.join(APP_MODULES, name)] = text
+    return out
+
+
+def sheet_extras() -> dict[str, list[tuple[Image.Image, str]]]:
+    """The preset outfits composed, to check that the layers stack."""
+    presets = [(to_image(costume.compose(parts), 10), f"preset {name}") for name, parts in PRESETS.items()]
+    return {"costume-presets": presets}
