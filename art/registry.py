@@ -8,12 +8,15 @@ from PIL import Image
 
 from .lib.encode import to_image
 from .lib.item import Item
-from .octo import costume
+from .frames import frames
+from .icons import skills
+from .octo import costume, mascots
+from .pixel import motions
 from .octo.presets import PRESETS
 
 
 def all_items() -> list[Item]:
-    return [*costume.items()]
+    return [*costume.items(), *mascots.items(), *skills.items(), *motions.items(), *frames.items()]
 
 
 APP_MODULES = os.path.join("app", "src", "assets", "art")
@@ -22,7 +25,7 @@ APP_MODULES = os.path.join("app", "src", "assets", "art")
 def generated_modules(items: list[Item]) -> dict[str, str]:
     """Path from the repository root -> text of each generated TypeScript module."""
     out: dict[str, str] = {}
-    for make in (costume.modules,):
+    for make in (costume.modules, motions.modules, frames.modules):
         for name, text in make(items).items():
             out[os.path.join(APP_MODULES, name)] = text
     return out

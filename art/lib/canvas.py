@@ -52,10 +52,13 @@ class Canvas:
     # -- shapes --------------------------------------------------------------------------------------
     def fill_where(self, inside, c: Colour, box: Optional[tuple[float, float, float, float]] = None) -> "Canvas":
         x0, y0, x1, y1 = box if box else (0, 0, self.w, self.h)
+        xs = range(max(0, math.floor(x0)), min(self.w, math.ceil(x1) + 1))
         for y in range(max(0, math.floor(y0)), min(self.h, math.ceil(y1) + 1)):
-            for x in range(max(0, math.floor(x0)), min(self.w, math.ceil(x1) + 1)):
-                if inside(x + 0.5, y + 0.5):
-                    self.px[y][x] = c
+            row = self.px[y]
+            py = y + 0.5
+            for x in xs:
+                if inside(x + 0.5, py):
+                    row[x] = c
         return self
 
     def rect(self, x: float, y: float, w: float, h: float, c: Colour) -> "Canvas":
@@ -116,13 +119,18 @@ class Canvas:
             self.line(a[0], a[1], b[0], b[1], c, width)
         return self
 
-    def sprite(self, rows: Sequence[str], pal: dict[str, Colour], x: int, y: int, flip: bool = False) -> "Canvas":
-        """Rows of palette letters; "." and letters missing from the palette leave the cell as it is."""
+    def sprite(
+        self, rows: Sequence[str], pal: dict[str, Colour], x: int, y: int, flip: bool = False, k: int = 1
+    ) -> "Canvas":
+        """Rows of palette letters, each letter k x k units; "." and letters missing from the palette leave the
+        cells as they are."""
         for j, row in enumerate(rows):
             cells = row[::-1] if flip else row
             for i, ch in enumerate(cells):
                 if ch in pal:
-                    self.set(x + i, y + j, pal[ch])
+                    for dy in range(k):
+                        for dx in range(k):
+                            self.set(x + i * k + dx, y + j * k + dy, pal[ch])
         return self
 
     # -- layers --------------------------------------------------------------------------------------
@@ -146,9 +154,15 @@ class Canvas:
         near = [(1, 0), (-1, 0), (0, 1), (0, -1)]
         if diagonal:
             near += [(1, 1), (1, -1), (-1, 1), (-1, -1)]
-        for x, y in self.cells():
-            if self.px[y][x] is None and any(self.get(x + dx, y + dy) is not None for dx, dy in near):
-                out.px[y][x] = c
+        src, dst, w, h = self.px, out.px, self.w, self.h
+        for y, row in enumerate(src):
+            for x, cell in enumerate(row):
+                if cell is None:
+                    continue
+                for dx, dy in near:
+                    nx, ny = x + dx, y + dy
+                    if 0 <= nx < w and 0 <= ny < h and src[ny][nx] is None:
+                        dst[ny][nx] = c
         return out
 
     def recolour(self, mapping: dict[str, Colour]) -> "Canvas":

@@ -66,7 +66,7 @@ def png_bytes(canvas: Canvas, scale: int) -> bytes:
 
 def webp_bytes(canvas: Canvas, scale: int) -> bytes:
     buf = io.BytesIO()
-    to_image(canvas, scale).save(buf, format="WEBP", lossless=True, quality=100, method=6, exact=False)
+    to_image(canvas, scale).save(buf, format="WEBP", lossless=True, quality=100, method=4, exact=False)
     return buf.getvalue()
 
 
@@ -85,8 +85,7 @@ def animated_webp_bytes(frames: Sequence[Canvas], durations: Sequence[int], scal
         loop=loop,
         lossless=True,
         quality=100,
-        method=6,
-        minimize_size=True,
+        method=4,
         background=(0, 0, 0, 0),
     )
     return buf.getvalue()
