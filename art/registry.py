@@ -11,12 +11,13 @@ from .lib.item import Item
 from .frames import frames
 from .icons import skills
 from .octo import costume, mascots
+from .pairs import pairs
 from .pixel import motions
 from .octo.presets import PRESETS
 
 
 def all_items() -> list[Item]:
-    return [*costume.items(), *mascots.items(), *skills.items(), *motions.items(), *frames.items()]
+    return [*costume.items(), *mascots.items(), *skills.items(), *motions.items(), *frames.items(), *pairs.items()]
 
 
 APP_MODULES = os.path.join("app", "src", "assets", "art")
@@ -25,7 +26,7 @@ APP_MODULES = os.path.join("app", "src", "assets", "art")
 def generated_modules(items: list[Item]) -> dict[str, str]:
     """Path from the repository root -> text of each generated TypeScript module."""
     out: dict[str, str] = {}
-    for make in (costume.modules, motions.modules, frames.modules):
+    for make in (costume.modules, motions.modules, frames.modules, pairs.modules, mascots.modules, skills.modules):
         for name, text in make(items).items():
             out[os.path.join(APP_MODULES, name)] = text
     return out

@@ -2,6 +2,7 @@
 
 from __future__ import annotations
 
+from ..lib import tsmodule as T
 from ..lib.canvas import Canvas
 from ..lib.item import APP, Item, still
 from ..lib.palette import (
@@ -132,3 +133,12 @@ def items() -> list[Item]:
     return [still(APP, f"skills/{sid}.png", make(), SCALE, "skills", sid, skill=sid) for sid, make in SKILLS.items()]
 
 
+
+
+def modules(items: list[Item]) -> dict[str, str]:
+    mine = [i for i in items if i.group == "skills"]
+    name = {id(i): T.ident("skill", i.meta["skill"]) for i in mine}
+    text = T.HEADER + T.imports((name[id(i)], i.path) for i in mine) + "\n"
+    text += f"/** Plan skill id -> its icon, {S * SCALE} x {S * SCALE}. */\nexport const PLAN_SKILL_ICONS = "
+    text += T.obj((i.meta["skill"], name[id(i)]) for i in mine) + " as const;\n"
+    return {"skills.generated.ts": text}

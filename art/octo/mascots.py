@@ -2,6 +2,7 @@
 
 from __future__ import annotations
 
+from ..lib import tsmodule as T
 from ..lib.canvas import Canvas
 from ..lib.item import APP, Item, still
 from ..lib.palette import GOLD, GREEN, INK, NAVY, WHITE, YELLOW
@@ -62,3 +63,19 @@ def items() -> list[Item]:
     out.append(still(APP, "mascot/guide-idea.png", guide(False), 4, "mascots", "guide"))
     out.append(still(APP, "mascot/guide-confirm.png", guide(True), 4, "mascots", "guide confirm"))
     return out
+
+
+def modules(items: list[Item]) -> dict[str, str]:
+    mine = [i for i in items if i.group == "mascots"]
+    name = {id(i): T.ident("art", i.path.rsplit("/", 1)[1].rsplit(".", 1)[0]) for i in mine}
+    by_path = {i.path: name[id(i)] for i in mine}
+    text = T.HEADER + T.imports((name[id(i)], i.path) for i in mine) + "\n"
+    text += "/** The AI mascot by colour (\"octopus-pink\" ...), 600 x 600. */\nexport const AGENT_MASCOT_IMAGES = "
+    text += T.obj((tone, by_path[f"mascot/octopus-{tone}.png"]) for tone in MASCOTS) + " as const;\n\n"
+    text += "/** The Viz Uderpus conversation's picture, 600 x 600, drawn to be shown in a circle. */\n"
+    text += f"export const BIG_OCTOPUS_IMAGE = {by_path['mascot/big-octopus.png']};\n\n"
+    text += "/** The collaboration wizard's guidance mascot, 240 x 280: its usual picture and the one for \"confirm\". */\n"
+    text += "export const GUIDE_MASCOT_IMAGES = "
+    text += T.obj((("idea", by_path["mascot/guide-idea.png"]), ("confirm", by_path["mascot/guide-confirm.png"])))
+    text += " as const;\n"
+    return {"mascot.generated.ts": text}
