@@ -41,6 +41,9 @@ class Canvas:
                 if c is not None:
                     yield x, y, c
 
+    def filled_cells(self) -> list[tuple[int, int]]:
+        return [(x, y) for x, y, _ in self.filled()]
+
     def blank(self) -> "Canvas":
         return Canvas(self.w, self.h)
 
@@ -146,6 +149,13 @@ class Canvas:
         out = self.blank()
         for x, y, c in self.filled():
             out.set(self.w - 1 - x, y, c)
+        return out
+
+    def rotated_cw(self) -> "Canvas":
+        """The canvas turned a quarter turn clockwise (width and height swap)."""
+        out = Canvas(self.h, self.w)
+        for x, y, c in self.filled():
+            out.px[x][self.h - 1 - y] = c
         return out
 
     def outlined(self, c: str, diagonal: bool = False) -> "Canvas":

@@ -53,9 +53,9 @@ ARMS: dict[str, Path] = {
 }
 
 
-def tentacle(path: Path, fill: str, shade: str, width: float = 6.0) -> Canvas:
+def tentacle(path: Path, fill: str, shade: str, width: float = 6.0, size: tuple[int, int] = (W, H)) -> Canvas:
     """One outlined tentacle along the path, shaded on its underside, with a round tip."""
-    c = blank()
+    c = Canvas(*size)
     c.polyline(path, shade, width)
     tip = path[-1]
     c.circle(tip[0] + 0.5, tip[1] + 0.5, width / 2.0 - 0.4, shade)
