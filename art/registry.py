@@ -6,31 +6,36 @@ import os
 
 from PIL import Image
 
+from .frames import frames
+from .icons import reactions, skills
 from .lib.encode import to_image
 from .lib.item import Item
-from .frames import frames
-from .icons import skills
 from .octo import costume, mascots
+from .octo.presets import PRESETS
 from .pairs import pairs
 from .pixel import motions
 from .stickers import group, random
-from .octo.presets import PRESETS
+
+FAMILIES = (costume, mascots, skills, motions, frames, pairs, group, random, reactions)
 
 
 def all_items() -> list[Item]:
-    return [*costume.items(), *mascots.items(), *skills.items(), *motions.items(), *frames.items(), *pairs.items(), *group.items(), *random.items()]
+    return [item for family in FAMILIES for item in family.items()]
 
 
 APP_MODULES = os.path.join("app", "src", "assets", "art")
+DEV_FIXTURES = os.path.join("devserver", "fixtures", "art")
 
 
 def generated_modules(items: list[Item]) -> dict[str, str]:
-    """Path from the repository root -> text of each generated TypeScript module."""
+    """Path from the repository root -> text of each generated TypeScript module and fixture catalogue."""
     out: dict[str, str] = {}
-    for make in (costume.modules, motions.modules, frames.modules, pairs.modules, mascots.modules, skills.modules,
-                 group.modules, random.modules):
-        for name, text in make(items).items():
+    for family in FAMILIES:
+        if not hasattr(family, "modules"):
+            continue
+        for name, text in family.modules(items).items():
             out[os.path.join(APP_MODULES, name)] = text
+    out[os.path.join(DEV_FIXTURES, "reactions", "catalog.json")] = reactions.catalogue()
     return out
 
 

@@ -89,8 +89,10 @@ def modules(items: list[Item]) -> dict[str, str]:
     pics += "/** Part id -> picture URL. */\nexport const COSTUME_PART_IMAGES = "
     pics += T.obj((i.meta["part"], i.meta["part"]) for i in parts) + " as const;\n\n"
     pics += "export type CostumePartId = keyof typeof COSTUME_PART_IMAGES;\n"
-    bounds = T.HEADER + "\n/** Part id -> [x, y, width, height] of its visible pixels within the 600 x 700 canvas. */\n"
+    bounds = T.HEADER + "\n/** [x, y, width, height] in pixels of the 600 x 700 canvas. */\n"
+    bounds += "export type CostumePartBox = readonly [number, number, number, number];\n\n"
+    bounds += "/** Part id -> the box of its visible pixels within the 600 x 700 canvas. */\n"
     bounds += "export const COSTUME_BOUNDS = "
     bounds += T.obj((i.meta["part"], T.literal(i.meta["bounds"])) for i in parts)
-    bounds += " as const satisfies Readonly<Record<string, readonly [number, number, number, number]>>;\n"
+    bounds += " as const satisfies Readonly<Record<string, CostumePartBox>>;\n"
     return {"costume.generated.ts": pics, "costume-bounds.generated.ts": bounds}
