@@ -29,14 +29,14 @@ ICON_ROWS = [
 
 
 def icon() -> Canvas:
-    c = Canvas(25, 25).sprite(ICON_ROWS, {"o": "#9B8CF2", "d": "#6D62CC", "w": WHITE, "k": INK, "p": "#F7A8C8"}, 5, 6)
-    return c.outlined(INK)
+    pal = {"o": "#9B8CF2", "d": "#6D62CC", "w": WHITE, "k": INK, "p": "#F7A8C8"}
+    return Canvas(50, 50).sprite(ICON_ROWS, pal, 4, 7, k=3).outlined(INK)
 
 
 def items() -> list[Item]:
     out = [still(APP, f"stickers/{GROUP}/{filename}", draw(), SCALE, "memes", filename.rsplit(".", 1)[0],
                  meme=meme_id, filename=filename) for meme_id, filename, draw in MEMES]
-    out.append(still(APP, f"stickers/groups/{GROUP}.png", icon(), 2, "memes", "group icon", group_icon=GROUP))
+    out.append(still(APP, f"stickers/groups/{GROUP}.png", icon(), 1, "memes", "group icon", group_icon=GROUP))
     return out
 
 
