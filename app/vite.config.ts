@@ -1,7 +1,8 @@
-import { defineConfig, type Plugin } from 'vite';
+import { defineConfig, loadEnv, type Plugin } from 'vite';
 import react from '@vitejs/plugin-react';
 import { mkdir, copyFile } from 'node:fs/promises';
 import path from 'node:path';
+import { readBuildSettings } from './src/app/composition/build-settings.ts';
 import { ROUTE_FILES, routeFileToPageKey } from './src/app/route-table.ts';
 
 const outDir = 'dist-desktop/overseas/prod';
@@ -24,16 +25,20 @@ function routePages(): Plugin {
   };
 }
 
-export default defineConfig({
-  plugins: [react(), routePages()],
-  // The first-load budget is 1.5 MB of script; warn only past it.
-  build: {
-    outDir,
-    emptyOutDir: true,
-    assetsDir: 'assets',
-    sourcemap: false,
-    chunkSizeWarningLimit: 1536,
-    // The generated art stays in files of its own rather than inflating the script as data URLs.
-    assetsInlineLimit: (file) => (file.includes('/assets/art/') ? false : undefined),
-  },
+export default defineConfig(({ command, mode }) => {
+  // A build for distribution without https/wss hosts stops here, before anything is written.
+  if (command === 'build') readBuildSettings(loadEnv(mode, import.meta.dirname, 'VITE_'));
+  return {
+    plugins: [react(), routePages()],
+    // The first-load budget is 1.5 MB of script; warn only past it.
+    build: {
+      outDir,
+      emptyOutDir: true,
+      assetsDir: 'assets',
+      sourcemap: false,
+      chunkSizeWarningLimit: 1536,
+      // The generated art stays in files of its own rather than inflating the script as data URLs.
+      assetsInlineLimit: (file: string) => (file.includes('/assets/art/') ? false : undefined),
+    },
+  };
 });

@@ -1,21 +1,48 @@
+import {
+  configureAppBuild,
+  createFetchTransport,
+  createKeyValueStorage,
+  createShellFacilities,
+  pageLocalStorage,
+} from '@lurq/core';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { AppRoot } from './app/app-root';
-import { installCoreSources } from './app/wiring/install-core-sources';
-import { installRealtime } from './app/wiring/install-realtime';
-import { installShell } from './app/wiring/install-shell';
+import { APP_ROUTES } from './app/app-routes';
+import { AppProvider } from './app/composition/app-provider';
+import { readBuildSettings } from './app/composition/build-settings';
+import { createAppComposition } from './app/composition/composition';
+import { FEATURES } from './app/features';
 import './ui/global.css';
 
 async function boot(): Promise<void> {
-  // The shell's session storage must be in place before the core services are first built.
-  const insideShell = await installShell().catch(() => false);
-  installCoreSources();
-  installRealtime(insideShell);
+  const build = readBuildSettings(import.meta.env);
+  const hosts = { apiBaseUrl: build.apiBaseUrl, wsUrl: build.wsUrl };
+  configureAppBuild({
+    buildNumber: build.buildNumber,
+    environments: { prod: hosts, dev: hosts },
+    productWebOrigin: build.productWebOrigin,
+    reachabilityProbeUrl: build.reachabilityProbeUrl,
+    standInOrigin: build.localBuild ? new URL(build.apiBaseUrl).origin : null,
+  });
+  const shell = createShellFacilities();
+  // Inside the shell the session lives in its secure storage; that must be known before the services exist.
+  const sessionStorage = await shell.secureSessionStorage().catch(() => null);
+  const services = createAppComposition({
+    storage: createKeyValueStorage(pageLocalStorage),
+    sessionStorage,
+    transport: createFetchTransport(),
+    shell,
+    features: FEATURES,
+    appRoutes: APP_ROUTES,
+  });
   const container = document.getElementById('root');
   if (container) {
     createRoot(container).render(
       <StrictMode>
-        <AppRoot />
+        <AppProvider services={services}>
+          <AppRoot />
+        </AppProvider>
       </StrictMode>,
     );
   }

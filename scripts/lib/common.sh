@@ -64,11 +64,12 @@ check_art_budget() {
     fi
 }
 
+# A build for local use (scripts/run, tests, benchmarks): the loopback stand-in is allowed as the backend.
 build_web() {
     log "building the web app"
     cd "$ROOT"
     check_art_budget
-    npm run --silent build
+    VITE_LURQ_LOCAL_BUILD=1 npm run --silent build
 }
 
 # $1: extra cmake arguments for the shell (for example -DLURQ_TEST_BUILD=ON)

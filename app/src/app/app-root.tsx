@@ -1,13 +1,14 @@
 import { Suspense, useMemo, type ReactNode } from 'react';
 import { createBrowserRouter, Outlet, RouterProvider, type RouteObject } from 'react-router';
+import { useAppServices } from './feature-api/app-services';
 import { RootLayout } from './layout/root-layout';
-import { hasRouteScreen, keepsBelowAlive, routeScreen } from './route-screens';
+import { createRouteScreens, type RouteScreens } from './route-screens';
 import type { StackRootHandle } from './stack/screen-stack-view';
 import { isLayoutFile, ROUTE_FILES, routeFileFolder, routeFileToPath, type RouteFile } from './route-table';
 import AppBackground from './screens/app-background';
 
-function screenElement(file: RouteFile): ReactNode {
-  const Screen = routeScreen(file);
+function screenElement(screens: RouteScreens, file: RouteFile): ReactNode {
+  const Screen = screens.routeScreen(file);
   return (
     <Suspense fallback={<AppBackground />}>
       <Screen />
@@ -20,7 +21,7 @@ function isInside(folder: string, layoutFolder: string): boolean {
 }
 
 /** Router tree from the route table: navigators wrap every page of their folder and below. */
-export function buildRoutes(): RouteObject[] {
+export function buildRoutes(screens: RouteScreens): RouteObject[] {
   const navigators = ROUTE_FILES.filter((file) => isLayoutFile(file) && file !== '_layout');
   const navigatorOf = (file: RouteFile): RouteFile | undefined =>
     navigators
@@ -33,7 +34,7 @@ export function buildRoutes(): RouteObject[] {
       id: file,
       path: file === '+not-found' ? '*' : routeFileToPath(file),
       handle: { file },
-      element: screenElement(file),
+      element: screenElement(screens, file),
     };
     const parent = navigatorOf(file);
     childrenOf.set(parent, [...(childrenOf.get(parent) ?? []), route]);
@@ -43,15 +44,20 @@ export function buildRoutes(): RouteObject[] {
     top.push({
       id: nav,
       handle: { file: nav },
-      element: hasRouteScreen(nav) ? screenElement(nav) : <Outlet />,
+      element: screens.hasRouteScreen(nav) ? screenElement(screens, nav) : <Outlet />,
       children: childrenOf.get(nav) ?? [],
     });
   }
-  const handle: StackRootHandle & { file: string } = { file: '', routes: top, keepsBelowAlive };
+  const handle: StackRootHandle & { file: string } = {
+    file: '',
+    routes: top,
+    keepsBelowAlive: screens.keepsBelowAlive,
+  };
   return [{ id: '_layout', element: <RootLayout />, handle, children: top }];
 }
 
 export function AppRoot() {
-  const router = useMemo(() => createBrowserRouter(buildRoutes()), []);
+  const { features } = useAppServices();
+  const router = useMemo(() => createBrowserRouter(buildRoutes(createRouteScreens(features.routes))), [features]);
   return <RouterProvider router={router} />;
 }

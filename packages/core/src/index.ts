@@ -26,6 +26,7 @@ export * from './http/failure-telemetry.ts';
 
 export * from './i18n/locales.ts';
 export * from './i18n/translate.ts';
+export * from './i18n/text-keys.ts';
 export * from './i18n/active-locale.ts';
 export * from './i18n/display-locale-store.ts';
 export * from './i18n/display-locale-writeback.ts';
@@ -34,14 +35,14 @@ export * from './auth/session.ts';
 export * from './auth/session-store.ts';
 export * from './auth/auth-api.ts';
 export * from './auth/auth-controller.ts';
-export * from './auth/auth-error-handler.ts';
-export * from './auth/account-cleanup.ts';
-export * from './auth/account-hooks.ts';
 export * from './auth/space-capability-merge.ts';
 export * from './auth/auth-store.ts';
 
 export * from './services/group-request-context.ts';
 export * from './services/services.ts';
+export * from './stores/store-registry.ts';
+export * from './stores/core-stores.ts';
+export * from './layout/split-pane-store.ts';
 
 export * from './launch/launch-api.ts';
 export * from './launch/launch-settings.ts';
@@ -51,6 +52,11 @@ export * from './launch/launch-store.ts';
 export * from './account/account-api.ts';
 export * from './account/credential-change.ts';
 
+export * from './profile/profile-api.ts';
+export * from './profile/profile-store.ts';
+
 export * from './realtime/index.ts';
 export * from './network/network-status.ts';
 export * from './shell/index.ts';
+export * from './legal/legal-links.ts';
+export * from './media/media-url.ts';

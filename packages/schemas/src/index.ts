@@ -10,3 +10,4 @@ export * from './im-message-types.ts';
 export * from './launch.ts';
 export * from './account.ts';
 export * from './card-catalog.ts';
+export * from './me-profile.ts';

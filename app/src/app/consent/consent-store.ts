@@ -1,5 +1,5 @@
+import type { KeyValueStorage } from '@lurq/core';
 import { create } from 'zustand';
-import { kvStorage } from '../../ui/storage/kv-storage';
 import type { ConsentStatus } from '../layout/shell-phase';
 
 export const PRIVACY_CONSENT_STORAGE_KEY = '@lurq/privacy_consent_v1';
@@ -8,7 +8,7 @@ export const PLAY_FIRST_OPEN_KEY = '@lurq/play-install/first-open';
 interface ConsentState {
   status: ConsentStatus;
   hydrate: () => void;
-  accept: () => Promise<void>;
+  accept: (storage: KeyValueStorage) => Promise<void>;
   decline: () => void;
   reset: () => void;
 }
@@ -17,13 +17,11 @@ interface ConsentState {
 export const useConsentStore = create<ConsentState>()((set) => ({
   status: 'granted',
   hydrate: () => set({ status: 'granted' }),
-  accept: async () => {
-    try {
-      await kvStorage.setItem(PRIVACY_CONSENT_STORAGE_KEY, 'granted');
-      set({ status: 'granted' });
-    } catch {
-      set({ status: 'required' });
-    }
+  // The storage never rejects; the consent counts only when it reads back as written.
+  accept: async (storage) => {
+    await storage.setItem(PRIVACY_CONSENT_STORAGE_KEY, 'granted');
+    const kept = (await storage.getItem(PRIVACY_CONSENT_STORAGE_KEY)) === 'granted';
+    set({ status: kept ? 'granted' : 'required' });
   },
   // Ending the application is a phone behaviour; the desktop keeps running.
   decline: () => undefined,

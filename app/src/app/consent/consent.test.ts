@@ -1,9 +1,15 @@
+import {
+  createKeyValueStorage,
+  createMemoryStorage,
+  getLegalUrl,
+  openLegalUrl,
+  type KeyValueStorage,
+  type LegalKind,
+} from '@lurq/core';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { useConsentStore } from './consent-store';
 import { handleCrossRegionConsentError } from './cross-region-consent';
-import { getLegalUrl, openLegalUrl, type LegalKind } from './legal-links';
 import { agreementPunctuation } from './privacy-consent-modal';
-import { installShellFacilities, type ShellFacilities } from '../../ui/shell/shell-facilities';
 import { useToastStore } from '../../ui/toast/toast-store';
 
 class ApiResponseError extends Error {
@@ -16,16 +22,9 @@ class ApiResponseError extends Error {
   }
 }
 
-function shellRecorder(): ShellFacilities & { opened: string[] } {
+function shellRecorder() {
   const opened: string[] = [];
-  return {
-    opened,
-    isDesktopShell: () => true,
-    openExternalUrl: (url) => opened.push(url),
-    getDesktopShellVersion: async () => null,
-    checkForUpdate: async () => null,
-    relaunch: async () => undefined,
-  };
+  return { opened, openExternalUrl: (url: string) => void opened.push(url) };
 }
 
 describe('legal links', () => {
@@ -35,8 +34,7 @@ describe('legal links', () => {
     ['crossRegionStatement', null],
   ])('%s opens %s in the system browser', (kind, url) => {
     const shell = shellRecorder();
-    installShellFacilities(shell);
-    openLegalUrl(kind);
+    openLegalUrl(shell, kind);
     expect(shell.opened).toEqual(url ? [url] : []);
   });
 
@@ -68,6 +66,16 @@ describe('consent', () => {
     expect(handleCrossRegionConsentError(new ApiResponseError(44001))).toBe(false);
     expect(handleCrossRegionConsentError(new Error('x'))).toBe(false);
     expect(show.mock.calls.map((call) => call[0])).toEqual(['Could not submit. Please try again later.']);
+  });
+
+  const memory = createMemoryStorage();
+  it.each<[string, KeyValueStorage, string]>([
+    ['kept', createKeyValueStorage(() => memory), 'granted'],
+    ['dropped (storage blocked)', createKeyValueStorage(() => null), 'required'],
+  ])('accepting with the write %s leaves the consent %2$s', async (_name, storage, status) => {
+    useConsentStore.setState({ status: 'required' });
+    await useConsentStore.getState().accept(storage);
+    expect(useConsentStore.getState().status).toBe(status);
   });
 
   it.each([

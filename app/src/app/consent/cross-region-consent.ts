@@ -1,5 +1,5 @@
 import { showToast } from '../../ui/toast/toast-store';
-import { tr } from '../../ui/translate';
+import { t } from '@lurq/core';
 
 export const CROSS_REGION_CONSENT_REQUIRED = 44014;
 export const CROSS_REGION_CONSENT_VERSION_MISMATCH = 44013;
@@ -44,6 +44,6 @@ export function handleCrossRegionConsentError(
   const key = error as object;
   if (handled.has(key)) return true;
   handled.add(key);
-  showToast(tr('crossRegionConsent.submitFailed'));
+  showToast(t('crossRegionConsent.submitFailed'));
   return true;
 }

@@ -1,11 +1,12 @@
+import { openLegalUrl, type LegalKind } from '@lurq/core';
 import { useState } from 'react';
-import { openLegalUrl, type LegalKind } from './legal-links';
 import { useConsentStore } from './consent-store';
+import { useCore } from '../feature-api/app-services';
+import { useI18n } from '../../ui/i18n/i18n';
 import { Button } from '../../ui/primitives/button';
 import { color } from '../../ui/tokens/color';
 import { palette } from '../../ui/tokens/palette';
 import { fontSize, weight } from '../../ui/tokens/tokens';
-import { getDisplayLocale, tr } from '../../ui/translate';
 
 const AGREEMENTS: ReadonlyArray<{ kind: LegalKind; key: string }> = [
   { kind: 'terms', key: 'privacy.consent.agreement.terms' },
@@ -18,10 +19,12 @@ export function agreementPunctuation(locale: string): { join: string; end: strin
 }
 
 function LegalLink({ kind, textKey }: { kind: LegalKind; textKey: string }) {
+  const { shell } = useCore();
+  const { t } = useI18n();
   return (
     <button
       type="button"
-      onClick={() => openLegalUrl(kind)}
+      onClick={() => openLegalUrl(shell, kind)}
       style={{
         background: 'none',
         border: 'none',
@@ -31,7 +34,7 @@ function LegalLink({ kind, textKey }: { kind: LegalKind; textKey: string }) {
         cursor: 'pointer',
       }}
     >
-      {tr(textKey)}
+      {t(textKey)}
     </button>
   );
 }
@@ -50,9 +53,12 @@ const card: React.CSSProperties = {
 export function PrivacyConsentModal() {
   const [checked, setChecked] = useState<Record<string, boolean>>({});
   const [second, setSecond] = useState(false);
-  const { accept, decline } = useConsentStore.getState();
+  const { accept: acceptWith, decline } = useConsentStore.getState();
+  const { storage } = useCore();
+  const { t, locale } = useI18n();
+  const accept = () => acceptWith(storage);
   const allChecked = AGREEMENTS.every((a) => checked[a.kind]);
-  const punctuation = agreementPunctuation(getDisplayLocale());
+  const punctuation = agreementPunctuation(locale);
   return (
     <div
       style={{
@@ -66,9 +72,9 @@ export function PrivacyConsentModal() {
     >
       {second ? (
         <div role="dialog" aria-modal="true" style={card}>
-          <div style={{ fontSize: fontSize.md, fontWeight: weight.bold }}>{tr('privacy.consent.title')}</div>
+          <div style={{ fontSize: fontSize.md, fontWeight: weight.bold }}>{t('privacy.consent.title')}</div>
           <p style={{ fontSize: fontSize.sm }}>
-            {tr('privacy.consent.secondaryIntro')}
+            {t('privacy.consent.secondaryIntro')}
             <LegalLink kind="terms" textKey="privacy.consent.agreement.terms" />
             {punctuation.join}
             <LegalLink kind="privacy" textKey="privacy.consent.agreement.privacy" />
@@ -76,18 +82,18 @@ export function PrivacyConsentModal() {
           </p>
           <div style={{ display: 'flex', gap: 8 }}>
             <Button
-              title={tr('privacy.consent.decline')}
+              title={t('privacy.consent.decline')}
               variant="secondary"
               onPress={() => setSecond(false)}
               style={{ flex: 1 }}
             />
-            <Button title={tr('privacy.consent.secondaryAccept')} onPress={() => void accept()} style={{ flex: 1 }} />
+            <Button title={t('privacy.consent.secondaryAccept')} onPress={() => void accept()} style={{ flex: 1 }} />
           </div>
         </div>
       ) : (
         <div role="dialog" aria-modal="true" style={card}>
-          <div style={{ fontSize: fontSize.md, fontWeight: weight.bold }}>{tr('privacy.consent.title')}</div>
-          <p style={{ fontSize: fontSize.sm }}>{tr('privacy.consent.intro')}</p>
+          <div style={{ fontSize: fontSize.md, fontWeight: weight.bold }}>{t('privacy.consent.title')}</div>
+          <p style={{ fontSize: fontSize.sm }}>{t('privacy.consent.intro')}</p>
           {AGREEMENTS.map((a) => (
             <label
               key={a.kind}
@@ -107,12 +113,12 @@ export function PrivacyConsentModal() {
               checked={allChecked}
               onChange={(e) => setChecked({ terms: e.target.checked, privacy: e.target.checked })}
             />
-            {tr('privacy.consent.agreeAll')}
+            {t('privacy.consent.agreeAll')}
           </label>
           <div style={{ display: 'flex', gap: 8 }}>
-            <Button title={tr('privacy.consent.decline')} variant="secondary" onPress={decline} style={{ flex: 1 }} />
+            <Button title={t('privacy.consent.decline')} variant="secondary" onPress={decline} style={{ flex: 1 }} />
             <Button
-              title={tr('privacy.consent.accept')}
+              title={t('privacy.consent.accept')}
               onPress={() => (allChecked ? void accept() : setSecond(true))}
               style={{ flex: 1 }}
             />

@@ -1,3 +1,4 @@
+import { needsProfileSetup } from '@lurq/core';
 import { ROUTE_ADD_FRIENDS, ROUTE_HOME, ROUTE_LOGIN, ROUTE_ONBOARDING_PROFILE } from '../route-table';
 import type { AuthStatus } from '../layout/shell-phase';
 
@@ -48,10 +49,6 @@ const PAIRING_ROUTES = new Set([
   'friend-profile',
   'profile',
 ]);
-
-export function needsProfileSetup(profile: GuardProfile | null | undefined): boolean {
-  return !profile || !profile.nickname || profile.nickname.trim() === '';
-}
 
 export function resolveLaunchRoute(profile: GuardProfile | null | undefined, islandCount: number): string {
   if (needsProfileSetup(profile)) return ROUTE_ONBOARDING_PROFILE;

@@ -1,9 +1,9 @@
+import { AnalyticsEvent, isDebugToolsEnabled } from '@lurq/core';
 import { useEffect, useRef } from 'react';
 import { useLocation, useMatches, useNavigate } from 'react-router';
 import { resolveGuard } from './resolve-guard';
-import { appSources } from '../layout/app-sources';
-import { AnalyticsEvent } from '../telemetry/analytics-events';
-import { safeTrack } from '../telemetry/track';
+import { useAppServices, useCoreStore } from '../feature-api/app-services';
+import { useAuthStatus, useIslandCount, useUserNo } from '../layout/session-hooks';
 import { useWebIntent } from '../web/web-intent';
 
 /** Route-file segments of the screen on show ("(global)", "login"); groups included. */
@@ -20,13 +20,15 @@ function withQuery(path: string, params?: Record<string, string>): string {
 
 /** Sends the user to sign-in, first-profile setup or the main screens as the session settles. */
 export function useProtectedRoute(deferred: boolean, navigationReady: boolean): void {
-  const sources = appSources();
-  const status = sources.useAuthStatus();
-  const userNo = sources.useUserNo();
-  const islandCount = sources.useIslandCount();
-  const profile = sources.useOwnProfile();
-  const groupInvite = sources.useGroupInvite();
-  const devToolsEnabled = sources.useDevToolsEnabled();
+  const { core, stores } = useAppServices();
+  const status = useAuthStatus();
+  const userNo = useUserNo();
+  const islandCount = useIslandCount();
+  // undefined until the own profile's first answer for this account
+  const profile = useCoreStore('profile', (s) => s.profile ?? (s.fetched && !s.error ? null : undefined));
+  // TODO: read the group-invitation intent once the invitations feature declares it.
+  const groupInvite = null;
+  const devToolsEnabled = isDebugToolsEnabled();
   const webIntentSource = useWebIntent((s) => s.pending?.source ?? null);
   const segments = useRouteSegments();
   const location = useLocation();
@@ -34,10 +36,6 @@ export function useProtectedRoute(deferred: boolean, navigationReady: boolean): 
   const landed = useRef(false);
   const dispatched = useRef(new Set<string>());
   const previousUser = useRef<{ status: string; userNo: string | null } | null>(null);
-
-  useEffect(() => {
-    sources.hydrateGroupInvite();
-  }, [sources]);
 
   // Leaving an account (signed out, or another user) drops a pending outside link.
   useEffect(() => {
@@ -49,9 +47,9 @@ export function useProtectedRoute(deferred: boolean, navigationReady: boolean): 
 
   useEffect(() => {
     if (status !== 'authed') return;
-    sources.fetchIslands();
-    sources.fetchProfile();
-  }, [status, userNo, sources]);
+    void core.auth.refreshSpaces();
+    void stores.profile.getState().fetch();
+  }, [status, userNo, core, stores]);
 
   const segmentKey = segments.join('/');
   useEffect(() => {
@@ -76,7 +74,7 @@ export function useProtectedRoute(deferred: boolean, navigationReady: boolean): 
       const key = `${decision.dispatch.target}|${decision.dispatch.groupCount}`;
       if (!dispatched.current.has(key)) {
         dispatched.current.add(key);
-        safeTrack(AnalyticsEvent.LOGIN_DISPATCH, {
+        core.telemetry.safeTrack(AnalyticsEvent.LOGIN_DISPATCH, {
           target: decision.dispatch.target,
           group_count: decision.dispatch.groupCount,
           is_new_user: decision.dispatch.groupCount === 0,
@@ -85,7 +83,6 @@ export function useProtectedRoute(deferred: boolean, navigationReady: boolean): 
     }
     if (decision.landing === 'forget') landed.current = false;
     if (decision.landing === 'mark') landed.current = true;
-    if (decision.consumeGroupInvite) sources.consumeGroupInvite();
     for (const op of decision.ops) {
       const to = withQuery(op.path, op.params);
       if (op.op === 'replace') void navigate(to, { replace: true });
@@ -103,6 +100,6 @@ export function useProtectedRoute(deferred: boolean, navigationReady: boolean): 
     groupInvite,
     location.key,
     navigate,
-    sources,
+    core,
   ]);
 }

@@ -1,6 +1,6 @@
-import { Component, type ErrorInfo, type ReactNode } from 'react';
-import { AnalyticsEvent } from '../telemetry/analytics-events';
-import { safeTrack } from '../telemetry/track';
+import { AnalyticsEvent } from '@lurq/core';
+import { Component, type ContextType, type ErrorInfo, type ReactNode } from 'react';
+import { AppServicesContext } from '../feature-api/app-services';
 import { FullScreenSpinner } from '../../ui/primitives/spinner';
 
 const STACK_MAX = 2000;
@@ -14,6 +14,8 @@ function trimmed(value: unknown, max?: number): string | null {
 
 /** A render error anywhere below shows a spinner instead of a broken tree, and is reported. */
 export class AppErrorBoundary extends Component<{ children: ReactNode }, { failed: boolean }> {
+  static override contextType = AppServicesContext;
+  declare context: ContextType<typeof AppServicesContext>;
   override state = { failed: false };
 
   static getDerivedStateFromError(): { failed: boolean } {
@@ -22,7 +24,7 @@ export class AppErrorBoundary extends Component<{ children: ReactNode }, { faile
 
   override componentDidCatch(error: unknown, info: ErrorInfo): void {
     const err = error as { message?: unknown; name?: unknown; stack?: unknown } | null;
-    safeTrack(AnalyticsEvent.APP_JS_ERROR, {
+    this.context?.core.telemetry.safeTrack(AnalyticsEvent.APP_JS_ERROR, {
       source: 'error_boundary',
       is_fatal: true,
       error_message: trimmed(err?.message),

@@ -1,10 +1,9 @@
 import { useLocation } from 'react-router';
-import { appSources } from './app-sources';
-import { Button } from '../../ui/primitives/button';
+import { LoadFailedPanel } from './bootstrap-failed-panel';
+import { useAuthStatus, useIslandCount } from './session-hooks';
+import { useAppServices, useCoreStore } from '../feature-api/app-services';
+import { useI18n } from '../../ui/i18n/i18n';
 import { FullScreenSpinner } from '../../ui/primitives/spinner';
-import { color } from '../../ui/tokens/color';
-import { fontSize } from '../../ui/tokens/tokens';
-import { tr } from '../../ui/translate';
 
 export type IslandGateView = 'none' | 'error' | 'spinner';
 
@@ -12,42 +11,35 @@ export function resolveIslandGate(input: {
   pathname: string;
   status: 'loading' | 'anon' | 'authed';
   islandCount: number | null;
-  islandListError: boolean;
+  loadFailed: boolean;
 }): IslandGateView {
   if (input.pathname === '/web') return 'none';
   const signedIn = input.status === 'authed';
-  if (signedIn && input.islandListError) return 'error';
+  if (signedIn && input.loadFailed) return 'error';
   if (input.status === 'loading' || (signedIn && input.islandCount === null)) return 'spinner';
   return 'none';
 }
 
-/** Covers the screens until the island list is known (never on "/web"). */
+/**
+ * Covers the screens until the island list is known (never on "/web"). A failed load of the own profile, which
+ * the first screen also waits for, offers a retry here too.
+ */
 export function IslandListGate() {
   const { pathname } = useLocation();
-  const sources = appSources();
+  const { t } = useI18n();
+  const { stores } = useAppServices();
+  const profileFailed = useCoreStore('profile', (s) => s.fetched && s.error !== null);
   const view = resolveIslandGate({
     pathname,
-    status: sources.useAuthStatus(),
-    islandCount: sources.useIslandCount(),
-    islandListError: sources.useIslandListError(),
+    status: useAuthStatus(),
+    islandCount: useIslandCount(),
+    loadFailed: profileFailed,
   });
   if (view === 'spinner') return <FullScreenSpinner />;
   if (view === 'none') return null;
-  return (
-    <div
-      style={{
-        position: 'fixed',
-        inset: 0,
-        background: color.bgApp,
-        display: 'flex',
-        flexDirection: 'column',
-        alignItems: 'center',
-        justifyContent: 'center',
-        gap: 16,
-      }}
-    >
-      <div style={{ fontSize: fontSize.base, color: color.textPrimary }}>{tr('common.loadFailed')}</div>
-      <Button title={tr('common.retry')} variant="secondary" onPress={() => sources.retryIslandList()} />
-    </div>
-  );
+  const retry = () => {
+    stores.profile.getState().retry();
+    void stores.profile.getState().fetch();
+  };
+  return <LoadFailedPanel actions={[{ title: t('common.retry'), onPress: retry }]} />;
 }

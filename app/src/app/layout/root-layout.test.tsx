@@ -1,112 +1,133 @@
+import { makeToken, ok, type FakeReply } from '@lurq/core/testing';
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { RouterProvider, createBrowserRouter } from 'react-router';
-import { create } from 'zustand';
-import { afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { installAppSources } from './app-sources';
+import { afterEach, describe, expect, it } from 'vitest';
+import { resolveIslandGate } from './island-list-gate';
 import { buildRoutes } from '../app-root';
-import { preloadRouteScreen } from '../route-screens';
-import { installShellFacilities, type ShellFacilities } from '../../ui/shell/shell-facilities';
-import type { AuthStatus } from './shell-phase';
-import type { GuardProfile } from '../guard/resolve-guard';
+import { createTestComposition, TestProvider, type TestRequest } from '../composition/test-composition';
+import { createRouteScreens } from '../route-screens';
+import { APP_ROUTES } from '../app-routes';
+import { FEATURES } from '../features';
+import { createFeatureRegistry } from '../composition/feature-registry';
 
 interface World {
-  status: AuthStatus;
-  islandCount: number | null;
-  profile: GuardProfile | null | undefined;
+  /** null: nobody signed in. */
+  islands: number | null;
+  nickname?: string | null;
 }
 
-const useWorld = create<World>()(() => ({ status: 'loading', islandCount: null, profile: undefined }));
-let bootTo: World = { status: 'anon', islandCount: null, profile: undefined };
+const card = (spaceNo: string) => ({ spaceNo, status: 'MATCHED', myPerson: { claimed: true }, partners: [] });
+const cards = (count: number) => Array.from({ length: count }, (_, i) => card(`s${i}`));
 
-const desktop = (inside: boolean): ShellFacilities => ({
-  isDesktopShell: () => inside,
-  openExternalUrl: () => undefined,
-  getDesktopShellVersion: async () => null,
-  checkForUpdate: async () => null,
-  relaunch: async () => undefined,
-});
+function backend(world: World) {
+  const storage: Record<string, string> =
+    world.islands === null
+      ? {}
+      : {
+          'brivane.auth.session.v2': JSON.stringify({
+            userNo: 'u1',
+            accessToken: makeToken('u1'),
+            refreshToken: null,
+            spaces: cards(world.islands),
+          }),
+        };
+  const route = ({ path }: TestRequest): FakeReply => {
+    if (path === '/api/me/profile') return ok({ userNo: 'u1', nickname: world.nickname ?? null });
+    if (path === '/api/spaces') return ok(cards(world.islands ?? 0));
+    return ok(null);
+  };
+  return { storage, route };
+}
 
-beforeAll(async () => {
+const screens = createRouteScreens(createFeatureRegistry(FEATURES, APP_ROUTES).routes);
+
+async function boot(path: string, world: World, insideShell = false) {
   // The split screens load up front so the router draws them without suspending.
-  await Promise.all((['(main)/_layout', '+not-found', 'web'] as const).map(preloadRouteScreen));
-  installAppSources({
-    useAuthStatus: () => useWorld((s) => s.status),
-    useUserNo: () => (useWorld((s) => s.status) === 'authed' ? 'u1' : null),
-    bootstrap: async () => useWorld.setState(bootTo),
-    useIslandCount: () => useWorld((s) => s.islandCount),
-    useOwnProfile: () => useWorld((s) => s.profile),
+  await Promise.all((['(main)/_layout', '+not-found', 'web'] as const).map((file) => screens.preload(file)));
+  const composition = createTestComposition({
+    ...backend(world),
+    features: FEATURES,
+    shell: { isDesktopShell: () => insideShell },
   });
-});
-
-afterEach(() => {
-  cleanup();
-  useWorld.setState({ status: 'loading', islandCount: null, profile: undefined });
-  installShellFacilities(desktop(false));
-});
-
-function boot(path: string, world: World) {
-  bootTo = world;
   window.history.replaceState(null, '', path);
-  const router = createBrowserRouter(buildRoutes());
-  render(<RouterProvider router={router} />);
-  return router;
+  const router = createBrowserRouter(buildRoutes(screens));
+  render(
+    <TestProvider services={composition.services}>
+      <RouterProvider router={router} />
+    </TestProvider>,
+  );
+  return { router, ...composition };
 }
 
 const here = (router: ReturnType<typeof createBrowserRouter>) =>
   router.state.location.pathname + router.state.location.search;
 
+afterEach(() => cleanup());
+
 describe('first screen after start', () => {
   it.each<[string, string, World, string]>([
-    ['anonymous start', '/settings/about', { status: 'anon', islandCount: null, profile: undefined }, '/login'],
-    [
-      'signed in with islands on /login',
-      '/login',
-      { status: 'authed', islandCount: 3, profile: { nickname: 'Mia' } },
-      '/',
-    ],
-    [
-      'signed in, blank nickname',
-      '/',
-      { status: 'authed', islandCount: 3, profile: { nickname: ' ' } },
-      '/onboarding/profile',
-    ],
-    [
-      'signed in, no islands',
-      '/',
-      { status: 'authed', islandCount: 0, profile: { nickname: 'Mia' } },
-      '/add-friends?entry=landing',
-    ],
+    ['anonymous start', '/settings/about', { islands: null }, '/login'],
+    ['signed in with islands on /login', '/login', { islands: 3, nickname: 'Mia' }, '/'],
+    ['signed in, blank nickname', '/', { islands: 3, nickname: ' ' }, '/onboarding/profile'],
+    ['signed in, no nickname and no islands', '/', { islands: 0 }, '/onboarding/profile'],
+    ['signed in, no islands', '/', { islands: 0, nickname: 'Noa' }, '/add-friends?entry=landing'],
   ])('%s (from %s)', async (_name, start, world, landing) => {
-    const router = boot(start, world);
+    const { router } = await boot(start, world);
     await waitFor(() => expect(here(router)).toBe(landing));
   });
 
+  it('pushes the add-friends landing over "/" once, so going back shows "/"', async () => {
+    const { router } = await boot('/', { islands: 0, nickname: 'Noa' });
+    await waitFor(() => expect(here(router)).toBe('/add-friends?entry=landing'));
+    await act(() => router.navigate(-1));
+    await waitFor(() => expect(here(router)).toBe('/'));
+    expect(await screen.findByRole('tab', { name: 'Messages' })).toBeTruthy();
+  });
+
   it('shows the messages tab with its tab bar for a signed-in user', async () => {
-    boot('/', { status: 'authed', islandCount: 1, profile: { nickname: 'Mia' } });
+    await boot('/', { islands: 1, nickname: 'Mia' });
     expect(await screen.findByRole('tab', { name: 'Messages' })).toBeTruthy();
     expect(screen.queryByRole('tab', { name: 'Docks' })).toBeNull();
   });
 
   it('sends an unknown path back to "/" when there is nowhere to go back to', async () => {
-    const router = boot('/no/such/screen', { status: 'authed', islandCount: 1, profile: { nickname: 'Mia' } });
+    const { router } = await boot('/no/such/screen', { islands: 1, nickname: 'Mia' });
     await waitFor(() => expect(here(router)).toBe('/'));
   });
 
-  it('never covers "/web" with the island-list spinner', async () => {
-    boot('/web?targetUrl=http%3A%2F%2Fexample.com', {
-      status: 'authed',
-      islandCount: null,
-      profile: { nickname: 'Mia' },
-    });
-    expect(await screen.findByText('This link can’t be opened')).toBeTruthy();
-    expect(screen.queryByRole('progressbar')).toBeNull();
+  it.each([
+    ['/web', 'authed', null, 'none'],
+    ['/', 'authed', null, 'spinner'],
+    ['/', 'loading', null, 'spinner'],
+    ['/', 'authed', 2, 'none'],
+  ] as const)('the island-list gate on %s while %s with %s islands: %s', (pathname, status, islandCount, view) => {
+    expect(resolveIslandGate({ pathname, status, islandCount, loadFailed: false })).toBe(view);
+  });
+});
+
+describe('a failed start', () => {
+  it('offers Retry and Sign out instead of an endless spinner', async () => {
+    const composition = createTestComposition({ ...backend({ islands: 1, nickname: 'Mia' }), features: FEATURES });
+    const { auth } = composition.services.core;
+    const restore = auth.bootstrap;
+    let failures = 1;
+    auth.bootstrap = () => (failures-- > 0 ? Promise.reject(new Error('storage')) : restore());
+    window.history.replaceState(null, '', '/');
+    const router = createBrowserRouter(buildRoutes(screens));
+    render(
+      <TestProvider services={composition.services}>
+        <RouterProvider router={router} />
+      </TestProvider>,
+    );
+    expect(await screen.findByRole('button', { name: 'Sign out' })).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: 'Retry' }));
+    expect(await screen.findByRole('tab', { name: 'Messages' })).toBeTruthy();
   });
 });
 
 describe('Escape to go back in the desktop shell', () => {
   it('goes back from a pushed screen', async () => {
-    installShellFacilities(desktop(true));
-    const router = boot('/', { status: 'authed', islandCount: 2, profile: { nickname: 'Mia' } });
+    const { router } = await boot('/', { islands: 2, nickname: 'Mia' }, true);
     await screen.findByRole('tab', { name: 'Messages' });
     await act(() => router.navigate('/settings/about'));
     fireEvent.keyDown(document, { key: 'Escape' });
@@ -114,9 +135,8 @@ describe('Escape to go back in the desktop shell', () => {
   });
 
   it('leaves the sign-in screen alone', async () => {
-    installShellFacilities(desktop(true));
-    const router = boot('/login', { status: 'anon', islandCount: null, profile: undefined });
-    await waitFor(() => expect(useWorld.getState().status).toBe('anon'));
+    const { router, services } = await boot('/login', { islands: null }, true);
+    await waitFor(() => expect(services.core.auth.store.getState().status).toBe('anon'));
     fireEvent.keyDown(document, { key: 'Escape' });
     expect(here(router)).toBe('/login');
   });

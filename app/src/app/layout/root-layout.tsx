@@ -1,10 +1,17 @@
+import {
+  AnalyticsEvent,
+  ensureEnvironmentReady,
+  networkSimulation,
+  startNetworkStatusTracking,
+  useDebugAccessStore,
+} from '@lurq/core';
 import { useEffect, useRef, useState } from 'react';
 import { useLocation, useNavigate } from 'react-router';
 import { ScreenStack } from '../stack/screen-stack-view';
-import { appSources } from './app-sources';
+import { BootstrapFailedPanel } from './bootstrap-failed-panel';
 import { AppErrorBoundary } from './error-boundary';
-import { lifecycle, runPostConsentBootstrap } from './feature-lifecycles';
 import { IslandListGate } from './island-list-gate';
+import { useAuthStatus } from './session-hooks';
 import { resolveAppShellPhase } from './shell-phase';
 import { useConsentStore } from '../consent/consent-store';
 import { PrivacyConsentModal } from '../consent/privacy-consent-modal';
@@ -18,8 +25,10 @@ import { WindowGeometryProvider } from '../main-tabs/window-geometry';
 import { canGoBack, goBackOrHome } from '../screens/navigation';
 import { useDesktopContextMenuGuard } from '../shell/context-menu-guard';
 import { useDesktopUpdateCheck } from '../shell/use-desktop-update-check';
-import { AnalyticsEvent } from '../telemetry/analytics-events';
-import { safeTrack } from '../telemetry/track';
+import { useAppServices } from '../feature-api/app-services';
+import { LIFECYCLE_SLOTS, type LifecycleSlot } from '../feature-api/lifecycle-slots';
+import { useLaunchSync } from '../wiring/use-launch-sync';
+import { useRealtimeLifecycle } from '../wiring/realtime-lifecycle';
 import { AlertDialog } from '../../ui/alert/alert-dialog';
 import { useColorMode } from '../../ui/color-mode/color-mode-store';
 import { useDesktopEscClose } from '../../ui/esc/use-desktop-esc-close';
@@ -56,17 +65,38 @@ function useFontsLoaded(): boolean {
   return loaded;
 }
 
+// Lifecycles the app owns itself, mounted in their slot ahead of the features' ones.
+const APP_LIFECYCLES: Partial<Record<LifecycleSlot, () => void>> = { realtimeLifecycle: useRealtimeLifecycle };
+
+const slotRange = (from: LifecycleSlot, to: LifecycleSlot) =>
+  LIFECYCLE_SLOTS.slice(LIFECYCLE_SLOTS.indexOf(from), LIFECYCLE_SLOTS.indexOf(to) + 1);
+
+/** The hooks of the given slots in slot order; fixed for the page's life, so hook order never changes. */
+function useSlotHooks(slots: readonly LifecycleSlot[]): (() => void)[] {
+  const { features } = useAppServices();
+  const [hooks] = useState(() =>
+    slots.flatMap((slot) => [...(APP_LIFECYCLES[slot] ? [APP_LIFECYCLES[slot]] : []), ...features.lifecycles(slot)]),
+  );
+  return hooks;
+}
+
 /** The root of every screen: start-up effects in order, the shell phase, and the hosts over the screens. */
 export function RootLayout() {
   const [modalWindow] = useState(createPageModalWindow);
-  const sources = appSources();
+  const { core } = useAppServices();
   const fontsLoaded = useFontsLoaded();
-  const authStatus = sources.useAuthStatus();
+  const authStatus = useAuthStatus();
   const consentStatus = useConsentStore((s) => s.status);
   const mode = useColorMode();
   const location = useLocation();
   const navigate = useNavigate();
   const navigationReady = useNavigationReady();
+  const [bootstrapFailed, setBootstrapFailed] = useState(false);
+  const [bootstrapRun, setBootstrapRun] = useState(0);
+  const postConsentDone = useRef(false);
+  const cleanups = useSlotHooks(slotRange('notebookPendingNoteCleanup', 'notebookPendingPhotoCleanup'));
+  const beforeShellHooks = useSlotHooks(slotRange('phoneCalendarPreload', 'desktopMessageNotifications'));
+  const afterShellHooks = useSlotHooks(slotRange('realtimeLifecycle', 'exitReasonReport'));
 
   useEffect(() => {
     document.documentElement.style.colorScheme = mode;
@@ -74,44 +104,44 @@ export function RootLayout() {
   }, [mode]);
 
   useEffect(() => {
-    sources.ensureEnvironmentReady();
+    void ensureEnvironmentReady(core.storage).catch(() => undefined);
+    void useDebugAccessStore
+      .getState()
+      .hydrate()
+      .catch(() => undefined);
+    void networkSimulation.hydrate().catch(() => undefined);
     useConsentStore.getState().hydrate();
-  }, [sources]);
+  }, [core]);
 
-  lifecycle('notebookPendingNoteCleanup')();
-  lifecycle('notebookPendingPhotoCleanup')();
+  for (const run of cleanups) run();
 
   useEffect(() => {
     if (consentStatus !== 'granted') return;
-    runPostConsentBootstrap();
-    // A rejected restore is reported by the session store and leaves the spinner up.
-    sources.bootstrap().catch(() => undefined);
-  }, [consentStatus, sources]);
+    if (!postConsentDone.current) {
+      postConsentDone.current = true;
+      startNetworkStatusTracking();
+    }
+    // A rejected restore leaves the status "loading"; the panel offers another try or a sign-out.
+    core.auth.bootstrap().then(
+      () => setBootstrapFailed(false),
+      () => setBootstrapFailed(true),
+    );
+  }, [consentStatus, core, bootstrapRun]);
 
   // The login push guide never starts on the desktop, so the landing is never deferred.
   const landingDeferred = false;
   useProtectedRoute(landingDeferred, navigationReady);
-  lifecycle('launchSync')();
+  useLaunchSync();
 
-  lifecycle('phoneCalendarPreload')();
-  lifecycle('calendarImport')();
-  lifecycle('stickerCatalogueRefresh')();
-  lifecycle('pushRegistration')();
-  lifecycle('rechargeRescan')();
-  lifecycle('desktopMessageNotifications')();
+  for (const run of beforeShellHooks) run();
   useDesktopUpdateCheck();
   useDesktopContextMenuGuard();
-  useDesktopEscClose({ pathname: location.pathname, canGoBack, goBack: () => goBackOrHome(navigate) }, navigationReady);
-  lifecycle('realtimeLifecycle')();
-  lifecycle('aiAgentSync')();
-  lifecycle('calendarSyncLifecycle')();
-  lifecycle('conversationPrefetch')();
-  lifecycle('privateModeSync')();
-  lifecycle('islandGamePrefetch')();
-  lifecycle('reminderPauseNotices')();
-  lifecycle('analyticsUser')();
-  lifecycle('analyticsCommonContext')();
-  lifecycle('exitReasonReport')();
+  useDesktopEscClose(
+    { pathname: location.pathname, canGoBack, goBack: () => goBackOrHome(navigate) },
+    navigationReady,
+    core.shell.isDesktopShell(),
+  );
+  for (const run of afterShellHooks) run();
 
   const phase = resolveAppShellPhase({ consentStatus, fontsLoaded, authStatus });
 
@@ -119,21 +149,21 @@ export function RootLayout() {
   useEffect(() => {
     if (consentStatus !== 'required' || consentShown.current) return;
     consentShown.current = true;
-    safeTrack(AnalyticsEvent.APP_CONSENT_SHOW);
-  }, [consentStatus]);
+    core.telemetry.safeTrack(AnalyticsEvent.APP_CONSENT_SHOW);
+  }, [consentStatus, core]);
 
   const readyTracked = useRef(false);
   useEffect(() => {
     if (phase !== 'ready' || readyTracked.current) return;
     readyTracked.current = true;
-    safeTrack(AnalyticsEvent.APP_INTERACTIVE_READY, {
+    core.telemetry.safeTrack(AnalyticsEvent.APP_INTERACTIVE_READY, {
       duration_ms: Date.now() - layoutLoadedAt,
       consent_status: consentStatus,
       auth_status: authStatus,
     });
     // The desktop has no analytics sink; the start-up benchmark reads this mark instead.
     performance.mark?.(AnalyticsEvent.APP_INTERACTIVE_READY, { detail: { auth_status: authStatus } });
-  }, [phase, consentStatus, authStatus]);
+  }, [phase, consentStatus, authStatus, core]);
 
   if (phase === 'consent') {
     return (
@@ -141,6 +171,17 @@ export function RootLayout() {
         <FullScreenSpinner />
         {consentStatus === 'required' ? <PrivacyConsentModal /> : null}
       </>
+    );
+  }
+  if (phase !== 'ready' && bootstrapFailed) {
+    return (
+      <BootstrapFailedPanel
+        onRetry={() => {
+          setBootstrapFailed(false);
+          setBootstrapRun((n) => n + 1);
+        }}
+        onSignOut={() => void core.authController.signOut()}
+      />
     );
   }
   if (phase !== 'ready') return <FullScreenSpinner />;

@@ -1,11 +1,13 @@
+import { readAiConsentEnabled } from '@lurq/core';
 import { useEffect, useState } from 'react';
 import { useBootPopupFloor } from './boot-popup-store';
-import { appSources } from '../layout/app-sources';
-import { kvStorage } from '../../ui/storage/kv-storage';
+import { useCore } from '../feature-api/app-services';
+import { useLaunchSettings, useUserNo } from '../layout/session-hooks';
+import { claimEsc, releaseEsc } from '../../ui/esc/esc-claims';
+import { useI18n } from '../../ui/i18n/i18n';
 import { Button } from '../../ui/primitives/button';
 import { color } from '../../ui/tokens/color';
 import { fontSize, weight } from '../../ui/tokens/tokens';
-import { tr } from '../../ui/translate';
 
 export type AiConsentStatus = 'checking' | 'granted' | 'required';
 
@@ -15,8 +17,10 @@ export function aiConsentStorageKey(userNo: string | null): string {
 
 /** The AI chat consent; once shown it stays until accepted. */
 export function AiConsentProvider() {
-  const enabled = appSources().useAiConsentEnabled();
-  const userNo = appSources().useUserNo();
+  const { storage } = useCore();
+  const { t } = useI18n();
+  const enabled = readAiConsentEnabled(useLaunchSettings());
+  const userNo = useUserNo();
   const [state, setState] = useState<{ user: string | null; status: AiConsentStatus }>({
     user: userNo,
     status: 'checking',
@@ -25,23 +29,26 @@ export function AiConsentProvider() {
 
   useEffect(() => {
     let live = true;
-    kvStorage
-      .getItem(aiConsentStorageKey(userNo))
-      .then((value) => live && setState({ user: userNo, status: value === 'granted' ? 'granted' : 'required' }))
-      .catch(() => live && setState({ user: userNo, status: 'required' }));
+    void storage.getItem(aiConsentStorageKey(userNo)).then((value) => {
+      if (live) setState({ user: userNo, status: value === 'granted' ? 'granted' : 'required' });
+    });
     return () => {
       live = false;
     };
-  }, [userNo]);
+  }, [storage, userNo]);
 
   const allowed = useBootPopupFloor('ai-consent', 80, enabled && status === 'required');
+  // While shown it owns Escape: there is no leaving it but its own buttons.
+  useEffect(() => {
+    if (!allowed) return undefined;
+    claimEsc();
+    return releaseEsc;
+  }, [allowed]);
   if (!allowed) return null;
 
   const accept = () => {
     setState({ user: userNo, status: 'granted' });
-    kvStorage
-      .setItem(aiConsentStorageKey(userNo), 'granted')
-      .catch(() => setState({ user: userNo, status: 'required' }));
+    void storage.setItem(aiConsentStorageKey(userNo), 'granted');
   };
 
   return (
@@ -59,7 +66,7 @@ export function AiConsentProvider() {
       <div
         role="dialog"
         aria-modal="true"
-        aria-label={tr('aiConsent.title')}
+        aria-label={t('aiConsent.title')}
         style={{
           width: 345,
           maxWidth: '100%',
@@ -70,19 +77,19 @@ export function AiConsentProvider() {
         }}
       >
         <div style={{ fontSize: fontSize.lg, fontWeight: weight.bold, color: color.textPrimary }}>
-          {tr('aiConsent.title')}
+          {t('aiConsent.title')}
         </div>
         <div style={{ fontSize: fontSize.sm, color: color.textBody, marginTop: 10, whiteSpace: 'pre-wrap' }}>
-          {tr('aiConsent.body')}
+          {t('aiConsent.body')}
         </div>
         <div style={{ display: 'flex', gap: 10, marginTop: 20 }}>
           <Button
-            title={tr('aiConsent.decline')}
+            title={t('aiConsent.decline')}
             variant="secondary"
             style={{ flex: 1, height: 44, borderRadius: 16, padding: '0 10px', fontSize: 14 }}
           />
           <Button
-            title={tr('aiConsent.accept')}
+            title={t('aiConsent.accept')}
             onPress={accept}
             style={{ flex: 1, height: 44, borderRadius: 16, padding: '0 10px', fontSize: 14 }}
           />

@@ -1,4 +1,4 @@
-import { kvStorage } from '../../ui/storage/kv-storage';
+import type { KeyValueStorage } from '@lurq/core';
 
 export const DEFAULT_POPUP_ID = 'upgrade_popup';
 export const LAUNCH_POPUP_SEEN_KEY = '@lurq/launch_popup_seen_v1';
@@ -28,9 +28,9 @@ export function shouldShowByFrequency(popup: LaunchPopup, seen: PopupSeenMap, no
   return true;
 }
 
-export async function loadPopupSeen(): Promise<PopupSeenMap> {
+export async function loadPopupSeen(storage: KeyValueStorage): Promise<PopupSeenMap> {
   try {
-    const raw = await kvStorage.getItem(LAUNCH_POPUP_SEEN_KEY);
+    const raw = await storage.getItem(LAUNCH_POPUP_SEEN_KEY);
     const parsed: unknown = raw ? JSON.parse(raw) : {};
     if (!parsed || typeof parsed !== 'object' || Array.isArray(parsed)) return {};
     return Object.fromEntries(
@@ -43,9 +43,9 @@ export async function loadPopupSeen(): Promise<PopupSeenMap> {
   }
 }
 
-export async function persistPopupShown(id: string, at: number): Promise<void> {
-  const seen = await loadPopupSeen();
-  await kvStorage.setItem(LAUNCH_POPUP_SEEN_KEY, JSON.stringify({ ...seen, [id]: at })).catch(() => undefined);
+export async function persistPopupShown(storage: KeyValueStorage, id: string, at: number): Promise<void> {
+  const seen = await loadPopupSeen(storage);
+  await storage.setItem(LAUNCH_POPUP_SEEN_KEY, JSON.stringify({ ...seen, [id]: at }));
 }
 
 /** Nothing is offered at launch in this edition. */

@@ -4,13 +4,13 @@ import { SplitChatPane } from './split-chat-pane';
 import { isDoublePress, isTabPressAllowed, useLocateUnreadSignal } from './tab-press';
 import { isTransitionRunning } from '../stack/transition-tracker';
 import { useSplitLayout } from './use-split-layout';
-import { appSources } from '../layout/app-sources';
-import { AnalyticsEvent } from '../telemetry/analytics-events';
-import { safeTrack } from '../telemetry/track';
+import { AnalyticsEvent, textKeys } from '@lurq/core';
+import { useCore } from '../feature-api/app-services';
+import { useTotalUnread } from '../layout/session-hooks';
 import { Icon, type IconName } from '../../ui/icons/icon';
 import { color } from '../../ui/tokens/color';
 import { palette } from '../../ui/tokens/palette';
-import { tr } from '../../ui/translate';
+import { useI18n } from '../../ui/i18n/i18n';
 
 interface TabSpec {
   key: 'messages' | 'missions' | 'me';
@@ -19,11 +19,13 @@ interface TabSpec {
   icon: IconName;
 }
 
+const [MESSAGES, MISSIONS, ME] = textKeys('tabs.messages', 'tabs.missions', 'tabs.me');
+
 // The dock tab belongs to the other edition and has no button here.
 const TABS: TabSpec[] = [
-  { key: 'messages', path: '/', titleKey: 'tabs.messages', icon: 'message-circle' },
-  { key: 'missions', path: '/missions', titleKey: 'tabs.missions', icon: 'shell' },
-  { key: 'me', path: '/me', titleKey: 'tabs.me', icon: 'user' },
+  { key: 'messages', path: '/', titleKey: MESSAGES, icon: 'message-circle' },
+  { key: 'missions', path: '/missions', titleKey: MISSIONS, icon: 'shell' },
+  { key: 'me', path: '/me', titleKey: ME, icon: 'user' },
 ];
 
 function tabOf(pathname: string): TabSpec['key'] {
@@ -33,7 +35,8 @@ function tabOf(pathname: string): TabSpec['key'] {
 function TabBar() {
   const { pathname } = useLocation();
   const navigate = useNavigate();
-  const unread = appSources().useTotalUnread();
+  const { t } = useI18n();
+  const unread = useTotalUnread();
   const lastMessagesPress = useRef<number | null>(null);
   const active = tabOf(pathname);
   // The click's own time stamp: only the distance between two presses matters.
@@ -82,7 +85,7 @@ function TabBar() {
             }}
           >
             <Icon name={tab.icon} size={24} color={tint} focused={focused} />
-            <span style={{ fontSize: 10, fontWeight: 700, lineHeight: '14px' }}>{tr(tab.titleKey)}</span>
+            <span style={{ fontSize: 10, fontWeight: 700, lineHeight: '14px' }}>{t(tab.titleKey)}</span>
             {tab.key === 'messages' && unread > 0 ? (
               <span
                 aria-label={String(unread)}
@@ -116,9 +119,10 @@ export default function MainTabsLayout() {
   const layout = useSplitLayout();
   const { pathname } = useLocation();
   const tab = tabOf(pathname);
+  const { telemetry } = useCore();
   useEffect(() => {
-    safeTrack(AnalyticsEvent.APP_TAB_SHOW, { tab });
-  }, [tab]);
+    telemetry.safeTrack(AnalyticsEvent.APP_TAB_SHOW, { tab });
+  }, [tab, telemetry]);
   const split = layout.mode === 'split';
   return (
     <div style={{ display: 'flex', flexDirection: 'row', height: '100%', background: color.bgApp }}>

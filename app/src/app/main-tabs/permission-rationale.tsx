@@ -1,13 +1,14 @@
+import { textKeys } from '@lurq/core';
 import { create } from 'zustand';
-import { tr } from '../../ui/translate';
+import { useI18n } from '../../ui/i18n/i18n';
 
 export type PermissionRationaleKind = 'camera' | 'microphone' | 'notification' | 'calendar';
 
-const TEXT_KEYS: Record<PermissionRationaleKind, { title: string; body: string }> = {
-  camera: { title: 'permission.cameraTitle', body: 'permission.cameraBody' },
-  microphone: { title: 'permission.micTitle', body: 'permission.micBody' },
-  notification: { title: 'permission.notificationTitle', body: 'permission.notificationBody' },
-  calendar: { title: 'permission.calendarTitle', body: 'permission.calendarBody' },
+const TEXT_KEYS: Record<PermissionRationaleKind, readonly [title: string, body: string]> = {
+  camera: textKeys('permission.cameraTitle', 'permission.cameraBody'),
+  microphone: textKeys('permission.micTitle', 'permission.micBody'),
+  notification: textKeys('permission.notificationTitle', 'permission.notificationBody'),
+  calendar: textKeys('permission.calendarTitle', 'permission.calendarBody'),
 };
 
 export const usePermissionRationaleStore = create<{
@@ -17,8 +18,9 @@ export const usePermissionRationaleStore = create<{
 
 export function PermissionRationaleOverlay() {
   const kind = usePermissionRationaleStore((s) => s.kind);
+  const { t } = useI18n();
   if (!kind) return null;
-  const keys = TEXT_KEYS[kind];
+  const [titleKey, bodyKey] = TEXT_KEYS[kind];
   return (
     <div
       style={{
@@ -33,9 +35,9 @@ export function PermissionRationaleOverlay() {
         zIndex: 2100,
       }}
     >
-      <div style={{ color: '#FFFFFF', fontSize: 15, fontWeight: 700 }}>{tr(keys.title)}</div>
+      <div style={{ color: '#FFFFFF', fontSize: 15, fontWeight: 700 }}>{t(titleKey)}</div>
       <div style={{ color: 'rgba(255,255,255,0.85)', fontSize: 13, lineHeight: '19px', marginTop: 4 }}>
-        {tr(keys.body)}
+        {t(bodyKey)}
       </div>
     </div>
   );

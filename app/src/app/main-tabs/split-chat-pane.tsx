@@ -1,24 +1,18 @@
 import { Fragment, type ComponentType } from 'react';
-import { useSplitPaneStore, type SplitPaneKind } from './split-pane-store';
+import { useShallow } from 'zustand/react/shallow';
+import { useCoreStore, useSplitPaneChat } from '../feature-api/app-services';
+import type { EmbeddedChatProps } from '../feature-api/feature-manifest';
+import { useI18n } from '../../ui/i18n/i18n';
 import { color } from '../../ui/tokens/color';
-import { tr } from '../../ui/translate';
 
-export interface EmbeddedChatProps {
-  conversationId: string;
-  kind: SplitPaneKind;
-  jumpSeq: number | null;
-  embedded: true;
-}
-
-let EmbeddedChat: ComponentType<EmbeddedChatProps> | null = null;
-
-/** The chat feature installs its screen here; until then the pane keeps its empty state. */
-export function installEmbeddedChat(component: ComponentType<EmbeddedChatProps>): void {
-  EmbeddedChat = component;
-}
-
+/** The right pane: the chat a feature offers for the selected conversation, or the empty state without one. */
 export function SplitChatPane() {
-  const { conversationId, kind, jumpSeq } = useSplitPaneStore();
+  const { t } = useI18n();
+  const EmbeddedChat = useSplitPaneChat();
+  const { conversationId, kind, jumpSeq } = useCoreStore(
+    'splitPane',
+    useShallow((s) => ({ conversationId: s.conversationId, kind: s.kind, jumpSeq: s.jumpSeq })),
+  );
   if (!conversationId || !kind || !EmbeddedChat) {
     return (
       <div
@@ -32,15 +26,21 @@ export function SplitChatPane() {
           fontSize: 15,
         }}
       >
-        {tr('conversations.splitEmpty')}
+        {t('conversations.splitEmpty')}
       </div>
     );
   }
-  const Chat = EmbeddedChat;
   // Keyed by id so a new conversation gets a fresh chat screen.
   return (
     <Fragment key={conversationId}>
-      <Chat conversationId={conversationId} kind={kind} jumpSeq={jumpSeq} embedded />
+      <EmbeddedChatHost chat={EmbeddedChat} conversationId={conversationId} kind={kind} jumpSeq={jumpSeq} />
     </Fragment>
   );
+}
+
+function EmbeddedChatHost({
+  chat: Chat,
+  ...props
+}: Omit<EmbeddedChatProps, 'embedded'> & { chat: ComponentType<EmbeddedChatProps> }) {
+  return <Chat {...props} embedded />;
 }

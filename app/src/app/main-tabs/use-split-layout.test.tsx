@@ -1,6 +1,7 @@
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { useSplitLayout } from './use-split-layout';
+import { createTestComposition, TestProvider } from '../composition/test-composition';
 
 function resize(width: number) {
   act(() => {
@@ -16,7 +17,10 @@ describe('useSplitLayout settling', () => {
   it('applies a new size only once resizing has paused for the settle delay', () => {
     vi.useFakeTimers();
     resize(1000);
-    const { result } = renderHook(() => useSplitLayout());
+    const { services } = createTestComposition();
+    const { result } = renderHook(() => useSplitLayout(), {
+      wrapper: ({ children }) => <TestProvider services={services}>{children}</TestProvider>,
+    });
     expect(result.current).toEqual({ mode: 'split', listWidth: 380, hingeAligned: false });
     resize(800);
     act(() => void vi.advanceTimersByTime(150));

@@ -1,10 +1,11 @@
 import { useEffect, useMemo, useState } from 'react';
-import { appSources } from '../layout/app-sources';
+import { readSplitLayoutEnabled } from '@lurq/core';
+import { useLaunchSettings } from '../layout/session-hooks';
 import { isSameSplitLayout, resolveSplitLayout, SPLIT_SETTLE_MS, type SplitLayout } from './split-layout';
 import { useWindowGeometry } from './window-geometry';
 
 export function useSplitLayoutEnabled(): boolean {
-  return appSources().useSplitLayoutEnabled();
+  return readSplitLayoutEnabled(useLaunchSettings());
 }
 
 /** The applied layout; a changed size takes effect 200 ms after the last change. */

@@ -3,16 +3,17 @@ import { useNavigate } from 'react-router';
 import { goBackOrHome } from './navigation';
 import AppBackground from './app-background';
 import { showToast } from '../../ui/toast/toast-store';
-import { tr } from '../../ui/translate';
+import { useI18n } from '../../ui/i18n/i18n';
 
 /** Leaves at once: back (or to "/"), or straight to "/", with an optional toast first. */
 export function LeaveScreen({ mode, toastKey }: { mode: 'back' | 'home'; toastKey?: string }) {
   const navigate = useNavigate();
+  const { t } = useI18n();
   useEffect(() => {
-    if (toastKey) showToast(tr(toastKey));
+    if (toastKey) showToast(t(toastKey));
     if (mode === 'home') void navigate('/', { replace: true });
     else goBackOrHome(navigate);
-  }, [mode, toastKey, navigate]);
+  }, [mode, toastKey, navigate, t]);
   return <AppBackground />;
 }
 

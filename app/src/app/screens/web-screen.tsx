@@ -2,16 +2,18 @@ import { useSearchParams } from 'react-router';
 import { safeWebUrl } from '../web/safe-web-url';
 import { useWebIntent } from '../web/web-intent';
 import { Button } from '../../ui/primitives/button';
-import { openExternalUrl } from '../../ui/shell/shell-facilities';
 import { color } from '../../ui/tokens/color';
 import { fontSize } from '../../ui/tokens/tokens';
-import { tr } from '../../ui/translate';
+import { useCore } from '../feature-api/app-services';
+import { useI18n } from '../../ui/i18n/i18n';
 
 /** Outside pages open in the system browser; an unsafe link is refused. */
 export default function WebScreen() {
   const [params] = useSearchParams();
   const trust = useWebIntent((s) => s.trust);
   const url = safeWebUrl(params.get('targetUrl'), trust);
+  const { shell } = useCore();
+  const { t } = useI18n();
   return (
     <div
       style={{
@@ -28,9 +30,9 @@ export default function WebScreen() {
       }}
     >
       <div style={{ fontSize: fontSize.base, color: color.textPrimary }}>
-        {tr(url ? 'web.browserOnly' : 'web.invalidUrl')}
+        {url ? t('web.browserOnly') : t('web.invalidUrl')}
       </div>
-      {url ? <Button title={tr('web.openBrowser')} onPress={() => openExternalUrl(url)} /> : null}
+      {url ? <Button title={t('web.openBrowser')} onPress={() => shell.openExternalUrl(url)} /> : null}
     </div>
   );
 }

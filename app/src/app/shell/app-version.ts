@@ -1,18 +1,15 @@
-import { APP_VERSION, BUILD_NUMBER, MARKET_REGION, PRODUCT_WEB_ORIGIN } from '../edition';
-
-export function resolveBuildNumber(): string | undefined {
-  return BUILD_NUMBER && BUILD_NUMBER.trim() ? BUILD_NUMBER.trim() : undefined;
-}
+import { getAppBuildConfig, getMarketRegion } from '@lurq/core';
 
 /** "1.11.1 (10110110)", or the version alone when the build has no number. */
-export function getAppVersionLabel(version?: string, buildNumber: string | undefined = resolveBuildNumber()): string {
-  const shown = version ?? APP_VERSION;
-  return buildNumber ? `${shown} (${buildNumber})` : shown;
+export function getAppVersionLabel(version?: string, buildNumber: string | number = getAppBuildConfig().buildNumber): string {
+  const shown = version ?? getAppBuildConfig().version;
+  const number = String(buildNumber).trim();
+  return number ? `${shown} (${number})` : shown;
 }
 
 export function getDesktopUpdateDownloadUrl(
-  region: string = MARKET_REGION,
-  origin: string = PRODUCT_WEB_ORIGIN,
+  region: string = getMarketRegion(),
+  origin: string = getAppBuildConfig().productWebOrigin,
 ): string {
   return region === 'overseas' ? `${origin}/download` : `${origin}/`;
 }

@@ -1,15 +1,7 @@
 import { cleanup, renderHook } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
 import { shouldKeepNativeContextMenu, useDesktopContextMenuGuard } from './context-menu-guard';
-import { installShellFacilities, type ShellFacilities } from '../../ui/shell/shell-facilities';
-
-const shell = (inside: boolean): ShellFacilities => ({
-  isDesktopShell: () => inside,
-  openExternalUrl: () => undefined,
-  getDesktopShellVersion: async () => null,
-  checkForUpdate: async () => null,
-  relaunch: async () => undefined,
-});
+import { createTestComposition, TestProvider } from '../composition/test-composition';
 
 function element(html: string): Element {
   const host = document.createElement('div');
@@ -22,7 +14,6 @@ describe('context-menu guard', () => {
   afterEach(() => {
     cleanup();
     document.body.innerHTML = '';
-    installShellFacilities(shell(false));
   });
 
   it.each([
@@ -45,8 +36,10 @@ describe('context-menu guard', () => {
     [true, '<input data-target />', false],
     [false, '<p data-target>text</p>', false],
   ])('inside the shell %s, right click on %s is cancelled: %s', (inside, html, cancelled) => {
-    installShellFacilities(shell(inside));
-    const hook = renderHook(() => useDesktopContextMenuGuard());
+    const { services } = createTestComposition({ shell: { isDesktopShell: () => inside } });
+    const hook = renderHook(() => useDesktopContextMenuGuard(), {
+      wrapper: ({ children }) => <TestProvider services={services}>{children}</TestProvider>,
+    });
     const event = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
     element(html).dispatchEvent(event);
     expect(event.defaultPrevented).toBe(cancelled);

@@ -1,5 +1,5 @@
 import { useEffect } from 'react';
-import { isDesktopShell } from '../../ui/shell/shell-facilities';
+import { useCore } from '../feature-api/app-services';
 
 /** The browser's own menu stays for text fields and editable content only. */
 export function shouldKeepNativeContextMenu(target: EventTarget | null | undefined): boolean {
@@ -13,12 +13,13 @@ export function shouldKeepNativeContextMenu(target: EventTarget | null | undefin
 }
 
 export function useDesktopContextMenuGuard(): void {
+  const { shell } = useCore();
   useEffect(() => {
-    if (!isDesktopShell() || typeof document === 'undefined') return undefined;
+    if (!shell.isDesktopShell() || typeof document === 'undefined') return undefined;
     const onContextMenu = (event: MouseEvent) => {
       if (!shouldKeepNativeContextMenu(event.target)) event.preventDefault();
     };
     document.addEventListener('contextmenu', onContextMenu);
     return () => document.removeEventListener('contextmenu', onContextMenu);
-  }, []);
+  }, [shell]);
 }

@@ -1,26 +1,23 @@
 import { act, cleanup, fireEvent, render, renderHook, screen } from '@testing-library/react';
+import type { ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import {
-  resetDesktopUpdateCheckForTests,
-  useDesktopUpdateCheck,
-  UPDATE_CHECK_DELAY_MS,
-} from './use-desktop-update-check';
+import type { ShellFacilities, UpdateRelease } from '@lurq/core';
+import { useDesktopUpdateCheck, UPDATE_CHECK_DELAY_MS } from './use-desktop-update-check';
+import { createTestComposition, TestProvider } from '../composition/test-composition';
 import { AlertDialog } from '../../ui/alert/alert-dialog';
 import { useAlertDialogStore } from '../../ui/alert/alert-store';
-import { installShellFacilities, type ShellFacilities, type UpdateRelease } from '../../ui/shell/shell-facilities';
 import { useToastStore } from '../../ui/toast/toast-store';
 
-function fakeShell(overrides: Partial<ShellFacilities>): ShellFacilities & { opened: string[] } {
+let wrapper: (props: { children: ReactNode }) => ReactNode = ({ children }) => children;
+
+/** A page inside the shell whose facilities answer as given; opened links are recorded. */
+function pageInShell(overrides: Partial<ShellFacilities>): { opened: string[] } {
   const opened: string[] = [];
-  return {
-    opened,
-    isDesktopShell: () => true,
-    openExternalUrl: (url) => opened.push(url),
-    getDesktopShellVersion: async () => '1.11.1',
-    checkForUpdate: async () => null,
-    relaunch: async () => undefined,
-    ...overrides,
-  };
+  const { services } = createTestComposition({
+    shell: { isDesktopShell: () => true, openExternalUrl: (url) => void opened.push(url), ...overrides },
+  });
+  wrapper = ({ children }) => <TestProvider services={services}>{children}</TestProvider>;
+  return { opened };
 }
 
 const release = (body: string | null, install: () => Promise<void> = async () => undefined): UpdateRelease => ({
@@ -30,8 +27,8 @@ const release = (body: string | null, install: () => Promise<void> = async () =>
 });
 
 async function mountAndWait() {
-  render(<AlertDialog />);
-  const hook = renderHook(() => useDesktopUpdateCheck());
+  render(<AlertDialog />, { wrapper });
+  const hook = renderHook(() => useDesktopUpdateCheck(), { wrapper });
   await act(async () => {
     await vi.advanceTimersByTimeAsync(UPDATE_CHECK_DELAY_MS);
   });
@@ -41,13 +38,11 @@ async function mountAndWait() {
 describe('desktop update check', () => {
   beforeEach(() => {
     vi.useFakeTimers();
-    resetDesktopUpdateCheckForTests();
   });
   afterEach(() => {
     cleanup();
     useAlertDialogStore.getState().reset();
     useToastStore.getState().reset();
-    installShellFacilities(fakeShell({ isDesktopShell: () => false }));
     vi.useRealTimers();
   });
 
@@ -57,10 +52,10 @@ describe('desktop update check', () => {
     ['  Faster start.  ', 'Faster start.'],
   ])('offers the release once, 8 s after mount, with notes %j', async (body, shown) => {
     const check = vi.fn(async () => release(body));
-    installShellFacilities(fakeShell({ checkForUpdate: check }));
+    pageInShell({ checkForUpdate: check });
     const first = await mountAndWait();
     first.unmount();
-    renderHook(() => useDesktopUpdateCheck());
+    renderHook(() => useDesktopUpdateCheck(), { wrapper });
     await act(async () => {
       await vi.advanceTimersByTimeAsync(UPDATE_CHECK_DELAY_MS * 2);
     });
@@ -72,9 +67,9 @@ describe('desktop update check', () => {
 
   it('does not check when unmounted before the timer, nor on a later mount', async () => {
     const check = vi.fn(async () => release(null));
-    installShellFacilities(fakeShell({ checkForUpdate: check }));
-    renderHook(() => useDesktopUpdateCheck()).unmount();
-    renderHook(() => useDesktopUpdateCheck());
+    pageInShell({ checkForUpdate: check });
+    renderHook(() => useDesktopUpdateCheck(), { wrapper }).unmount();
+    renderHook(() => useDesktopUpdateCheck(), { wrapper });
     await act(async () => {
       await vi.advanceTimersByTimeAsync(UPDATE_CHECK_DELAY_MS * 2);
     });
@@ -82,10 +77,9 @@ describe('desktop update check', () => {
   });
 
   it('explains a failed install by class with the detail and offers the download page', async () => {
-    const shell = fakeShell({
+    const shell = pageInShell({
       checkForUpdate: async () => release('', async () => Promise.reject(new Error('Permission denied (os error 13)'))),
     });
-    installShellFacilities(shell);
     await mountAndWait();
     await act(async () => {
       fireEvent.click(screen.getByText('Update now'));
@@ -101,7 +95,7 @@ describe('desktop update check', () => {
 
   it('restarts after a good install, and asks for a manual restart when that fails', async () => {
     const relaunch = vi.fn(async () => Promise.reject(new Error('no')));
-    installShellFacilities(fakeShell({ checkForUpdate: async () => release('notes'), relaunch }));
+    pageInShell({ checkForUpdate: async () => release('notes'), relaunch });
     await mountAndWait();
     await act(async () => {
       fireEvent.click(screen.getByText('Update now'));
@@ -114,7 +108,7 @@ describe('desktop update check', () => {
   });
 
   it('ignores a failed check silently', async () => {
-    installShellFacilities(fakeShell({ checkForUpdate: async () => Promise.reject(new Error('offline')) }));
+    pageInShell({ checkForUpdate: async () => Promise.reject(new Error('offline')) });
     await mountAndWait();
     expect(useAlertDialogStore.getState().request).toBeNull();
   });

@@ -1,18 +1,18 @@
-import { useAuthStore, useLaunchStore } from '@lurq/core';
 import { useEffect } from 'react';
-import { useStore } from 'zustand';
+import { useAuthView, useCore } from '../feature-api/app-services';
 
 /** Launch settings follow the signed-in user, and refresh whenever the window becomes active again. */
 export function useLaunchSync(): void {
-  const status = useStore(useAuthStore, (s) => s.status);
-  const userNo = useStore(useAuthStore, (s) => s.session?.userNo ?? null);
+  const { launch } = useCore();
+  const status = useAuthView((s) => s.status);
+  const userNo = useAuthView((s) => s.session?.userNo ?? null);
   useEffect(() => {
     if (status === 'loading') return;
-    void useLaunchStore.getState().sync(userNo);
-  }, [status, userNo]);
+    void launch.getState().sync(userNo);
+  }, [launch, status, userNo]);
   useEffect(() => {
     const onActive = () => {
-      if (document.visibilityState === 'visible') void useLaunchStore.getState().refreshSettings();
+      if (document.visibilityState === 'visible') void launch.getState().refreshSettings();
     };
     document.addEventListener('visibilitychange', onActive);
     window.addEventListener('focus', onActive);
@@ -20,5 +20,5 @@ export function useLaunchSync(): void {
       document.removeEventListener('visibilitychange', onActive);
       window.removeEventListener('focus', onActive);
     };
-  }, []);
+  }, [launch]);
 }

@@ -3,6 +3,9 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { AlertDialog } from './alert-dialog';
 import { showAlert, useAlertDialogStore } from './alert-store';
 import { hasEscClaim } from '../esc/esc-claims';
+import { I18nProvider } from '../i18n/i18n';
+
+const renderDialog = () => render(<AlertDialog />, { wrapper: I18nProvider });
 
 describe('alert dialog', () => {
   afterEach(() => {
@@ -11,7 +14,7 @@ describe('alert dialog', () => {
   });
 
   it('a newer alert replaces the shown one', () => {
-    render(<AlertDialog />);
+    renderDialog();
     act(() => showAlert('First', 'one'));
     act(() => showAlert('Second', 'two'));
     expect(screen.queryByText('First')).toBeNull();
@@ -20,7 +23,7 @@ describe('alert dialog', () => {
   });
 
   it('without buttons offers OK; with an empty title the message is the heading', () => {
-    render(<AlertDialog />);
+    renderDialog();
     act(() => showAlert('', 'Only a message'));
     expect(screen.getByRole('alertdialog').textContent).toBe('Only a messageOK');
   });
@@ -28,7 +31,7 @@ describe('alert dialog', () => {
   it('a button dismisses first, then runs its action; Escape is claimed while shown', () => {
     const order: string[] = [];
     const onPress = vi.fn(() => order.push(useAlertDialogStore.getState().request ? 'still shown' : 'dismissed'));
-    render(<AlertDialog />);
+    renderDialog();
     act(() =>
       showAlert('Title', 'Body', [
         { text: 'Later', style: 'cancel' },

@@ -3,7 +3,7 @@ import { useAlertDialogStore, type AlertButton } from './alert-store';
 import { claimEsc, releaseEsc } from '../esc/esc-claims';
 import { color } from '../tokens/color';
 import { fontSize, radius, weight } from '../tokens/tokens';
-import { tr } from '../translate';
+import { useI18n } from '../i18n/i18n';
 
 function buttonColor(button: AlertButton): string {
   if (button.style === 'destructive') return color.danger;
@@ -14,6 +14,7 @@ function buttonColor(button: AlertButton): string {
 /** Host of the alert dialog: only a button closes it; it holds an Escape claim while shown. */
 export function AlertDialog() {
   const request = useAlertDialogStore((s) => s.request);
+  const { t } = useI18n();
   const firstButton = useRef<HTMLButtonElement>(null);
   const shown = request !== null;
   useEffect(() => {
@@ -27,7 +28,7 @@ export function AlertDialog() {
     };
   }, [shown]);
   if (!request) return null;
-  const buttons: AlertButton[] = request.buttons.length ? request.buttons : [{ text: tr('common.ok') }];
+  const buttons: AlertButton[] = request.buttons.length ? request.buttons : [{ text: t('common.ok') }];
   const heading = request.title || request.message || '';
   const press = (button: AlertButton) => {
     useAlertDialogStore.getState().dismiss();

@@ -1,6 +1,7 @@
 import { create } from 'zustand';
 import { useEffect, useSyncExternalStore } from 'react';
-import { kvStorage } from '../storage/kv-storage';
+import type { KeyValueStorage } from '@lurq/core';
+import { useKeyValueStorage } from '../storage/storage-context';
 import { installColorModeResolver } from './app-color-mode';
 import type { ColorMode } from '../tokens/color';
 
@@ -33,8 +34,8 @@ function isPref(value: unknown): value is ColorModePref {
 interface ColorModeState {
   pref: ColorModePref;
   hydrated: boolean;
-  hydrate: () => Promise<void>;
-  setPref: (pref: ColorModePref) => void;
+  hydrate: (storage: KeyValueStorage) => Promise<void>;
+  setPref: (pref: ColorModePref, storage: KeyValueStorage) => void;
   reset: () => void;
 }
 
@@ -43,18 +44,18 @@ let hydrating: Promise<void> | null = null;
 export const useColorModeStore = create<ColorModeState>()((set, get) => ({
   pref: 'system',
   hydrated: false,
-  hydrate: () => {
+  hydrate: (storage) => {
     if (get().hydrated) return Promise.resolve();
-    hydrating ??= kvStorage.getItem(COLOR_MODE_STORAGE_KEY).then((stored) => {
+    hydrating ??= storage.getItem(COLOR_MODE_STORAGE_KEY).then((stored) => {
       // A choice made while the read was out wins over the stored one.
       if (!get().hydrated) set({ pref: isPref(stored) ? stored : get().pref, hydrated: true });
     });
     return hydrating;
   },
-  setPref: (pref) => {
+  setPref: (pref, storage) => {
     if (!isPref(pref)) return;
     set({ pref, hydrated: true });
-    void kvStorage.setItem(COLOR_MODE_STORAGE_KEY, pref).catch(() => undefined);
+    void storage.setItem(COLOR_MODE_STORAGE_KEY, pref);
   },
   reset: () => {
     hydrating = null;
@@ -74,9 +75,10 @@ function subscribePlatform(onChange: () => void): () => void {
 export function useColorMode(): ColorMode {
   const pref = useColorModeStore((s) => s.pref);
   const platform = useSyncExternalStore(subscribePlatform, platformColorScheme, () => 'light' as ColorMode);
+  const storage = useKeyValueStorage();
   useEffect(() => {
-    void useColorModeStore.getState().hydrate();
-  }, []);
+    void useColorModeStore.getState().hydrate(storage);
+  }, [storage]);
   return effectiveColorMode(pref, platform);
 }
 
@@ -84,6 +86,6 @@ export function useColorModePref(): ColorModePref {
   return useColorModeStore((s) => s.pref);
 }
 
-export function setPref(pref: ColorModePref): void {
-  useColorModeStore.getState().setPref(pref);
+export function setPref(pref: ColorModePref, storage: KeyValueStorage): void {
+  useColorModeStore.getState().setPref(pref, storage);
 }

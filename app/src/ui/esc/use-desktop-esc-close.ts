@@ -2,7 +2,6 @@ import { useEffect } from 'react';
 import { useLatest } from '../hooks/use-latest';
 import { hasEscClaim } from './esc-claims';
 import { resolveEscAction } from './resolve-esc-action';
-import { isDesktopShell } from '../shell/shell-facilities';
 
 export interface EscNavigation {
   pathname: string;
@@ -15,10 +14,10 @@ function dialogOpen(): boolean {
 }
 
 /** Escape goes back a screen inside the desktop shell, once navigation is ready. */
-export function useDesktopEscClose(navigation: EscNavigation, navigationReady: boolean): void {
+export function useDesktopEscClose(navigation: EscNavigation, navigationReady: boolean, insideShell: boolean): void {
   const latest = useLatest(navigation);
   useEffect(() => {
-    if (!navigationReady || !isDesktopShell() || typeof document === 'undefined') return undefined;
+    if (!navigationReady || !insideShell || typeof document === 'undefined') return undefined;
     const onKeyDown = (event: KeyboardEvent) => {
       const nav = latest.current;
       const action = resolveEscAction({
@@ -36,5 +35,5 @@ export function useDesktopEscClose(navigation: EscNavigation, navigationReady: b
     };
     document.addEventListener('keydown', onKeyDown);
     return () => document.removeEventListener('keydown', onKeyDown);
-  }, [navigationReady, latest]);
+  }, [navigationReady, insideShell, latest]);
 }

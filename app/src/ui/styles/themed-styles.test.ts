@@ -1,6 +1,9 @@
+import { createKeyValueStorage, pageLocalStorage } from '@lurq/core';
 import { afterEach, describe, expect, it } from 'vitest';
 import { createThemedStyles, scaleStyles } from './themed-styles';
 import { useColorModeStore } from '../color-mode/color-mode-store';
+
+const storage = createKeyValueStorage(pageLocalStorage);
 
 describe('themed styles', () => {
   afterEach(() => useColorModeStore.getState().reset());
@@ -11,11 +14,11 @@ describe('themed styles', () => {
       builds += 1;
       return { page: { background: c('bgApp') } };
     });
-    useColorModeStore.getState().setPref('dark');
+    useColorModeStore.getState().setPref('dark', storage);
     expect(styles().page.background).toBe('#0E0C16');
-    useColorModeStore.getState().setPref('light');
+    useColorModeStore.getState().setPref('light', storage);
     expect(styles().page.background).toBe('#FAF9FC');
-    useColorModeStore.getState().setPref('dark');
+    useColorModeStore.getState().setPref('dark', storage);
     styles();
     expect(builds).toBe(2);
   });

@@ -1,6 +1,9 @@
+import { createKeyValueStorage, pageLocalStorage } from '@lurq/core';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { color } from './color';
 import { useColorModeStore, COLOR_MODE_STORAGE_KEY } from '../color-mode/color-mode-store';
+
+const storage = createKeyValueStorage(pageLocalStorage);
 
 function platformDark(dark: boolean) {
   vi.stubGlobal('matchMedia', (query: string) => ({
@@ -25,7 +28,7 @@ describe('colour resolution per mode', () => {
     ['dark', false, '#0E0C16', '#E4E0EA'],
   ] as const)('preference %s, platform dark %s', (pref, dark, bgApp, textPrimary) => {
     platformDark(dark);
-    useColorModeStore.getState().setPref(pref);
+    useColorModeStore.getState().setPref(pref, storage);
     expect([color.bgApp, color.textPrimary]).toEqual([bgApp, textPrimary]);
   });
 
@@ -33,9 +36,9 @@ describe('colour resolution per mode', () => {
     platformDark(true);
     const bg = () => color.bgApp;
     expect(bg()).toBe('#0E0C16');
-    useColorModeStore.getState().setPref('light');
+    useColorModeStore.getState().setPref('light', storage);
     expect(bg()).toBe('#FAF9FC');
-    useColorModeStore.getState().setPref('dark');
+    useColorModeStore.getState().setPref('dark', storage);
     expect(color.toastBg).toBe('#36325A');
   });
 
@@ -44,7 +47,7 @@ describe('colour resolution per mode', () => {
     ['sepia', 'system'],
   ])('hydrates the stored preference %s as %s', async (stored, pref) => {
     localStorage.setItem(COLOR_MODE_STORAGE_KEY, stored);
-    await useColorModeStore.getState().hydrate();
+    await useColorModeStore.getState().hydrate(storage);
     expect(useColorModeStore.getState()).toMatchObject({ pref, hydrated: true });
   });
 });

@@ -6,6 +6,22 @@ import type { SessionStore } from './session-store.ts';
 import { mergeSpaceCards } from './space-capability-merge.ts';
 
 export const LOGIN_SUPERSEDED_MESSAGE = 'Login superseded';
+export const SIGN_IN_TIMED_OUT_MESSAGE = 'Sign-in timed out';
+/** A sign-in call (code request or login) that takes longer fails, so the screen can offer another try. */
+export const SIGN_IN_LIMIT_MS = 20_000;
+
+/** Rejects with "Sign-in timed out" (not an API error) once the limit passes; `onTimeout` runs first. */
+function withSignInLimit<T>(call: Promise<T>, onTimeout: () => void = () => undefined): Promise<T> {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const limit = new Promise<never>((_, reject) => {
+    timer = setTimeout(() => {
+      onTimeout();
+      reject(new Error(SIGN_IN_TIMED_OUT_MESSAGE));
+    }, SIGN_IN_LIMIT_MS);
+  });
+  call.catch(() => undefined);
+  return Promise.race([call, limit]).finally(() => clearTimeout(timer));
+}
 
 export type LoginMethod = 'phone' | 'email' | 'google' | 'apple' | 'one-click';
 
@@ -67,7 +83,7 @@ export class AuthController {
   }
 
   sendOtp(phoneNumber: string, areaCode?: string): Promise<unknown> {
-    return this.api.sendOtp(phoneNumber, areaCode ?? '86');
+    return withSignInLimit(this.api.sendOtp(phoneNumber, areaCode ?? '86'));
   }
 
   verifyOtp(phoneNumber: string, otp: string, areaCode?: string): Promise<AuthSession> {
@@ -88,7 +104,7 @@ export class AuthController {
   }
 
   sendEmailOtp(email: string): Promise<unknown> {
-    return this.api.sendEmailOtp(normalizeEmail(email));
+    return withSignInLimit(this.api.sendEmailOtp(normalizeEmail(email)));
   }
 
   verifyEmailOtp(email: string, otp: string): Promise<AuthSession> {
@@ -185,7 +201,10 @@ export class AuthController {
       const headers = { ...hookHeaders, ...extra };
       let reply: AuthLoginResponse;
       try {
-        reply = await call(Object.keys(headers).length > 0 ? headers : undefined);
+        // A login that outlives the limit is superseded, so a late answer never signs in behind the screen.
+        reply = await withSignInLimit(call(Object.keys(headers).length > 0 ? headers : undefined), () => {
+          if (generation === this.loginGeneration) this.loginGeneration += 1;
+        });
       } catch (error) {
         this.hooks.onLoginFailed?.(method, error);
         throw error;

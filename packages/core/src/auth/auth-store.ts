@@ -1,93 +1,133 @@
-import { createStore } from 'zustand/vanilla';
-import { getServices } from '../services/services.ts';
-import { AnalyticsEvent, resolveErrorProps, safeTrack } from '../telemetry/track.ts';
-import { runAuthAccountCleanups } from './account-cleanup.ts';
-import { getIslandCapabilityView, getOwnProfileInvalidation } from './account-hooks.ts';
-import { authErrorHandler } from './auth-error-handler.ts';
+import { createStore, type StoreApi } from 'zustand/vanilla';
+import { AnalyticsEvent, resolveErrorProps, type Telemetry } from '../telemetry/track.ts';
+import type { AuthController } from './auth-controller.ts';
 import type { AuthSession } from './session.ts';
 
 export type AuthStatus = 'loading' | 'anon' | 'authed';
 
 export const ISLAND_REFRESH_LIMIT_MS = 10_000;
 
-export interface AuthState {
+/** What screens read: the status and the session as the controller last settled them. */
+export interface AuthView {
   status: AuthStatus;
   session: AuthSession | null;
-  bootstrap(): Promise<void>;
-  refreshSpaces(): Promise<boolean>;
-  sendOtp(phoneNumber: string, areaCode?: string): Promise<unknown>;
-  verifyOtp(phoneNumber: string, code: string, areaCode?: string): Promise<AuthSession>;
-  appleLogin(identityToken: string, authorizationCode: string, fullName: string | null): Promise<AuthSession>;
-  googleLogin(idToken: string): Promise<AuthSession>;
-  sendEmailOtp(email: string): Promise<unknown>;
-  verifyEmailOtp(email: string, code: string): Promise<AuthSession>;
-  oneClickLogin(token: string, options?: { signal?: AbortSignal }): Promise<AuthSession>;
-  signOut(): Promise<void>;
-  deactivate(): Promise<void>;
-  reset(): void;
 }
 
-const controller = () => getServices().authController;
+/** A store that only its owner writes. */
+export type ReadonlyStore<T> = Pick<StoreApi<T>, 'getState' | 'getInitialState' | 'subscribe'>;
 
-let runningSpaces: { userNo: string; promise: Promise<boolean> } | null = null;
-let controllerUnsubscribe: (() => void) | null = null;
+type AccountCleanup = (userNo: string) => unknown;
 
-export const useAuthStore = createStore<AuthState>()((set, get) => {
-  // Controller-side changes (a refresh answered 400, a token refresh) reach the screens through the store.
-  const follow = () => {
-    controllerUnsubscribe ??= controller().subscribeSession((next, previous, reason) => {
-      if (reason === 'logout' && get().status === 'authed') becomeAnon(previous?.userNo ?? null);
-      // token refreshes replace the record in place; screens keep reading one session
-      if (reason === 'refresh' && next && get().status === 'authed' && get().session?.userNo === next.userNo) {
-        set({ session: { ...next, spaces: get().session?.spaces ?? next.spaces } });
+/**
+ * The application's view of the session (`useAuthStore`). The session itself lives in `AuthController`: every
+ * login, the token refresh and the sign-out run there, and this view follows its changes. Only the start-up
+ * restore and the island refresh, which decide when the view's status settles, run here.
+ */
+export interface AuthStore {
+  readonly store: ReadonlyStore<AuthView>;
+  bootstrap(): Promise<void>;
+  /** Resolves true when it updated the session. */
+  refreshSpaces(): Promise<boolean>;
+  /** Per-account storage cleanup, run when that account leaves this client; returns the unregister function. */
+  registerAuthAccountCleanup(cleanup: AccountCleanup): () => void;
+}
+
+export interface AuthStoreOptions {
+  controller: AuthController;
+  telemetry: Pick<Telemetry, 'safeTrack'>;
+  /**
+   * The signed-in account changed (sign-out, another user, or the first account after none). Runs before the
+   * view shows the next account, so stores are empty when its data starts to arrive.
+   */
+  onAccountChange(previousUserNo: string | null, nextUserNo: string | null): void;
+  log?: (message: string, error: unknown) => void;
+}
+
+export function createAuthStore(options: AuthStoreOptions): AuthStore {
+  const { controller, telemetry } = options;
+  const log = options.log ?? ((message: string, detail: unknown) => console.warn(message, detail));
+  const store = createStore<AuthView>()(() => ({ status: 'loading', session: null }));
+  const cleanups = new Set<AccountCleanup>();
+  let runningSpaces: { userNo: string; promise: Promise<boolean> } | null = null;
+
+  // Each cleanup runs on its own in a later turn; one failure does not stop the others.
+  const runCleanups = (userNo: string) => {
+    for (const cleanup of [...cleanups]) {
+      setTimeout(() => {
+        Promise.resolve()
+          .then(() => cleanup(userNo))
+          .catch((error: unknown) => log('[Auth] Account storage cleanup failed', error));
+      }, 0);
+    }
+  };
+
+  const show = (session: AuthSession | null, status: AuthStatus) => {
+    const previous = store.getState().session?.userNo ?? null;
+    const next = session?.userNo ?? null;
+    if (previous !== next) {
+      runningSpaces = null;
+      options.onAccountChange(previous, next);
+    }
+    store.setState({ session, status });
+    if (previous && previous !== next) runCleanups(previous);
+  };
+
+  controller.subscribeSession((next, _previous, reason) => {
+    const view = store.getState();
+    if (reason === 'login' && next) show(next, 'authed');
+    else if (reason === 'logout' && (view.status !== 'anon' || view.session)) show(null, 'anon');
+    // A token refresh replaces the tokens; the island list stays the one this view last took.
+    else if (reason === 'refresh' && next && view.status === 'authed' && view.session?.userNo === next.userNo)
+      store.setState({ session: { ...next, spaces: view.session.spaces } });
+  });
+
+  const refreshSpaces = (): Promise<boolean> => {
+    const { status, session } = store.getState();
+    if (status !== 'authed' || !session) return Promise.resolve(false);
+    if (runningSpaces && runningSpaces.userNo === session.userNo) return runningSpaces.promise;
+    const userNo = session.userNo;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const entry: { userNo: string; promise: Promise<boolean> } = { userNo, promise: Promise.resolve(false) };
+    entry.promise = (async () => {
+      try {
+        const limit = new Promise<null>((resolve) => {
+          timer = setTimeout(() => resolve(null), ISLAND_REFRESH_LIMIT_MS);
+        });
+        const result = await Promise.race([controller.refreshSpaces(), limit]);
+        const now = store.getState();
+        if (runningSpaces !== entry || !result || result.userNo !== userNo) return false;
+        if (now.status !== 'authed' || now.session?.userNo !== userNo) return false;
+        store.setState({ session: result });
+        return true;
+      } catch {
+        return false;
+      } finally {
+        clearTimeout(timer);
+        if (runningSpaces === entry) runningSpaces = null;
       }
-    });
-  };
-
-  /** A new account's session: the island view and the own profile start over. */
-  const adopt = (session: AuthSession): AuthSession => {
-    follow();
-    const previousUser = get().session?.userNo ?? null;
-    const islands = getIslandCapabilityView();
-    islands.invalidate();
-    islands.loadFromSpaces(session.spaces);
-    getOwnProfileInvalidation().invalidate();
-    set({ session, status: 'authed' });
-    if (previousUser && previousUser !== session.userNo) runAuthAccountCleanups(previousUser);
-    return session;
-  };
-
-  /** Idempotent: the controller's own sign-out (refresh code 400) and the store's both end here. */
-  const becomeAnon = (userNo: string | null) => {
-    if (get().status === 'anon' && get().session === null) return;
-    set({ session: null, status: 'anon' });
-    getIslandCapabilityView().invalidate();
-    getOwnProfileInvalidation().invalidate();
-    if (userNo) runAuthAccountCleanups(userNo);
+    })();
+    runningSpaces = entry;
+    return entry.promise;
   };
 
   return {
-    status: 'loading',
-    session: null,
-
+    store,
+    refreshSpaces,
     async bootstrap() {
       const startedAt = Date.now();
       try {
-        follow();
-        const previousUser = get().session?.userNo ?? null;
-        let session = await controller().bootstrap();
-        if (session) session = await controller().refreshSession();
-        if (session) getIslandCapabilityView().loadFromSpaces(session.spaces);
-        set({ session, status: session ? 'authed' : 'anon' });
-        if (previousUser && previousUser !== session?.userNo) runAuthAccountCleanups(previousUser);
-        safeTrack(AnalyticsEvent.APP_BOOTSTRAP_SETTLED, {
+        let session = await controller.bootstrap();
+        // every start refreshes the token
+        if (session) session = await controller.refreshSession();
+        show(session, session ? 'authed' : 'anon');
+        telemetry.safeTrack(AnalyticsEvent.APP_BOOTSTRAP_SETTLED, {
           duration_ms: Date.now() - startedAt,
           outcome: 'success',
           auth_result: session ? 'authed' : 'anon',
         });
-        if (session) void get().refreshSpaces();
+        if (session) void refreshSpaces();
       } catch (error) {
-        safeTrack(AnalyticsEvent.APP_BOOTSTRAP_SETTLED, {
+        telemetry.safeTrack(AnalyticsEvent.APP_BOOTSTRAP_SETTLED, {
           duration_ms: Date.now() - startedAt,
           outcome: 'fail',
           ...resolveErrorProps(error),
@@ -95,75 +135,9 @@ export const useAuthStore = createStore<AuthState>()((set, get) => {
         throw error;
       }
     },
-
-    refreshSpaces() {
-      const { status, session } = get();
-      if (status !== 'authed' || !session) return Promise.resolve(false);
-      if (runningSpaces && runningSpaces.userNo === session.userNo) return runningSpaces.promise;
-      const userNo = session.userNo;
-      let timer: ReturnType<typeof setTimeout> | undefined;
-      const entry: { userNo: string; promise: Promise<boolean> } = { userNo, promise: Promise.resolve(false) };
-      entry.promise = (async () => {
-        try {
-          const limit = new Promise<null>((resolve) => {
-            timer = setTimeout(() => resolve(null), ISLAND_REFRESH_LIMIT_MS);
-          });
-          const result = await Promise.race([controller().refreshSpaces(), limit]);
-          const now = get();
-          if (
-            runningSpaces !== entry ||
-            !result ||
-            result.userNo !== userNo ||
-            now.status !== 'authed' ||
-            now.session?.userNo !== userNo
-          ) {
-            return false;
-          }
-          set({ session: result });
-          return true;
-        } catch {
-          return false;
-        } finally {
-          clearTimeout(timer);
-          if (runningSpaces === entry) runningSpaces = null;
-        }
-      })();
-      runningSpaces = entry;
-      return entry.promise;
-    },
-
-    sendOtp: (phoneNumber, areaCode) => controller().sendOtp(phoneNumber, areaCode ?? '86'),
-    verifyOtp: async (phoneNumber, code, areaCode) =>
-      adopt(await controller().verifyOtp(phoneNumber, code, areaCode ?? '86')),
-    appleLogin: async (identityToken, authorizationCode, fullName) =>
-      adopt(await controller().appleLogin(identityToken, authorizationCode, fullName)),
-    googleLogin: async (idToken) => adopt(await controller().googleLogin(idToken)),
-    sendEmailOtp: (email) => controller().sendEmailOtp(email.trim().toLowerCase()),
-    verifyEmailOtp: async (email, code) => adopt(await controller().verifyEmailOtp(email.trim().toLowerCase(), code)),
-    oneClickLogin: async (token, options) => adopt(await controller().oneClickLogin(token, options)),
-
-    async signOut() {
-      const userNo = get().session?.userNo ?? null;
-      await controller().signOut();
-      becomeAnon(userNo);
-    },
-
-    async deactivate() {
-      const userNo = get().session?.userNo ?? null;
-      await controller().deactivate();
-      becomeAnon(userNo);
-    },
-
-    reset() {
-      runningSpaces = null;
-      controllerUnsubscribe?.();
-      controllerUnsubscribe = null;
-      set({ status: 'loading', session: null });
+    registerAuthAccountCleanup(cleanup) {
+      cleanups.add(cleanup);
+      return () => cleanups.delete(cleanup);
     },
   };
-});
-
-// A 401 that a refresh could not cure ends the session, once.
-authErrorHandler.onUnauthorized = () => {
-  if (useAuthStore.getState().status !== 'anon') void useAuthStore.getState().signOut();
-};
+}

@@ -7,25 +7,26 @@ import {
   spaceCardListSchema,
 } from '@lurq/schemas';
 import type { z } from 'zod';
-import { afterAll, beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
 import { callNotificationSettingsGet } from '../account/account-api.ts';
 import { parseStrict } from '../errors/validation-error.ts';
-import { resetServicesForTests } from '../services/services.ts';
+import type { CoreServices } from '../services/services.ts';
 import { createMemoryStorage } from '../storage/key-value-storage.ts';
 import { control, requestCount, signInByEmail, STAND_IN_API, startPage } from '../testing/stand-in.ts';
-import { useAuthStore } from './auth-store.ts';
 
-const auth = () => useAuthStore.getState();
-const signIn = async (memory: ReturnType<typeof createMemoryStorage>, email: string) =>
-  (await signInByEmail(memory, email)).session;
+let page: CoreServices | null = null;
+const auth = () => (page as CoreServices).auth.store.getState();
+const bootstrap = () => (page as CoreServices).auth.bootstrap();
+const signIn = async (memory: ReturnType<typeof createMemoryStorage>, email: string) => {
+  const signedIn = await signInByEmail(memory, email);
+  page = signedIn.services;
+  return signedIn.session;
+};
+const restart = (memory: ReturnType<typeof createMemoryStorage>) => (page = startPage(memory));
 
 describe.skipIf(!STAND_IN_API)('sign-in and session against the backend stand-in', () => {
   beforeEach(async () => {
     await control('POST', '/reset');
-  });
-
-  afterAll(() => {
-    resetServicesForTests();
   });
 
   it('signs in with an e-mail code, restores after a page restart and refreshes once per start', async () => {
@@ -35,8 +36,8 @@ describe.skipIf(!STAND_IN_API)('sign-in and session against the backend stand-in
     expect(memory.getItem('brivane.auth.session.v2')).toContain(session.userNo);
 
     await control('DELETE', '/counters');
-    startPage(memory);
-    await auth().bootstrap();
+    restart(memory);
+    await bootstrap();
     expect(auth()).toMatchObject({ status: 'authed', session: { userNo: session.userNo } });
     expect(auth().session?.accessToken).not.toBe(session.accessToken);
     expect(await requestCount('POST /api/auth/refresh-access-token')).toBe(1);
@@ -45,8 +46,8 @@ describe.skipIf(!STAND_IN_API)('sign-in and session against the backend stand-in
   it('cures a 401 with one refresh and one replay', async () => {
     const memory = createMemoryStorage();
     const session = await signIn(memory, 'bea@example.com');
-    const services = startPage(memory);
-    await auth().bootstrap();
+    const services = restart(memory);
+    await bootstrap();
     await control('POST', '/tokens/expire', { userNo: session.userNo });
     await control('DELETE', '/counters');
 
@@ -60,8 +61,8 @@ describe.skipIf(!STAND_IN_API)('sign-in and session against the backend stand-in
     const memory = createMemoryStorage();
     const session = await signIn(memory, 'cy@example.com');
     await control('POST', '/tokens/expire', { userNo: session.userNo, refresh: true });
-    startPage(memory);
-    await auth().bootstrap();
+    restart(memory);
+    await bootstrap();
     expect(auth()).toMatchObject({ status: 'anon', session: null });
     expect(memory.getItem('brivane.auth.session.v2')).toBeNull();
   });

@@ -60,14 +60,3 @@ export function createSessionStore(backend: SessionStorageBackend, pageStorage?:
     clear: () => quietly(() => backend.removeItem(AUTH_SESSION_STORAGE_KEY), undefined),
   };
 }
-
-let injectedBackend: SessionStorageBackend | null = null;
-
-/** Called by the app at boot, before the service objects are built, when it runs inside the shell. */
-export function configureSessionStorage(backend: SessionStorageBackend | null): void {
-  injectedBackend = backend;
-}
-
-export function getConfiguredSessionStorage(): SessionStorageBackend | null {
-  return injectedBackend;
-}

@@ -15,6 +15,12 @@ export interface AppBuildConfig {
   channel?: string;
   /** API and WebSocket hosts of the build's region, per environment. */
   environments: Record<AppEnvironment, EnvironmentEntry>;
+  /** The region's product web site (legal pages, downloads). */
+  productWebOrigin: string;
+  /** The page whose HTTP 200 says the internet is reachable. */
+  reachabilityProbeUrl: string;
+  /** In a build for local use only: the loopback stand-in's origin, whose media URLs are allowed. */
+  standInOrigin: string | null;
 }
 
 const LOCAL_STAND_IN: EnvironmentEntry = { apiBaseUrl: 'http://127.0.0.1:8787', wsUrl: 'ws://127.0.0.1:8787/ws' };
@@ -24,6 +30,9 @@ let config: AppBuildConfig = {
   buildNumber: '10110110',
   marketRegion: 'overseas',
   environments: { prod: LOCAL_STAND_IN, dev: LOCAL_STAND_IN },
+  productWebOrigin: 'https://lurq.app',
+  reachabilityProbeUrl: 'http://127.0.0.1:8787/generate_204',
+  standInOrigin: null,
 };
 
 /** Call once at boot, before the service objects are built. */

@@ -1,4 +1,4 @@
-import { AnalyticsEvent, safeTrack } from '../telemetry/track.ts';
+import { AnalyticsEvent, type Telemetry } from '../telemetry/track.ts';
 import type { SettledRecord } from './http-types.ts';
 
 const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/i;
@@ -31,10 +31,10 @@ export function describeFailure(record: SettledRecord): { endpoint: string; erro
 }
 
 /** The wiring's `onRequestSettled`: successes are ignored, failures tracked. */
-export function reportRequestFailure(record: SettledRecord): void {
+export function reportRequestFailure(telemetry: Pick<Telemetry, 'safeTrack'>, record: SettledRecord): void {
   if (record.outcome !== 'fail') return;
   const { endpoint, errorMessage } = describeFailure(record);
-  safeTrack(AnalyticsEvent.APP_API_REQUEST_FAIL, {
+  telemetry.safeTrack(AnalyticsEvent.APP_API_REQUEST_FAIL, {
     endpoint,
     method: record.method,
     http_status: record.httpStatus,

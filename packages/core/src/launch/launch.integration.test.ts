@@ -3,7 +3,6 @@ import { useDisplayLocaleStore } from '../i18n/display-locale-store.ts';
 import { requestDisplayLocaleWriteback } from '../i18n/display-locale-writeback.ts';
 import { createMemoryStorage } from '../storage/key-value-storage.ts';
 import { control, requestCount, signInByEmail, STAND_IN_API } from '../testing/stand-in.ts';
-import { useLaunchStore } from './launch-store.ts';
 
 describe.skipIf(!STAND_IN_API)('launch settings against the backend stand-in', () => {
   beforeEach(async () => {
@@ -18,8 +17,12 @@ describe.skipIf(!STAND_IN_API)('launch settings against the backend stand-in', (
       settings: { displayLocale: { enabled: true, mode: 'ko' }, contentShare: { enabled: true } },
     });
 
-    await useLaunchStore.getState().sync(session.userNo);
-    expect(useLaunchStore.getState()).toMatchObject({ fresh: true, contentShareEnabled: true, userId: session.userNo });
+    await services.launch.getState().sync(session.userNo);
+    expect(services.launch.getState()).toMatchObject({
+      fresh: true,
+      contentShareEnabled: true,
+      userId: session.userNo,
+    });
     expect(useDisplayLocaleStore.getState()).toMatchObject({ enabled: true, mode: 'ko' });
     expect(memory.getItem(`@lurq/launch_result_v1:${session.userNo}`)).toContain('displayLocale');
 
@@ -28,8 +31,8 @@ describe.skipIf(!STAND_IN_API)('launch settings against the backend stand-in', (
     await requestDisplayLocaleWriteback('zh');
     expect(await requestCount('PUT /api/me/display-locale')).toBe(1);
 
-    await useLaunchStore.getState().refreshSettings();
-    await useLaunchStore.getState().refreshSettings();
+    await services.launch.getState().refreshSettings();
+    await services.launch.getState().refreshSettings();
     expect(await requestCount('GET /api/launch/settings')).toBe(1);
     expect(useDisplayLocaleStore.getState().mode).toBe('zh');
     expect(services.authController.getSession()?.userNo).toBe(session.userNo);

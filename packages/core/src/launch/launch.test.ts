@@ -2,20 +2,24 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useDebugAccessStore } from '../env/debug-access.ts';
 import { useDisplayLocaleStore } from '../i18n/display-locale-store.ts';
 import { ok, type FakeReply } from '../testing/fake-transport.ts';
+import type { CoreServices } from '../services/services.ts';
 import { setUpServices } from '../testing/services-harness.ts';
-import { fetchFreshLaunchSettings, resetFreshLaunchSettings } from './fresh-launch-settings.ts';
 import { parseContentShare } from './launch-settings.ts';
-import { useLaunchStore } from './launch-store.ts';
 
-const launch = () => useLaunchStore.getState();
+let current: CoreServices | null = null;
+const setUp = (...args: Parameters<typeof setUpServices>) => {
+  const result = setUpServices(...args);
+  current = result.services;
+  return result;
+};
+const launch = () => (current as CoreServices).launch.getState();
+const fetchFreshLaunchSettings = (signal?: AbortSignal) => (current as CoreServices).fetchFreshLaunchSettings(signal);
 const locale = () => useDisplayLocaleStore.getState();
 const localeOn = { displayLocale: { enabled: true, mode: 'ko' } };
 
 beforeEach(() => {
   vi.useFakeTimers({ now: 1_000_000 });
-  launch().reset();
   useDebugAccessStore.getState().reset();
-  resetFreshLaunchSettings();
 });
 afterEach(() => vi.useRealTimers());
 
@@ -45,7 +49,7 @@ describe('parseContentShare', () => {
 describe('useLaunchStore.sync', () => {
   it('shows the cached copy with the choice off, then lets the fresh one switch it on', async () => {
     let release: (reply: FakeReply) => void = () => undefined;
-    const { memory } = setUpServices(() => new Promise<FakeReply>((resolve) => (release = resolve)), {
+    const { memory } = setUp(() => new Promise<FakeReply>((resolve) => (release = resolve)), {
       '@lurq/launch_result_v1:u1': JSON.stringify({ settings: localeOn, popup: null }),
     });
     const syncing = launch().sync('u1');
@@ -61,7 +65,7 @@ describe('useLaunchStore.sync', () => {
   });
 
   it("never shows user A's cached result to user B", async () => {
-    setUpServices(() => ({ networkError: new TypeError('offline') }), {
+    setUp(() => ({ networkError: new TypeError('offline') }), {
       '@lurq/launch_result_v1:u1': JSON.stringify({ settings: { a: 1 } }),
     });
     await launch().sync('u1');
@@ -74,7 +78,7 @@ describe('useLaunchStore.sync', () => {
 describe('useLaunchStore account switches', () => {
   it('drops a launch answer that arrives after the user changed and feeds the debug flag of a fresh one', async () => {
     const release: ((reply: FakeReply) => void)[] = [];
-    setUpServices(() => new Promise<FakeReply>((resolve) => release.push(resolve)));
+    setUp(() => new Promise<FakeReply>((resolve) => release.push(resolve)));
     const forA = launch().sync('u1');
     await vi.advanceTimersByTimeAsync(0);
     const forB = launch().sync('u2');
@@ -91,7 +95,7 @@ describe('useLaunchStore account switches', () => {
 
 describe('useLaunchStore.refreshSettings', () => {
   it('throttles per user for 20 s, failures included', async () => {
-    const { calls } = setUpServices(() => ({ networkError: new TypeError('offline') }));
+    const { calls } = setUp(() => ({ networkError: new TypeError('offline') }));
     await launch().sync('u1');
     const settingsCalls = () => calls.filter((c) => c.url.includes('/api/launch/settings')).length;
     await launch().refreshSettings();
@@ -106,7 +110,7 @@ describe('useLaunchStore.refreshSettings', () => {
   });
 
   it('replaces only the settings and never adopts the server mode', async () => {
-    setUpServices(({ path }) => (path === '/api/launch/settings' ? ok(localeOn) : ok({ popup: null, settings: {} })));
+    setUp(({ path }) => (path === '/api/launch/settings' ? ok(localeOn) : ok({ popup: null, settings: {} })));
     await launch().sync(null);
     await launch().refreshSettings();
     expect(launch().result).toEqual({ popup: null, settings: localeOn });
@@ -116,7 +120,7 @@ describe('useLaunchStore.refreshSettings', () => {
 
 describe('fetchFreshLaunchSettings', () => {
   it('shares one request between two consumers', async () => {
-    const { calls } = setUpServices(() => ok({ a: 1 }));
+    const { calls } = setUp(() => ok({ a: 1 }));
     await expect(Promise.all([fetchFreshLaunchSettings(), fetchFreshLaunchSettings()])).resolves.toEqual([
       { a: 1 },
       { a: 1 },
@@ -125,7 +129,7 @@ describe('fetchFreshLaunchSettings', () => {
   });
 
   it('releases each consumer on its own abort and cancels the request when both left', async () => {
-    const { calls } = setUpServices(() => new Promise<FakeReply>(() => undefined));
+    const { calls } = setUp(() => new Promise<FakeReply>(() => undefined));
     const first = new AbortController();
     const second = new AbortController();
     const a = fetchFreshLaunchSettings(first.signal);
@@ -141,7 +145,7 @@ describe('fetchFreshLaunchSettings', () => {
   });
 
   it('fails everyone with the limit text after 15 s', async () => {
-    const { calls } = setUpServices(() => new Promise<FakeReply>(() => undefined));
+    const { calls } = setUp(() => new Promise<FakeReply>(() => undefined));
     const a = fetchFreshLaunchSettings();
     const b = fetchFreshLaunchSettings();
     const expectations = [
@@ -154,7 +158,7 @@ describe('fetchFreshLaunchSettings', () => {
   });
 
   it('rejects at once for a signal that is already cancelled', async () => {
-    const { calls } = setUpServices(() => ok({}));
+    const { calls } = setUp(() => ok({}));
     await expect(fetchFreshLaunchSettings(AbortSignal.abort())).rejects.toThrow('Launch settings cancelled');
     expect(calls).toHaveLength(0);
   });

@@ -42,21 +42,12 @@ export function createAppRealtimeClient(wiring: AppRealtimeWiring, callbacks: Re
   });
 }
 
-let appWiring: AppRealtimeWiring | null = null;
-
-/** Sets what the page's manager connects with; call once at boot before the lifecycle starts. */
-export function setAppRealtimeWiring(wiring: AppRealtimeWiring): void {
-  appWiring = wiring;
+/** The page's one realtime manager over the application's client; the composition root creates it once. */
+export function createAppRealtimeManager(wiring: AppRealtimeWiring): RealtimeManager {
+  return createRealtimeManager({
+    createClient: (callbacks) => createAppRealtimeClient(wiring, callbacks),
+    track: (name, props) => wiring.track?.(name, props),
+    isNetworkConnected: () => wiring.isNetworkConnected?.() ?? null,
+    clock: wiring.clock,
+  });
 }
-
-function requireWiring(): AppRealtimeWiring {
-  if (!appWiring) throw new Error('realtime wiring missing: call setAppRealtimeWiring at boot');
-  return appWiring;
-}
-
-/** The page's one realtime manager. */
-export const realtimeManager: RealtimeManager = createRealtimeManager({
-  createClient: (callbacks) => createAppRealtimeClient(requireWiring(), callbacks),
-  track: (name, props) => appWiring?.track?.(name, props),
-  isNetworkConnected: () => appWiring?.isNetworkConnected?.() ?? null,
-});

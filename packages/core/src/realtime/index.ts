@@ -10,3 +10,4 @@ export * from './manager.ts';
 export * from './resync-route.ts';
 export * from './socket.ts';
 export * from './timing.ts';
+export * from './dispatcher.ts';

@@ -1,5 +1,4 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { useAuthStore } from '../auth/auth-store.ts';
 import { useDisplayLocaleStore } from '../i18n/display-locale-store.ts';
 import { makeToken, ok } from '../testing/fake-transport.ts';
 import { setUpServices } from '../testing/services-harness.ts';
@@ -57,7 +56,7 @@ describe('the shared client wiring', () => {
     });
     const slow = services.httpClient.get('/api/slow');
     await vi.advanceTimersByTimeAsync(0);
-    await useAuthStore.getState().verifyOtp('555', '1', '1');
+    await services.authController.verifyOtp('555', '1', '1');
     release();
     await expect(slow).rejects.toThrow('Request context changed');
     expect(events.filter((e) => e.name === 'app_api_request_fail')).toEqual([]);
@@ -85,12 +84,12 @@ describe('the shared client wiring', () => {
 
   it('keeps the session in an injected secure storage, never in the page storage', async () => {
     const secure = createMemoryStorage();
-    const { memory } = setUpServices(
+    const { memory, services } = setUpServices(
       () => login('u4'),
       {},
       createKeyValueStorage(() => secure),
     );
-    await useAuthStore.getState().verifyOtp('555', '1', '1');
+    await services.authController.verifyOtp('555', '1', '1');
     expect(JSON.parse(secure.getItem('brivane.auth.session.v2') ?? '{}').userNo).toBe('u4');
     expect(memory.getItem('brivane.auth.session.v2')).toBeNull();
   });

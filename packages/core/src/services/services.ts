@@ -1,12 +1,11 @@
-import { isOverseas } from '../env/app-config.ts';
-import { resolveApiBaseUrl } from '../env/environment.ts';
+import { isOverseas, getAppBuildConfig } from '../env/app-config.ts';
+import { resolveApiBaseUrl, resolveWsUrl } from '../env/environment.ts';
 import { AuthController } from '../auth/auth-controller.ts';
 import { createAuthApi } from '../auth/auth-api.ts';
-import { authErrorHandler } from '../auth/auth-error-handler.ts';
-import { createSessionStore, getConfiguredSessionStorage } from '../auth/session-store.ts';
+import { createAuthStore, type AuthStore } from '../auth/auth-store.ts';
+import { createSessionStore } from '../auth/session-store.ts';
 import { getBaseQuery } from '../http/common-query.ts';
 import { reportRequestFailure } from '../http/failure-telemetry.ts';
-import { createFetchTransport } from '../http/fetch-transport.ts';
 import { createHttpClient } from '../http/http-client.ts';
 import type { HttpClient, HttpMethod, RequestOptions, Transport } from '../http/http-types.ts';
 import { AGENT_HEADERS, needsAgentHeaders } from '../http/request-headers.ts';
@@ -16,79 +15,115 @@ import {
   configureDisplayLocaleWriteback,
   createDisplayLocaleWriteback,
 } from '../i18n/display-locale-writeback.ts';
-import { configureAppStorage, getAppStorage } from '../storage/app-storage.ts';
+import { createFreshLaunchSettings, type FetchFreshLaunchSettings } from '../launch/fresh-launch-settings.ts';
+import { createLaunchStore, type LaunchStore } from '../launch/launch-store.ts';
+import { isNetworkConnected } from '../network/network-status.ts';
+import { createAppRealtimeManager } from '../realtime/app-client.ts';
+import type { RealtimeClock } from '../realtime/clock.ts';
+import {
+  connectRealtimeDispatcher,
+  createRealtimeDispatcher,
+  type RealtimeDispatcher,
+} from '../realtime/dispatcher.ts';
+import type { RealtimeManager } from '../realtime/manager.ts';
+import type { RealtimeSocketFactory } from '../realtime/socket.ts';
+import type { ShellFacilities } from '../shell/shell-facilities.ts';
+import { configureAppStorage } from '../storage/app-storage.ts';
 import type { KeyValueStorage } from '../storage/key-value-storage.ts';
+import { createStoreRegistry, type StoreRegistry } from '../stores/store-registry.ts';
+import { createTelemetry, type Telemetry } from '../telemetry/track.ts';
 import { configureNaiveTimestampOffset } from '../time/server-timestamp.ts';
 import { getGroupRequestContext } from './group-request-context.ts';
 
-export interface ServicesOptions {
-  /** Key-value storage; the page's local storage by default. */
-  storage?: KeyValueStorage;
-  /** Transport; the page's fetch by default. */
-  fetchImpl?: Transport;
-}
-
-export interface Services {
+export interface CoreServicesOptions {
+  /** The one key-value storage of the page; every failure reads as absent data. */
   storage: KeyValueStorage;
-  httpClient: HttpClient;
-  authController: AuthController;
-  authErrorHandler: typeof authErrorHandler;
-}
-
-let services: Services | null = null;
-
-/** API base URL, "|", the signed-in user number (or ""): requests of another context are dropped. */
-export function currentContextKey(): string {
-  return `${resolveApiBaseUrl()}|${services?.authController.getSession()?.userNo ?? ''}`;
-}
-
-export function currentUserNo(): string | null {
-  return services?.authController.getSession()?.userNo ?? null;
-}
-
-function prepareRequest(method: HttpMethod, path: string, options: RequestOptions): RequestOptions {
-  const contextKey = currentContextKey();
-  const headers: Record<string, string> = {};
-  if (method !== 'GET') {
-    const group = getGroupRequestContext().headerFor(contextKey, path, options.body, options.query);
-    if (group) headers['X-Lurq-Group-Context'] = group;
-  }
-  if (needsAgentHeaders(path)) Object.assign(headers, AGENT_HEADERS);
-  Object.assign(headers, options.headers);
-  const callerCheck = options.isContextCurrent;
-  return {
-    ...options,
-    headers,
-    isContextCurrent: () => currentContextKey() === contextKey && (!callerCheck || callerCheck()),
-  };
+  /** Where the session record lives when not in `storage` (the shell's secure storage). */
+  sessionStorage?: KeyValueStorage | null;
+  transport: Transport;
+  shell: ShellFacilities;
+  telemetry?: Telemetry;
+  realtime?: { socketFactory?: RealtimeSocketFactory; clock?: RealtimeClock };
+  /** Where dropped realtime payloads and failing resets are reported. */
+  log?: (message: string, detail: unknown) => void;
 }
 
 /**
- * Builds the service objects once, in dependency order, before any screen renders. Later calls return the
- * existing objects; configure the build, the session storage and the environment before the first call.
+ * The services of one page, created once by the composition root (tests create their own over fakes). Nothing
+ * in here is reached through a module-level getter: whoever needs a service is handed it.
  */
-export function initServices(options: ServicesOptions = {}): Services {
-  if (services) return services;
+export interface CoreServices {
+  storage: KeyValueStorage;
+  httpClient: HttpClient;
+  /** Owns the session: logins, token refresh, sign-out. */
+  authController: AuthController;
+  /** `useAuthStore`: the screens' read-only view of the session, with the start-up restore. */
+  auth: AuthStore;
+  launch: LaunchStore;
+  /** The shared fresh launch-settings request of the current owner. */
+  fetchFreshLaunchSettings: FetchFreshLaunchSettings;
+  realtime: RealtimeManager;
+  /** Realtime events by name, with their payload schemas; fed by `realtime`. */
+  events: RealtimeDispatcher;
+  telemetry: Telemetry;
+  shell: ShellFacilities;
+  /** Every store holding one account's data; all reset when the account changes. */
+  stores: StoreRegistry;
+  currentUserNo(): string | null;
+  /** API base URL, "|", the signed-in user number (or ""): answers of another context are dropped. */
+  currentContextKey(): string;
+  /** Connects the dispatcher to the realtime manager; returns the disconnect. */
+  connectRealtimeEvents(): () => void;
+}
 
+export function createCoreServices(options: CoreServicesOptions): CoreServices {
+  const log = options.log ?? ((message: string, detail: unknown) => console.warn(message, detail));
+  const telemetry = options.telemetry ?? createTelemetry();
+  const { storage, shell } = options;
   configureNaiveTimestampOffset(isOverseas() ? 'Z' : '+08:00');
-
-  if (options.storage) configureAppStorage(options.storage);
-  const storage = getAppStorage();
+  // Page-wide device settings (environment, developer access, display language) read the same storage.
+  configureAppStorage(storage);
 
   let controller: AuthController | null = null;
+  const currentUserNo = () => controller?.getSession()?.userNo ?? null;
+  const currentContextKey = () => `${resolveApiBaseUrl()}|${currentUserNo() ?? ''}`;
+
+  const prepareRequest = (method: HttpMethod, path: string, request: RequestOptions): RequestOptions => {
+    const contextKey = currentContextKey();
+    const headers: Record<string, string> = {};
+    if (method !== 'GET') {
+      const group = getGroupRequestContext().headerFor(contextKey, path, request.body, request.query);
+      if (group) headers['X-Lurq-Group-Context'] = group;
+    }
+    if (needsAgentHeaders(path)) Object.assign(headers, AGENT_HEADERS);
+    Object.assign(headers, request.headers);
+    const callerCheck = request.isContextCurrent;
+    return {
+      ...request,
+      headers,
+      isContextCurrent: () => currentContextKey() === contextKey && (!callerCheck || callerCheck()),
+    };
+  };
+
+  const stores = createStoreRegistry(log);
+  let auth: AuthStore | null = null;
+
   const httpClient = createHttpClient({
     baseUrl: resolveApiBaseUrl,
     getContext: () => ({
       accessToken: controller?.getSession()?.accessToken ?? null,
       locale: isDisplayLocaleEnabled() ? getLocale() : null,
     }),
-    fetchImpl: options.fetchImpl ?? createFetchTransport(),
+    fetchImpl: options.transport,
     getBaseQuery,
     prepareRequest,
     refreshAuth: () => controller?.refreshSession() ?? Promise.resolve(null),
-    onAuthError: () => authErrorHandler.onUnauthorized(),
+    // A 401 that a refresh could not cure ends the session, once.
+    onAuthError: () => {
+      if (auth && auth.store.getState().status !== 'anon') void controller?.signOut();
+    },
     onResponse: (_path, data) => getGroupRequestContext().observe(currentContextKey(), currentUserNo(), data),
-    onRequestSettled: reportRequestFailure,
+    onRequestSettled: (record) => reportRequestFailure(telemetry, record),
   });
 
   configureDisplayLocaleWriteback(
@@ -99,33 +134,58 @@ export function initServices(options: ServicesOptions = {}): Services {
     }),
   );
 
-  // Inside the shell the session lives in the shell's secure storage instead of the page's storage.
-  const sessionBackend = getConfiguredSessionStorage() ?? storage;
-  controller = new AuthController(createAuthApi(httpClient), createSessionStore(sessionBackend, storage));
+  controller = new AuthController(
+    createAuthApi(httpClient),
+    createSessionStore(options.sessionStorage ?? storage, storage),
+  );
+  const authController = controller;
+  auth = createAuthStore({
+    controller: authController,
+    telemetry,
+    onAccountChange: () => stores.resetAll(),
+    log,
+  });
 
-  // Feature clients (cards, IM, uploads, reminders, workspace, onboarding, games ...) join here, on httpClient.
-  services = { storage, httpClient, authController: controller, authErrorHandler };
-  return services;
-}
+  const fetchFreshLaunchSettings = createFreshLaunchSettings({ httpClient, currentUserNo });
+  const launch = createLaunchStore({ httpClient, storage, fetchFreshLaunchSettings });
 
-/** The built services; builds them with the defaults when the app has not yet done so. */
-export function getServices(): Services {
-  return services ?? initServices();
-}
+  const realtime = createAppRealtimeManager({
+    wsBaseUrl: resolveWsUrl,
+    appVersion: getAppBuildConfig().version,
+    getAccessToken: () => authController.getSession()?.accessToken ?? null,
+    isDesktopShell: shell.isDesktopShell(),
+    isNetworkConnected,
+    track: (name, props) => void telemetry.safeTrack(name, props),
+    socketFactory: options.realtime?.socketFactory,
+    clock: options.realtime?.clock,
+  });
+  const events = createRealtimeDispatcher(log);
 
-/** Forget the built services; for tests. */
-export function resetServicesForTests(): void {
-  services = null;
-  configureDisplayLocaleWriteback(null);
+  return {
+    storage,
+    httpClient,
+    authController,
+    auth,
+    launch,
+    fetchFreshLaunchSettings,
+    realtime,
+    events,
+    telemetry,
+    shell,
+    stores,
+    currentUserNo,
+    currentContextKey,
+    connectRealtimeEvents: () => connectRealtimeDispatcher(realtime, events),
+  };
 }
 
 /** The group header value for writes to a conversation, taken now for a request made later. */
-export function captureGroupWriteContext(conversationId: string): string | null {
+export function captureGroupWriteContext(services: CoreServices, conversationId: string): string | null {
   const path = `/api/im/conversations/${encodeURIComponent(conversationId)}/`;
-  return getGroupRequestContext().headerFor(currentContextKey(), path, undefined, undefined);
+  return getGroupRequestContext().headerFor(services.currentContextKey(), path, undefined, undefined);
 }
 
 /** Hands response data that arrived outside the shared client (realtime events) to the group context. */
-export function observeGroupResources(data: unknown): void {
-  getGroupRequestContext().observe(currentContextKey(), currentUserNo(), data);
+export function observeGroupResources(services: CoreServices, data: unknown): void {
+  getGroupRequestContext().observe(services.currentContextKey(), services.currentUserNo(), data);
 }

@@ -17,3 +17,5 @@ export {
   setOverlayIcon,
 } from './facilities';
 export type { DesktopUpdate, NotificationPermission } from './facilities';
+export { createShellFacilities, shellHasSecureStorage } from './shell-facilities.ts';
+export type { ShellFacilities, UpdateRelease } from './shell-facilities.ts';

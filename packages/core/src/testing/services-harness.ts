@@ -1,12 +1,11 @@
-import { useAuthStore } from '../auth/auth-store.ts';
-import { configureSessionStorage } from '../auth/session-store.ts';
 import { resetBaseQuery } from '../http/common-query.ts';
 import { setDeviceLocale } from '../env/device-locale.ts';
 import { resetEnvironmentForTests } from '../env/environment.ts';
 import { useDisplayLocaleStore } from '../i18n/display-locale-store.ts';
-import { initServices, resetServicesForTests } from '../services/services.ts';
+import { createCoreServices } from '../services/services.ts';
 import { createKeyValueStorage, createMemoryStorage, type KeyValueStorage } from '../storage/key-value-storage.ts';
-import { setAnalyticsSink, type TrackedEvent } from '../telemetry/track.ts';
+import { createTelemetry, type TrackedEvent } from '../telemetry/track.ts';
+import { createFakeShellFacilities } from './fake-shell.ts';
 import { createFakeTransport, type FakeReply } from './fake-transport.ts';
 
 type Route = (request: {
@@ -23,16 +22,16 @@ export function setUpServices(
   initial: Record<string, string> = {},
   sessionBackend: KeyValueStorage | null = null,
 ) {
-  resetServicesForTests();
   resetEnvironmentForTests();
   resetBaseQuery();
   setDeviceLocale({ languageTag: 'en-US', timeZone: 'Europe/Berlin' });
-  useAuthStore.getState().reset();
   useDisplayLocaleStore.getState().reset();
-  configureSessionStorage(sessionBackend);
   const memory = createMemoryStorage(initial);
   const events: TrackedEvent[] = [];
-  setAnalyticsSink((event) => events.push(event));
+  const telemetry = createTelemetry({
+    sink: (name, props) => void events.push({ name, props, timestamp: Date.now() }),
+    networkSnapshot: () => ({}),
+  });
   const fake = createFakeTransport((url, req) => {
     const parsed = new URL(url);
     return route({
@@ -43,6 +42,12 @@ export function setUpServices(
       body: req.body === undefined ? undefined : JSON.parse(req.body),
     });
   });
-  const services = initServices({ storage: createKeyValueStorage(() => memory), fetchImpl: fake.transport });
+  const services = createCoreServices({
+    storage: createKeyValueStorage(() => memory),
+    sessionStorage: sessionBackend,
+    transport: fake.transport,
+    shell: createFakeShellFacilities(),
+    telemetry,
+  });
   return { services, memory, calls: fake.calls, events };
 }

@@ -1,12 +1,10 @@
-import { useAuthStore } from '../auth/auth-store.ts';
-import { configureSessionStorage } from '../auth/session-store.ts';
 import { configureAppBuild } from '../env/app-config.ts';
 import { resetEnvironmentForTests } from '../env/environment.ts';
 import { resetBaseQuery } from '../http/common-query.ts';
 import { createFetchTransport } from '../http/fetch-transport.ts';
 import { useDisplayLocaleStore } from '../i18n/display-locale-store.ts';
-import { useLaunchStore } from '../launch/launch-store.ts';
-import { initServices, resetServicesForTests, type Services } from '../services/services.ts';
+import { createCoreServices, type CoreServices } from '../services/services.ts';
+import { createFakeShellFacilities } from './fake-shell.ts';
 import { createKeyValueStorage, type createMemoryStorage } from '../storage/key-value-storage.ts';
 
 /** The backend stand-in that the integration suite started, when it did. */
@@ -36,28 +34,27 @@ export async function requestCount(key: string): Promise<number> {
 type Memory = ReturnType<typeof createMemoryStorage>;
 
 /** A page start: fresh service objects and stores over the page's surviving storage. */
-export function startPage(memory: Memory): Services {
-  resetServicesForTests();
+export function startPage(memory: Memory): CoreServices {
   resetEnvironmentForTests();
   resetBaseQuery();
-  useAuthStore.getState().reset();
   useDisplayLocaleStore.getState().reset();
-  useLaunchStore.getState().reset();
-  configureSessionStorage(null);
   const standIn = { apiBaseUrl: STAND_IN_API ?? '', wsUrl: `${STAND_IN_API}/ws` };
   configureAppBuild({ environments: { prod: standIn, dev: standIn } });
-  return initServices({ storage: createKeyValueStorage(() => memory), fetchImpl: createFetchTransport(fetch) });
+  return createCoreServices({
+    storage: createKeyValueStorage(() => memory),
+    transport: createFetchTransport(fetch),
+    shell: createFakeShellFacilities(),
+  });
 }
 
 /** Starts a page and signs in with the e-mail code that the stand-in's outbox holds. */
 export async function signInByEmail(memory: Memory, email: string) {
   const services = startPage(memory);
-  const auth = useAuthStore.getState();
-  await auth.bootstrap();
-  await auth.sendEmailOtp(` ${email.toUpperCase()} `);
+  await services.auth.bootstrap();
+  await services.authController.sendEmailOtp(` ${email.toUpperCase()} `);
   const outbox = (await control('GET', `/outbox?to=${encodeURIComponent(email)}`)) as { code: string }[];
   const code = outbox[0]?.code;
   if (!code) throw new Error(`no code for ${email}`);
-  const session = await auth.verifyEmailOtp(email, code);
+  const session = await services.authController.verifyEmailOtp(email, code);
   return { services, session };
 }

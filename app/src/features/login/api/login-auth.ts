@@ -1,4 +1,4 @@
-import { useAuthStore } from '@lurq/core';
+import type { AuthController } from '@lurq/core';
 
 /** The sign-in operations the screens need; each login resolves once the session is in place. */
 export interface LoginAuthOps {
@@ -9,11 +9,13 @@ export interface LoginAuthOps {
   googleLogin(idToken: string): Promise<unknown>;
 }
 
-/** The application's session store: a login there also resets the island view and own profile. */
-export const storeAuthOps: LoginAuthOps = {
-  sendEmailOtp: (email) => useAuthStore.getState().sendEmailOtp(email),
-  verifyEmailOtp: (email, code) => useAuthStore.getState().verifyEmailOtp(email, code),
-  sendOtp: (phoneNumber, areaCode) => useAuthStore.getState().sendOtp(phoneNumber, areaCode),
-  verifyOtp: (phoneNumber, code, areaCode) => useAuthStore.getState().verifyOtp(phoneNumber, code, areaCode),
-  googleLogin: (idToken) => useAuthStore.getState().googleLogin(idToken),
-};
+/** The session owner's operations; its session view follows each login. */
+export function controllerAuthOps(controller: AuthController): LoginAuthOps {
+  return {
+    sendEmailOtp: (email) => controller.sendEmailOtp(email),
+    verifyEmailOtp: (email, code) => controller.verifyEmailOtp(email, code),
+    sendOtp: (phoneNumber, areaCode) => controller.sendOtp(phoneNumber, areaCode),
+    verifyOtp: (phoneNumber, code, areaCode) => controller.verifyOtp(phoneNumber, code, areaCode),
+    googleLogin: (idToken) => controller.googleLogin(idToken),
+  };
+}

@@ -1,4 +1,3 @@
-import { t } from '@lurq/core';
 import { useMemo, useState } from 'react';
 import { Icon } from '../../../ui/icons/icon';
 import { PageModal } from '../../../ui/page-modal/page-modal';
@@ -7,6 +6,7 @@ import { PressableScale } from '../../../ui/primitives/pressable-scale';
 import { color } from '../../../ui/tokens/color';
 import { fontSize, weight } from '../../../ui/tokens/tokens';
 import { buildCountrySections, filterCountrySections, type CountryRow } from '../country/country-rows';
+import { useI18n } from '../../../ui/i18n/i18n';
 
 export interface CountryCodePickerModalProps {
   visible: boolean;
@@ -34,6 +34,7 @@ function dismissKeyboard(): void {
 
 export function CountryCodePickerModal(props: CountryCodePickerModalProps) {
   const { visible, locale, selectedDialCode, onSelect, onClose } = props;
+  const { t } = useI18n();
   const [search, setSearch] = useState('');
   const sections = useMemo(() => buildCountrySections(locale), [locale]);
   const shown = useMemo(() => filterCountrySections(sections, search), [sections, search]);

@@ -1,9 +1,9 @@
-import { t } from '@lurq/core';
 import { ErrorText, StepFrame } from './step-frame';
 import { useDelayedFocus } from './use-delayed-focus';
 import { Button } from '../../../ui/primitives/button';
 import { Input } from '../../../ui/primitives/input';
 import { isEmailValid } from '../rules/email-rules';
+import { useI18n } from '../../../ui/i18n/i18n';
 
 export interface EmailInputStepProps {
   email: string;
@@ -25,6 +25,7 @@ export function EmailInputStep({
   onBack,
 }: EmailInputStepProps) {
   const field = useDelayedFocus();
+  const { t } = useI18n();
   const ready = isEmailValid(email) && cooldown === 0;
   return (
     <StepFrame title={t('login.emailTitle')} onBack={onBack}>

@@ -1,6 +1,7 @@
 import { render } from '@testing-library/react';
 import { vi } from 'vitest';
 import { OverseasLoginScreen } from './overseas-login-screen';
+import { I18nProvider } from '../../../ui/i18n/i18n';
 import type { DesktopGoogle } from '../api/desktop-google';
 import type { LoginAuthOps } from '../api/login-auth';
 
@@ -33,15 +34,17 @@ export function renderLoginScreen(
   const onDone = vi.fn();
   const openLegalUrl = vi.fn();
   const view = render(
-    <OverseasLoginScreen
-      onDone={onDone}
-      openLegalUrl={openLegalUrl}
-      auth={auth}
-      desktop={desktop}
-      inDesktopShell={options.inDesktopShell ?? false}
-      overseas
-      now={() => Date.now()}
-    />,
+    <I18nProvider>
+      <OverseasLoginScreen
+        onDone={onDone}
+        openLegalUrl={openLegalUrl}
+        auth={auth}
+        desktop={desktop}
+        inDesktopShell={options.inDesktopShell ?? false}
+        overseas
+        now={() => Date.now()}
+      />
+    </I18nProvider>,
   );
   return { ...view, auth, desktop, onDone, openLegalUrl };
 }

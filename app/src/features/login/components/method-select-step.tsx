@@ -1,10 +1,10 @@
-import { t } from '@lurq/core';
 import { LoginScene } from './login-scene';
 import { ErrorText, LOGIN_COLUMN_MAX_WIDTH } from './step-frame';
 import { Button } from '../../../ui/primitives/button';
 import { PressableScale } from '../../../ui/primitives/pressable-scale';
 import { color } from '../../../ui/tokens/color';
 import { fontSize } from '../../../ui/tokens/tokens';
+import { useI18n } from '../../../ui/i18n/i18n';
 
 export type LegalPage = 'terms' | 'privacy';
 
@@ -36,6 +36,7 @@ function LegalLink({ text, onPress, disabled }: { text: string; onPress: () => v
 
 export function MethodSelectStep(props: MethodSelectStepProps) {
   const { busy, googleBusy, googleAvailable, showGoogleUnavailable, error } = props;
+  const { t } = useI18n();
   const unavailableNote = t('login.desktopGoogleUnavailable');
   const noteShown = showGoogleUnavailable && !googleAvailable;
   return (

@@ -1,4 +1,3 @@
-import { t } from '@lurq/core';
 import { useEffect, useRef } from 'react';
 import { ErrorText, StepFrame } from './step-frame';
 import { useLatest } from '../../../ui/hooks/use-latest';
@@ -8,6 +7,7 @@ import { PressableScale } from '../../../ui/primitives/pressable-scale';
 import { color } from '../../../ui/tokens/color';
 import { fontSize } from '../../../ui/tokens/tokens';
 import { OTP_LENGTH } from '../rules/otp-rules';
+import { useI18n } from '../../../ui/i18n/i18n';
 
 export interface OtpStepProps {
   /** The destination as shown: the address or the masked phone. */
@@ -25,6 +25,7 @@ export interface OtpStepProps {
 
 export function OtpStep(props: OtpStepProps) {
   const { target, otp, onChangeOtp, busy, error, rejectedOtp, cooldown, onSubmit, onResend, onBack } = props;
+  const { t } = useI18n();
   // one automatic submit per complete code; it arms again once the code gets shorter
   const armed = useRef(true);
   const submitRef = useLatest(onSubmit);

@@ -1,4 +1,4 @@
-import { isOverseas } from '@lurq/core';
+import { isOverseas, normalizeEmail } from '@lurq/core';
 import { useState } from 'react';
 import { EmailInputStep } from './email-input-step';
 import { MethodSelectStep, type LegalPage } from './method-select-step';
@@ -7,14 +7,12 @@ import { PhoneInputStep } from './phone-input-step';
 import { useLatest } from '../../../ui/hooks/use-latest';
 import { useReducedMotion } from '../../../ui/motion/use-reduced-motion';
 import { useKeyboardOverlap } from '../../../ui/navigation/use-keyboard-overlap';
-import { isDesktopShell } from '../../../ui/shell/shell-facilities';
 import { color } from '../../../ui/tokens/color';
-import { createDesktopGoogle, type DesktopGoogle } from '../api/desktop-google';
-import { storeAuthOps, type LoginAuthOps } from '../api/login-auth';
+import type { DesktopGoogle } from '../api/desktop-google';
+import type { LoginAuthOps } from '../api/login-auth';
 import { useEmailLogin } from '../hooks/use-email-login';
 import { usePhoneLogin } from '../hooks/use-phone-login';
 import { useSocialLogin } from '../hooks/use-social-login';
-import { normalizeEmail } from '../rules/email-rules';
 import { maskPhoneForDisplay } from '../rules/phone-rules';
 
 export type LoginStep = 'method' | 'email-input' | 'phone-input' | 'otp';
@@ -26,9 +24,9 @@ export interface OverseasLoginScreenProps {
   openLegalUrl(page: LegalPage): void;
   /** Opens the developer panel after a long press on the wordmark; absent when the tools are off. */
   onOpenDebug?: () => void;
-  auth?: LoginAuthOps;
-  desktop?: DesktopGoogle;
-  inDesktopShell?: boolean;
+  auth: LoginAuthOps;
+  desktop: DesktopGoogle;
+  inDesktopShell: boolean;
   overseas?: boolean;
   now?: () => number;
 }
@@ -37,16 +35,13 @@ const STEP_SLIDE_MS = 260;
 const SLIDE_KEYFRAMES =
   '@keyframes lurq-login-step-in{from{transform:translateX(24px);opacity:0}to{transform:none;opacity:1}}';
 
-const defaultDesktop = createDesktopGoogle();
-
 function dismissKeyboard(): void {
   const active = typeof document !== 'undefined' ? document.activeElement : null;
   if (active instanceof HTMLElement) active.blur();
 }
 
 export function OverseasLoginScreen(props: OverseasLoginScreenProps) {
-  const { onDone, openLegalUrl, onOpenDebug, auth = storeAuthOps, desktop = defaultDesktop, now } = props;
-  const inDesktopShell = props.inDesktopShell ?? isDesktopShell();
+  const { onDone, openLegalUrl, onOpenDebug, auth, desktop, inDesktopShell, now } = props;
   const overseas = props.overseas ?? isOverseas();
   const [step, setStep] = useState<LoginStep>('method');
   const [channel, setChannel] = useState<LoginChannel>('email');

@@ -1,4 +1,3 @@
-import { t } from '@lurq/core';
 import { useState } from 'react';
 import { CountryCodePickerModal } from './country-code-picker-modal';
 import { PhoneNumberHint } from './phone-number-hint';
@@ -10,6 +9,7 @@ import { PressableScale } from '../../../ui/primitives/pressable-scale';
 import { color } from '../../../ui/tokens/color';
 import { radius } from '../../../ui/tokens/tokens';
 import { formatPhoneForDisplay, getPhoneInputMaxLength, isPhoneNumberValid } from '../rules/phone-rules';
+import { useI18n } from '../../../ui/i18n/i18n';
 
 /** The picker of the overseas entry step always names regions in English. */
 export const PHONE_PICKER_LOCALE = 'en-US';
@@ -30,6 +30,7 @@ export function PhoneInputStep(props: PhoneInputStepProps) {
   const { phoneNumber, onChangePhoneNumber, areaCode, onChangeAreaCode, busy, error, cooldown, onContinue, onBack } =
     props;
   const [pickerOpen, setPickerOpen] = useState(false);
+  const { t } = useI18n();
   const field = useDelayedFocus();
   const ready = isPhoneNumberValid(phoneNumber, areaCode) && cooldown === 0;
   return (

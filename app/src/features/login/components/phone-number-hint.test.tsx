@@ -1,3 +1,4 @@
+import { translate } from '@lurq/core';
 import { describe, expect, it } from 'vitest';
 import { phoneNumberHintText } from './phone-number-hint';
 
@@ -14,6 +15,6 @@ describe('phone number hint', () => {
     ['a fixed length', '1234', '852', 'Numbers for +852 have 8 digits.'],
     ['a range', '1234', '44', 'Numbers for +44 have 6 to 15 digits.'],
   ])('%s', (_name, number, areaCode, hint) => {
-    expect(phoneNumberHintText(number, areaCode)).toBe(hint);
+    expect(phoneNumberHintText((key, values) => translate('en-US', key, values), number, areaCode)).toBe(hint);
   });
 });

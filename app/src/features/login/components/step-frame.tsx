@@ -1,14 +1,15 @@
-import { t } from '@lurq/core';
 import type { ReactNode } from 'react';
 import { Icon } from '../../../ui/icons/icon';
 import { PressableScale } from '../../../ui/primitives/pressable-scale';
 import { color } from '../../../ui/tokens/color';
 import { fontSize, weight } from '../../../ui/tokens/tokens';
+import { useI18n } from '../../../ui/i18n/i18n';
 
 export const LOGIN_COLUMN_MAX_WIDTH = 358;
 
 /** An entry step: back button, title and the step's column. */
 export function StepFrame({ title, onBack, children }: { title: string; onBack: () => void; children: ReactNode }) {
+  const { t } = useI18n();
   return (
     <div
       style={{ display: 'flex', flexDirection: 'column', alignItems: 'center', padding: '16px 20px', height: '100%' }}

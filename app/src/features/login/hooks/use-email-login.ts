@@ -3,7 +3,8 @@ import { useLatest } from '../../../ui/hooks/use-latest';
 import { cooldownKey } from './cooldown-key';
 import { useOtpSignIn } from './use-otp-sign-in';
 import type { LoginAuthOps } from '../api/login-auth';
-import { isEmailValid, normalizeEmail } from '../rules/email-rules';
+import { normalizeEmail } from '@lurq/core';
+import { isEmailValid } from '../rules/email-rules';
 
 export interface EmailLoginOptions {
   auth: LoginAuthOps;

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { isEmailValid, normalizeEmail } from './email-rules';
+import { normalizeEmail } from '@lurq/core';
+import { isEmailValid } from './email-rules';
 
 describe('e-mail rules', () => {
   it.each([

@@ -1,9 +1,6 @@
-const EMAIL_PATTERN = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
+import { normalizeEmail } from '@lurq/core';
 
-/** The address as the backend keys it: trimmed and in lower case. */
-export function normalizeEmail(email: string): string {
-  return email.trim().toLowerCase();
-}
+const EMAIL_PATTERN = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
 
 export function isEmailValid(email: string): boolean {
   return EMAIL_PATTERN.test(normalizeEmail(email));

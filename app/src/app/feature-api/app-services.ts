@@ -1,0 +1,79 @@
+import type { AuthView, CoreServices, CoreStores, ResettableStore } from '@lurq/core';
+import { createContext, useContext } from 'react';
+import { useStore, type StoreApi } from 'zustand';
+import type { RouteFile } from '../route-table';
+import type { LifecycleSlot } from './lifecycle-slots';
+import type {
+  CardActionHandler,
+  ChatHeaderEntry,
+  EmbeddedChatProps,
+  FeatureContext,
+  FeatureRoute,
+  FeatureStoreFactories,
+  FeatureStoresDefinition,
+  ListHeaderSlot,
+  QuickBarEntry,
+  RealtimeHandlerSpec,
+} from './feature-manifest';
+import type { ComponentType } from 'react';
+
+/** What the root built from the manifests; read through the hooks below. */
+export interface FeatureRegistry {
+  names: readonly string[];
+  routes: ReadonlyMap<RouteFile, FeatureRoute>;
+  lifecycles(slot: LifecycleSlot): readonly (() => void)[];
+  realtime: readonly RealtimeHandlerSpec[];
+  storeDefinitions: readonly FeatureStoresDefinition[];
+  analytics: ReadonlySet<string>;
+  textKeys: readonly string[];
+  listHeaderSlots(list: string): readonly ListHeaderSlot[];
+  chatHeaderEntries: readonly ChatHeaderEntry[];
+  quickBarEntries: readonly QuickBarEntry[];
+  cardAction(type: string): CardActionHandler | null;
+  splitPaneChat: ComponentType<EmbeddedChatProps> | null;
+}
+
+/** The page's one set of services, stores and features, handed to React by `AppProvider`. */
+export interface AppServices extends FeatureContext {
+  features: FeatureRegistry;
+  /** The instances of each feature's own stores, by their definition. */
+  featureStore(definition: FeatureStoresDefinition, name: string): ResettableStore;
+}
+
+export const AppServicesContext = createContext<AppServices | null>(null);
+
+export function useAppServices(): AppServices {
+  const services = useContext(AppServicesContext);
+  if (!services) throw new Error('useAppServices must be used within <AppProvider />');
+  return services;
+}
+
+export const useCore = (): CoreServices => useAppServices().core;
+
+/** A narrow read of a shared core store; re-renders when the selected value changes. */
+export function useCoreStore<K extends keyof CoreStores, T>(
+  name: K,
+  selector: (state: ReturnType<CoreStores[K]['getState']>) => T,
+): T {
+  const store = useAppServices().stores[name] as unknown as StoreApi<ReturnType<CoreStores[K]['getState']>>;
+  return useStore(store, selector);
+}
+
+/** A narrow read of the session view (`useAuthStore`). */
+export function useAuthView<T>(selector: (view: AuthView) => T): T {
+  return useStore(useAppServices().core.auth.store, selector);
+}
+
+/** The instance of one of the feature's own stores. */
+export function useFeatureStore<F extends FeatureStoreFactories, N extends keyof F & string>(
+  definition: FeatureStoresDefinition<F>,
+  name: N,
+): ReturnType<F[N]> {
+  return useAppServices().featureStore(definition, name) as ReturnType<F[N]>;
+}
+
+export const useListHeaderSlots = (list: string) => useAppServices().features.listHeaderSlots(list);
+export const useChatHeaderEntries = () => useAppServices().features.chatHeaderEntries;
+export const useQuickBarEntries = () => useAppServices().features.quickBarEntries;
+export const useCardActionHandler = (type: string) => useAppServices().features.cardAction(type);
+export const useSplitPaneChat = () => useAppServices().features.splitPaneChat;

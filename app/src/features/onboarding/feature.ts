@@ -1,0 +1,9 @@
+import { defineFeature } from '../../app/feature-api/feature-manifest';
+
+/** First profile setup: where a user without a nickname lands. */
+export const onboardingFeature = defineFeature({
+  name: 'onboarding',
+  routes: {
+    'onboarding/profile': { screen: () => import('./profile-setup-screen') },
+  },
+});

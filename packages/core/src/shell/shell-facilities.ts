@@ -1,0 +1,82 @@
+import { BridgeError, isDesktopShell } from './bridge.ts';
+import {
+  checkForUpdate,
+  downloadAndInstallUpdate,
+  getDesktopShellVersion,
+  openExternalUrl,
+  relaunch,
+  secureStorageDelete,
+  secureStorageGet,
+  secureStorageSet,
+} from './facilities.ts';
+import { AUTH_SESSION_STORAGE_KEY } from '../auth/session-store.ts';
+import type { KeyValueStorage } from '../storage/key-value-storage.ts';
+
+/** A release offered by the shell's updater facility. */
+export interface UpdateRelease {
+  version: string;
+  body?: string | null;
+  downloadAndInstall(): Promise<void>;
+}
+
+/**
+ * What the page asks of the desktop shell. Outside the shell each answer is the browser's or a no-op; the
+ * composition root creates one and every screen reaches it through the services.
+ */
+export interface ShellFacilities {
+  isDesktopShell(): boolean;
+  /** Opens the URL in the system browser (a new tab in a plain browser); never reports a failure. */
+  openExternalUrl(url: string): void;
+  getDesktopShellVersion(): Promise<string | null>;
+  checkForUpdate(): Promise<UpdateRelease | null>;
+  /** Rejects when the restart could not be asked for. */
+  relaunch(): Promise<void>;
+  /**
+   * The shell's secure storage for the session, or null where the session stays in the page's storage (a plain
+   * browser, or a shell without the facility: a store that drops every write would sign the person out at each
+   * start). Reads and writes never reject.
+   */
+  secureSessionStorage(): Promise<KeyValueStorage | null>;
+}
+
+/** Whether this shell offers secure storage at all; a failing store still counts as offered. */
+export async function shellHasSecureStorage(read = secureStorageGet): Promise<boolean> {
+  try {
+    await read(AUTH_SESSION_STORAGE_KEY);
+    return true;
+  } catch (error) {
+    return !(error instanceof BridgeError && error.code === 'command_not_found');
+  }
+}
+
+const secureStorage: KeyValueStorage = {
+  getItem: (key) => secureStorageGet(key).catch(() => null),
+  setItem: (key, value) => secureStorageSet(key, value).catch(() => undefined),
+  removeItem: (key) => secureStorageDelete(key).catch(() => undefined),
+};
+
+/** The facilities over the shell's bridge; each call answers as the browser would outside the shell. */
+export function createShellFacilities(): ShellFacilities {
+  return {
+    isDesktopShell,
+    openExternalUrl: (url) => {
+      try {
+        openExternalUrl(url);
+      } catch {
+        // opening a link never reports a failure
+      }
+    },
+    getDesktopShellVersion,
+    async checkForUpdate() {
+      const update = await checkForUpdate();
+      return update && { version: update.version, body: update.body, downloadAndInstall: downloadAndInstallUpdate };
+    },
+    async relaunch() {
+      if (!(await relaunch())) throw new Error('restart refused');
+    },
+    async secureSessionStorage() {
+      if (!isDesktopShell()) return null;
+      return (await shellHasSecureStorage()) ? secureStorage : null;
+    },
+  };
+}

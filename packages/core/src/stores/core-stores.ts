@@ -1,0 +1,22 @@
+import { createSplitPaneStore, type SplitPaneStore } from '../layout/split-pane-store.ts';
+import { createProfileStore, type ProfileStore } from '../profile/profile-store.ts';
+import type { CoreServices } from '../services/services.ts';
+
+/**
+ * The stores that several features share, created once per page over the services and registered for the
+ * account-change reset. A shared store joins with one line: its field here and `register(name, create…(services))`.
+ */
+export interface CoreStores {
+  /** `useProfileStore`: the signed-in user's own profile. */
+  profile: ProfileStore;
+  /** The conversation in the right pane of the split layout. */
+  splitPane: SplitPaneStore;
+}
+
+export function createCoreStores(services: CoreServices): CoreStores {
+  const { stores } = services;
+  return {
+    profile: stores.register('profile', createProfileStore(services)),
+    splitPane: stores.register('splitPane', createSplitPaneStore()),
+  };
+}

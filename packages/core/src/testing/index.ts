@@ -1,0 +1,3 @@
+// Test doubles for the app's tests; never imported by the app itself.
+export { createFakeTransport, makeToken, ok, type FakeReply, type RecordedCall } from './fake-transport.ts';
+export { createFakeShellFacilities } from './fake-shell.ts';
