@@ -1,7 +1,9 @@
 import {
   AnalyticsEvent,
   ensureEnvironmentReady,
+  getWebTrust,
   networkSimulation,
+  subscribeEnvironmentChange,
   startNetworkStatusTracking,
   useDebugAccessStore,
 } from '@lurq/core';
@@ -25,6 +27,7 @@ import { WindowGeometryProvider } from '../main-tabs/window-geometry';
 import { canGoBack, goBackOrHome } from '../screens/navigation';
 import { useDesktopContextMenuGuard } from '../shell/context-menu-guard';
 import { useDesktopUpdateCheck } from '../shell/use-desktop-update-check';
+import { useWebIntent } from '../web/web-intent';
 import { useAppServices } from '../feature-api/app-services';
 import { LIFECYCLE_SLOTS, type LifecycleSlot } from '../feature-api/lifecycle-slots';
 import { useLaunchSync } from '../wiring/use-launch-sync';
@@ -112,6 +115,13 @@ export function RootLayout() {
     void networkSimulation.hydrate().catch(() => undefined);
     useConsentStore.getState().hydrate();
   }, [core]);
+
+  // A pending outside link belongs to the environment it arrived in.
+  useEffect(() => {
+    const reset = () => useWebIntent.getState().resetForEnvironment({ trustedOrigins: getWebTrust() });
+    reset();
+    return subscribeEnvironmentChange(reset);
+  }, []);
 
   for (const run of cleanups) run();
 

@@ -10,6 +10,7 @@ describe('findUsedKeys', () => {
       't(\'login.title\'); tp("common.itemCount", n);',
       "translate(locale, 'a.b', {}); translatePlural(getLocale(), `c.d`, 2);",
       "<I18nText tKey=\"e.f\" /> format('x.y'); t(dynamicKey); t('plain'); setTimeout('g.h')",
+      "const TABS = textKeys('tabs.a', 'tabs.b'); defineFeature({ textKeys: ['err.c', \"err.d\"] });",
     ].join('\n');
     expect(findUsedKeys(source)).toEqual(
       expect.arrayContaining([
@@ -18,9 +19,13 @@ describe('findUsedKeys', () => {
         { key: 'a.b', plural: false },
         { key: 'c.d', plural: true },
         { key: 'e.f', plural: false },
+        { key: 'tabs.a', plural: false },
+        { key: 'tabs.b', plural: false },
+        { key: 'err.c', plural: false },
+        { key: 'err.d', plural: false },
       ]),
     );
-    expect(findUsedKeys(source)).toHaveLength(5);
+    expect(findUsedKeys(source)).toHaveLength(9);
   });
 });
 

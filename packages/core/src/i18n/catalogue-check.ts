@@ -17,13 +17,22 @@ const PATTERNS: { re: RegExp; plural: boolean }[] = [
   { re: new RegExp(String.raw`<I18nText\b[^>]*?\b\w*[kK]ey=\{?` + KEY, 'g'), plural: false },
 ];
 
-/** Literal keys passed to the lookup functions in one source text. */
+// Run-time keys declared as literal lists: the arguments of a textKeys call, or a manifest's textKeys array.
+const DECLARED_LISTS = /(?<![\w$])textKeys(?:\s*\(([^()]*)\)|\s*:\s*\[([^\]]*)\])/g;
+const LITERAL_KEY = new RegExp(KEY, 'g');
+
+/** Literal keys passed to the lookup functions, or declared as run-time keys, in one source text. */
 export function findUsedKeys(source: string): UsedKey[] {
   const found: UsedKey[] = [];
   for (const { re, plural } of PATTERNS) {
     for (const match of source.matchAll(re)) {
       const key = match[2];
       if (key) found.push({ key, plural });
+    }
+  }
+  for (const list of source.matchAll(DECLARED_LISTS)) {
+    for (const match of (list[1] ?? list[2] ?? '').matchAll(LITERAL_KEY)) {
+      if (match[2]) found.push({ key: match[2], plural: false });
     }
   }
   return found;
