@@ -19,10 +19,9 @@ struct SeedUser
 };
 
 const SeedUser k_users[] = {
-    {"100001", "Mira", "mira@lurq.test", "+1/5550100001"},
-    {"100002", "Theo", "theo@lurq.test", "+1/5550100002"},
-    {"100003", "Juno", "juno@lurq.test", "+1/5550100003"},
-    {"100004", nullptr, "kai@lurq.test", "+1/5550100004"},
+    {"100001", "Mira", "mira@lurq.test", "+1/5550100001"}, {"100002", "Theo", "theo@lurq.test", "+1/5550100002"},
+    {"100003", "Juno", "juno@lurq.test", "+1/5550100003"}, {"100004", nullptr, "kai@lurq.test", "+1/5550100004"},
+    {"100005", "Noa", "noa@lurq.test", "+1/5550100005"},
 };
 
 struct SeedSpace

@@ -2,6 +2,7 @@ import {
   desktopPresenceSchema,
   launchConfigSchema,
   launchSettingsSchema,
+  meProfileSchema,
   notificationSettingsSchema,
   reminderQuickOpenedSchema,
   spaceCardListSchema,
@@ -76,6 +77,7 @@ describe.skipIf(!STAND_IN_API)('sign-in and session against the backend stand-in
       'GET /api/me/notification-settings': notificationSettingsSchema,
       'GET /api/me/desktop-presence': desktopPresenceSchema,
       'GET /api/me/reminder-quick-opened': reminderQuickOpenedSchema,
+      'GET /api/me/profile': meProfileSchema,
     };
     for (const [route, schema] of Object.entries(schemas)) {
       const sample = samples[route];
