@@ -36,6 +36,13 @@ async function boot(): Promise<void> {
     features: FEATURES,
     appRoutes: APP_ROUTES,
   });
+  if (build.localBuild) {
+    // The end-to-end tests read what the page holds in memory; a build for distribution has no such door.
+    Object.assign(window, {
+      __LURQ_INSPECT__: () =>
+        JSON.stringify({ auth: services.core.auth.store.getState(), stores: services.core.stores.states() }),
+    });
+  }
   const container = document.getElementById('root');
   if (container) {
     createRoot(container).render(

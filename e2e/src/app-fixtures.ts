@@ -6,9 +6,11 @@ import { devserverBinary, makeDataDir, removeDataDir, startShell, type RunningSh
 import type { Session } from './webdriver.ts';
 import { waitUntil } from './webdriver.ts';
 
-/** The app build's API and socket host (its environments table names no other). */
-export const API_URL = 'http://127.0.0.1:8787';
-export const CONTROL_URL = 'http://127.0.0.1:8788';
+// The app build's API host (VITE_LURQ_API_URL of the build; 8787 by default) and the stand-in's control port.
+const API_PORT = process.env.LURQ_E2E_API_PORT ?? '8787';
+const CONTROL_PORT = process.env.LURQ_E2E_CONTROL_PORT ?? '8788';
+export const API_URL = `http://127.0.0.1:${API_PORT}`;
+export const CONTROL_URL = `http://127.0.0.1:${CONTROL_PORT}`;
 export const PAGE_ORIGIN = 'lurq-app://localhost';
 /** Where the page keeps a session outside secure storage (moved into secure storage on the next start). */
 export const SESSION_STORAGE_KEY = 'brivane.auth.session.v2';
@@ -55,7 +57,7 @@ export interface StandIn {
 }
 
 /**
- * Starts the stand-in on 8787/8788 with a fresh data folder in strict mode; fails when the ports are taken.
+ * Starts the stand-in on the app build's ports with a fresh data folder in strict mode; fails when they are taken.
  * `extraArgs` may prepare files in the data folder and answers further command-line arguments.
  */
 export async function startStandIn(extraArgs?: (dataDir: string) => Promise<string[]>): Promise<StandIn> {
@@ -64,12 +66,12 @@ export async function startStandIn(extraArgs?: (dataDir: string) => Promise<stri
     () => true,
     () => false,
   );
-  if (alreadyUp) throw new Error('something already listens on 127.0.0.1:8788; stop it (scripts/run?) first');
+  if (alreadyUp) throw new Error(`something already listens on ${CONTROL_URL}; stop it (scripts/run?) first`);
   const dataDir = await makeDataDir();
   const more = extraArgs ? await extraArgs(dataDir) : [];
   const child = spawn(
     devserverBinary,
-    ['--port', '8787', '--control-port', '8788', '--data', `${dataDir}/devserver`, '--strict', ...more],
+    ['--port', API_PORT, '--control-port', CONTROL_PORT, '--data', `${dataDir}/devserver`, '--strict', ...more],
     { stdio: ['ignore', process.env.E2E_STANDIN_LOG ? 'inherit' : 'ignore', 'inherit'] },
   );
   const stop = async () => {

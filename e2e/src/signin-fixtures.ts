@@ -19,7 +19,7 @@ export interface SignInStandIn extends StandIn {
 }
 
 /**
- * Starts the stand-in on 8787/8788 (the app build's ports) in strict mode, with its identity provider on a free
+ * Starts the stand-in on the app build's ports in strict mode, with its identity provider on a free
  * HTTPS port under a throwaway test certificate authority.
  */
 export async function startSignInStandIn(): Promise<SignInStandIn> {

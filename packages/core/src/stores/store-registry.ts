@@ -12,6 +12,8 @@ export interface StoreRegistry {
   /** Resets every store; one store's failure is logged and the others still reset. */
   resetAll(): void;
   names(): readonly string[];
+  /** Each store's current state by name (plain objects for zustand stores), for inspection in local builds. */
+  states(): Record<string, unknown>;
 }
 
 function resetOne(store: ResettableStore): void {
@@ -37,5 +39,7 @@ export function createStoreRegistry(log: (message: string, error: unknown) => vo
       }
     },
     names: () => entries.map((entry) => entry.name),
+    states: () =>
+      Object.fromEntries(entries.map(({ name, store }) => [name, 'getState' in store ? store.getState() : store])),
   };
 }
