@@ -57,6 +57,7 @@ export * from './profile/profile-store.ts';
 
 export * from './realtime/index.ts';
 export * from './network/network-status.ts';
+export * from './network/reachability-probe.ts';
 export * from './shell/index.ts';
 export * from './legal/legal-links.ts';
 export * from './media/media-url.ts';

@@ -23,7 +23,7 @@ export interface BuildEnv {
 const LOCAL_DEFAULTS = {
   apiBaseUrl: 'http://127.0.0.1:8787',
   wsUrl: 'ws://127.0.0.1:8787/ws',
-  reachabilityProbeUrl: 'http://127.0.0.1:8787/generate_204',
+  reachabilityProbeUrl: 'http://127.0.0.1:8787/probe/connectivity',
 };
 
 const isLoopback = (url: URL) => ['127.0.0.1', 'localhost', '[::1]'].includes(url.hostname);

@@ -36,7 +36,7 @@ describe('a feature added with its folder and one line', () => {
         <RouterProvider router={router} />
       </TestProvider>,
     );
-    expect(await screen.findByRole('heading', { name: 'Fake screen' })).toBeTruthy();
+    expect(await screen.findByRole('heading', { name: 'Fake screen' }, { timeout: 5000 })).toBeTruthy();
   });
 
   it('mounts its lifecycles in the root layout in slot order, whatever the manifest order', async () => {

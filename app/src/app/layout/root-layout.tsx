@@ -1,6 +1,8 @@
 import {
   AnalyticsEvent,
+  createProbingNetworkSource,
   ensureEnvironmentReady,
+  getAppBuildConfig,
   getWebTrust,
   networkSimulation,
   subscribeEnvironmentChange,
@@ -129,7 +131,7 @@ export function RootLayout() {
     if (consentStatus !== 'granted') return;
     if (!postConsentDone.current) {
       postConsentDone.current = true;
-      startNetworkStatusTracking();
+      startNetworkStatusTracking(createProbingNetworkSource({ url: getAppBuildConfig().reachabilityProbeUrl }));
     }
     // A rejected restore leaves the status "loading"; the panel offers another try or a sign-out.
     core.auth.bootstrap().then(

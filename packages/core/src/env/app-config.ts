@@ -31,7 +31,7 @@ let config: AppBuildConfig = {
   marketRegion: 'overseas',
   environments: { prod: LOCAL_STAND_IN, dev: LOCAL_STAND_IN },
   productWebOrigin: 'https://lurq.app',
-  reachabilityProbeUrl: 'http://127.0.0.1:8787/generate_204',
+  reachabilityProbeUrl: 'http://127.0.0.1:8787/probe/connectivity',
   standInOrigin: null,
 };
 
