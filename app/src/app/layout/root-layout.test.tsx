@@ -19,7 +19,7 @@ interface World {
 const card = (spaceNo: string) => ({ spaceNo, status: 'MATCHED', myPerson: { claimed: true }, partners: [] });
 const cards = (count: number) => Array.from({ length: count }, (_, i) => card(`s${i}`));
 
-function backend(world: World) {
+function backend(world: World & { launchSettings?: object }) {
   const storage: Record<string, string> =
     world.islands === null
       ? {}
@@ -34,6 +34,8 @@ function backend(world: World) {
   const route = ({ path }: TestRequest): FakeReply => {
     if (path === '/api/me/profile') return ok({ userNo: 'u1', nickname: world.nickname ?? null });
     if (path === '/api/spaces') return ok(cards(world.islands ?? 0));
+    if (path === '/api/launch') return ok({ settings: world.launchSettings ?? {}, popup: null });
+    if (path === '/api/launch/settings') return ok(world.launchSettings ?? {});
     return ok(null);
   };
   return { storage, route };
@@ -41,7 +43,7 @@ function backend(world: World) {
 
 const screens = createRouteScreens(createFeatureRegistry(FEATURES, APP_ROUTES).routes);
 
-async function boot(path: string, world: World, insideShell = false) {
+async function boot(path: string, world: World & { launchSettings?: object }, insideShell = false) {
   // The split screens load up front so the router draws them without suspending.
   await Promise.all((['(main)/_layout', '+not-found', 'web'] as const).map((file) => screens.preload(file)));
   const composition = createTestComposition({
@@ -132,6 +134,18 @@ describe('Escape to go back in the desktop shell', () => {
     await act(() => router.navigate('/settings/about'));
     fireEvent.keyDown(document, { key: 'Escape' });
     await waitFor(() => expect(here(router)).toBe('/'));
+  });
+
+  it('does nothing under the AI consent, which only its buttons close', async () => {
+    const world = { islands: 2, nickname: 'Mia', launchSettings: { aiConsentConfig: { enabled: true } } };
+    const { router } = await boot('/', world, true);
+    await screen.findByRole('tab', { name: 'Messages' });
+    await act(() => router.navigate('/settings/about'));
+    expect(await screen.findByRole('dialog', { name: 'About AI Chat' }, { timeout: 5000 })).toBeTruthy();
+    fireEvent.keyDown(document, { key: 'Escape' });
+    // a back navigation would have settled well within this time (see the test above)
+    await act(() => new Promise((resolve) => setTimeout(resolve, 300)));
+    expect(here(router)).toBe('/settings/about');
   });
 
   it('leaves the sign-in screen alone', async () => {
