@@ -106,7 +106,8 @@ describe('one-time codes', () => {
 describe('Google through the system browser', () => {
   it('signs in through the stand-in provider and the loopback redirect', async () => {
     await clickButton(session(), GOOGLE);
-    expect(await settledPath(session(), '/', 30_000)).toBe('/');
+    // The provider's account is new to the stand-in: without a nickname it lands on the first profile setup.
+    expect(await settledPath(session(), '/onboarding/profile', 30_000)).toBe('/onboarding/profile');
     expect(await requestCount('POST /api/auth/google-login')).toBe(1);
   });
 
@@ -129,7 +130,7 @@ describe('Google through the system browser', () => {
 
     // A sign-in still pending would turn this one away as busy.
     await clickButton(session(), GOOGLE);
-    expect(await settledPath(session(), '/', 30_000)).toBe('/');
+    expect(await settledPath(session(), '/onboarding/profile', 30_000)).toBe('/onboarding/profile');
     expect(await requestCount('POST /api/auth/google-login')).toBe(1);
   });
 });
