@@ -61,3 +61,7 @@ export * from './network/reachability-probe.ts';
 export * from './shell/index.ts';
 export * from './legal/legal-links.ts';
 export * from './media/media-url.ts';
+
+export * from './emoji/reaction-options.ts';
+export * from './emoji/inline-emoji.ts';
+export * from './emoji/reaction-catalog-store.ts';
