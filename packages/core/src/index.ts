@@ -65,3 +65,11 @@ export * from './media/media-url.ts';
 export * from './emoji/reaction-options.ts';
 export * from './emoji/inline-emoji.ts';
 export * from './emoji/reaction-catalog-store.ts';
+
+export * from './rich-text/normalize-url.ts';
+export * from './rich-text/find-links.ts';
+export * from './rich-text/mentions.ts';
+export * from './rich-text/rich-spans.ts';
+export * from './rich-text/trusted-host.ts';
+export * from './rich-text/link-opener.ts';
+export * from './rich-text/link-preview.ts';
