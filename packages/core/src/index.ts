@@ -77,3 +77,8 @@ export * from './rich-text/markdown/markdown-nodes.ts';
 export * from './rich-text/markdown/parse-markdown.ts';
 export * from './rich-text/markdown/table-layout.ts';
 export * from './rich-text/markdown/text-bar-chart.ts';
+
+export * from './reactions/recent-reactions.ts';
+export * from './reactions/recent-reactions-store.ts';
+export * from './reactions/message-reactions.ts';
+export * from './reactions/reaction-changer.ts';
