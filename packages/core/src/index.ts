@@ -82,3 +82,7 @@ export * from './reactions/recent-reactions.ts';
 export * from './reactions/recent-reactions-store.ts';
 export * from './reactions/message-reactions.ts';
 export * from './reactions/reaction-changer.ts';
+
+export * from './message-actions/recall-window.ts';
+export * from './message-actions/message-actions.ts';
+export * from './message-actions/menu-position.ts';
