@@ -86,3 +86,7 @@ export * from './reactions/reaction-changer.ts';
 export * from './message-actions/recall-window.ts';
 export * from './message-actions/message-actions.ts';
 export * from './message-actions/menu-position.ts';
+
+export * from './share-capture/share-entry.ts';
+export * from './share-capture/share-cards.ts';
+export * from './share-capture/share-capture.ts';
