@@ -219,7 +219,7 @@ function entryBody(row: ShareCaptureRow, message: ImMessage, options: ShareCaptu
   if (shared?.type === 'share.dock_recruitment') {
     return {
       kind: 'READ_ONLY_CARD',
-      title: t(shared.mode === 'LEGACY' ? 'contentShare.dockPost' : 'contentShare.dock'),
+      title: shared.mode === 'LEGACY' ? t('contentShare.dockPost') : t('contentShare.dock'),
     };
   }
   if (row.card) {
