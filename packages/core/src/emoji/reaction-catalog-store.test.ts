@@ -1,6 +1,10 @@
 import { describe, expect, it, vi } from 'vitest';
 import { createKeyValueStorage, createMemoryStorage } from '../storage/key-value-storage.ts';
-import { createReactionCatalogStore, REACTION_CATALOG_STORAGE_BASE } from './reaction-catalog-store.ts';
+import {
+  createReactionCatalogStore,
+  REACTION_CATALOG_STORAGE_BASE,
+  selectInlineEmojiCatalog,
+} from './reaction-catalog-store.ts';
 
 const smile = { id: 'smile', renderType: 'image', label: 'Smile', assetUrl: 'https://cdn.test/smile.png' };
 const heart = { id: 'heart', renderType: 'unicode', label: 'Heart', emoji: '❤️' };
@@ -36,7 +40,7 @@ describe('reaction catalogue store', () => {
     const t = setup({ cached: { catalog: { enabled: true, types: [smile] }, knownTypes: [smile, wave] } });
     let answer!: (value: unknown) => void;
     t.fetchCatalog.mockReturnValue(new Promise((resolve) => (answer = resolve)));
-    const loading = t.store.getState().ensure();
+    const loading = t.store.getState().ensureReactionCatalog();
     await vi.waitFor(() => expect(t.fetchCatalog).toHaveBeenCalledTimes(1));
     expect(t.ids()).toEqual(['smile']);
     expect(t.known()).toEqual(['smile', 'wave']);
@@ -46,6 +50,7 @@ describe('reaction catalogue store', () => {
     expect(t.ids()).toEqual(['smile', 'heart']);
     // the retired wave stays known so old tokens still draw
     expect(t.known()).toEqual(['smile', 'heart', 'wave']);
+    expect(selectInlineEmojiCatalog(t.store.getState()).lookup('WAVE')?.uri).toBe('https://cdn.test/wave.png');
     const stored = JSON.parse(t.memory.getItem(`${REACTION_CATALOG_STORAGE_BASE}prod`) ?? '{}');
     expect(stored.knownTypes.map((o: { id: string }) => o.id)).toEqual(['smile', 'heart', 'wave']);
   });
@@ -53,17 +58,17 @@ describe('reaction catalogue store', () => {
   it('keeps the cached catalogue on a server failure and asks again only after 30 s', async () => {
     const t = setup({ cached: { catalog: { enabled: true, types: [smile] }, knownTypes: [smile] } });
     t.fetchCatalog.mockRejectedValue(new Error('HTTP 500'));
-    await t.store.getState().ensure();
+    await t.store.getState().ensureReactionCatalog();
     expect(t.ids()).toEqual(['smile']);
 
     t.advance(29_999);
-    await t.store.getState().ensure();
-    await t.store.getState().refresh();
+    await t.store.getState().ensureReactionCatalog();
+    await t.store.getState().refreshReactionCatalog();
     expect(t.fetchCatalog).toHaveBeenCalledTimes(1);
 
     t.advance(1);
     t.fetchCatalog.mockResolvedValue({ enabled: true, types: [heart] });
-    await t.store.getState().ensure();
+    await t.store.getState().ensureReactionCatalog();
     expect(t.fetchCatalog).toHaveBeenCalledTimes(2);
     expect(t.ids()).toEqual(['heart']);
   });
@@ -71,10 +76,10 @@ describe('reaction catalogue store', () => {
   it('asks the server once per environment unless refreshed, and shares concurrent loads', async () => {
     const t = setup();
     t.fetchCatalog.mockResolvedValue({ enabled: true, types: [smile] });
-    await Promise.all([t.store.getState().ensure(), t.store.getState().ensure()]);
-    await t.store.getState().ensure();
+    await Promise.all([t.store.getState().ensureReactionCatalog(), t.store.getState().ensureReactionCatalog()]);
+    await t.store.getState().ensureReactionCatalog();
     expect(t.fetchCatalog).toHaveBeenCalledTimes(1);
-    await t.store.getState().refresh();
+    await t.store.getState().refreshReactionCatalog();
     expect(t.fetchCatalog).toHaveBeenCalledTimes(2);
   });
 
@@ -84,16 +89,16 @@ describe('reaction catalogue store', () => {
   ])('rejects a catalogue with %s and keeps the previous state', async (_name, types) => {
     const t = setup();
     t.fetchCatalog.mockResolvedValueOnce({ enabled: true, types: [wave] });
-    await t.store.getState().ensure();
+    await t.store.getState().ensureReactionCatalog();
     t.fetchCatalog.mockResolvedValueOnce({ enabled: true, types });
-    await t.store.getState().refresh();
+    await t.store.getState().refreshReactionCatalog();
     expect(t.ids()).toEqual(['wave']);
   });
 
   it('offers no reactions from a disabled catalogue but keeps its pictures known', async () => {
     const t = setup();
     t.fetchCatalog.mockResolvedValue({ enabled: false, types: [smile] });
-    await t.store.getState().ensure();
+    await t.store.getState().ensureReactionCatalog();
     expect(t.ids()).toEqual([]);
     expect(t.known()).toEqual(['smile']);
   });
@@ -110,7 +115,7 @@ describe('reaction catalogue store', () => {
         { ...heart, id: 'blank', label: 'Blank', emoji: '  ' },
       ],
     });
-    await t.store.getState().ensure();
+    await t.store.getState().ensureReactionCatalog();
     expect(t.ids()).toEqual(['smile']);
   });
 
@@ -118,11 +123,11 @@ describe('reaction catalogue store', () => {
     const t = setup();
     let answer!: (value: unknown) => void;
     t.fetchCatalog.mockReturnValueOnce(new Promise((resolve) => (answer = resolve)));
-    const loading = t.store.getState().ensure();
+    const loading = t.store.getState().ensureReactionCatalog();
     await vi.waitFor(() => expect(t.fetchCatalog).toHaveBeenCalledTimes(1));
     t.switchEnvironment('dev');
     t.fetchCatalog.mockResolvedValueOnce({ enabled: true, types: [heart] });
-    await t.store.getState().ensure();
+    await t.store.getState().ensureReactionCatalog();
     answer({ enabled: true, types: [smile] });
     await loading;
     expect(t.store.getState().environment).toBe('dev');
@@ -132,9 +137,9 @@ describe('reaction catalogue store', () => {
   it('loads for alert texts only when one holds a token', async () => {
     const t = setup();
     t.fetchCatalog.mockResolvedValue({ enabled: true, types: [smile] });
-    await t.store.getState().ensureForTexts(['hello', 'a [link](x)']);
+    await t.store.getState().ensureReactionCatalogForTexts(['hello', 'a [link](x)']);
     expect(t.fetchCatalog).not.toHaveBeenCalled();
-    await t.store.getState().ensureForTexts(['hello', 'nice [smile]']);
+    await t.store.getState().ensureReactionCatalogForTexts(['hello', 'nice [smile]']);
     expect(t.fetchCatalog).toHaveBeenCalledTimes(1);
   });
 });

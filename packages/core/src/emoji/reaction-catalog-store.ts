@@ -2,7 +2,7 @@ import { z } from 'zod';
 import { createStore, type StoreApi } from 'zustand/vanilla';
 import type { KeyValueStorage } from '../storage/key-value-storage.ts';
 import { readStoredJson } from '../storage/key-value-storage.ts';
-import { mayHoldInlineEmoji } from './inline-emoji.ts';
+import { createInlineEmojiCatalog, mayHoldInlineEmoji, type InlineEmojiCatalog } from './inline-emoji.ts';
 import {
   mergeKnownTypes,
   parseReactionOption,
@@ -34,11 +34,11 @@ export interface ReactionCatalogState {
   remoteTried: boolean;
   retryAfter: number;
   /** Loads once per environment: the cached copy first, then the server unless asked already. */
-  ensure(): Promise<void>;
+  ensureReactionCatalog(): Promise<void>;
   /** Asks the server again (screen focus, app foreground), still no sooner than the retry time. */
-  refresh(): Promise<void>;
+  refreshReactionCatalog(): Promise<void>;
   /** Loads only when one of the texts holds something shaped like a token. */
-  ensureForTexts(texts: readonly string[]): Promise<void>;
+  ensureReactionCatalogForTexts(texts: readonly string[]): Promise<void>;
   reset(): void;
 }
 
@@ -132,9 +132,9 @@ export function createReactionCatalogStore(deps: ReactionCatalogDeps): ReactionC
 
     return {
       ...initial,
-      ensure: () => load(false),
-      refresh: () => load(true),
-      ensureForTexts: (texts) => (texts.some(mayHoldInlineEmoji) ? load(false) : Promise.resolve()),
+      ensureReactionCatalog: () => load(false),
+      refreshReactionCatalog: () => load(true),
+      ensureReactionCatalogForTexts: (texts) => (texts.some(mayHoldInlineEmoji) ? load(false) : Promise.resolve()),
       reset() {
         generation += 1;
         inflight = null;
@@ -142,4 +142,16 @@ export function createReactionCatalogStore(deps: ReactionCatalogDeps): ReactionC
       },
     };
   });
+}
+
+const catalogs = new WeakMap<readonly ReactionOption[], InlineEmojiCatalog>();
+
+/** The inline emoji pictures of every known type (old tokens keep drawing); one catalogue per state. */
+export function selectInlineEmojiCatalog(state: Pick<ReactionCatalogState, 'knownTypes'>): InlineEmojiCatalog {
+  let catalog = catalogs.get(state.knownTypes);
+  if (!catalog) {
+    catalog = createInlineEmojiCatalog(state.knownTypes);
+    catalogs.set(state.knownTypes, catalog);
+  }
+  return catalog;
 }
