@@ -25,6 +25,10 @@ function routePages(): Plugin {
   };
 }
 
+// The Markdown parser and the link matcher only set up tables at load; marking them free of side effects keeps them
+// out of the first load and in the chunks of the screens that draw message text.
+const PURE_PACKAGES = /[\\/]node_modules[\\/](markdown-it|linkify-it|mdurl|uc\.micro|punycode\.js|entities)[\\/]/;
+
 export default defineConfig(({ command, mode }) => {
   // A build for distribution without https/wss hosts stops here, before anything is written.
   if (command === 'build') readBuildSettings(loadEnv(mode, import.meta.dirname, 'VITE_'));
@@ -39,6 +43,7 @@ export default defineConfig(({ command, mode }) => {
       chunkSizeWarningLimit: 1536,
       // The generated art stays in files of its own rather than inflating the script as data URLs.
       assetsInlineLimit: (file: string) => (file.includes('/assets/art/') ? false : undefined),
+      rollupOptions: { treeshake: { moduleSideEffects: (id: string) => !PURE_PACKAGES.test(id) } },
     },
   };
 });

@@ -20,8 +20,10 @@ export interface MessageLink {
 
 export type TextSegment = { kind: 'text'; text: string } | ({ kind: 'link' } & MessageLink);
 
-// Built once: the matcher is stateless between calls and costly to compile.
-const matcher = new LinkifyIt({ fuzzyLink: true, fuzzyEmail: false });
+let matcher: LinkifyIt | null = null;
+
+// Built on first use and kept: compiling the matcher is costly, and it holds no state between calls.
+const linkMatcher = () => (matcher ??= new LinkifyIt({ fuzzyLink: true, fuzzyEmail: false }));
 
 const NON_ASCII_PREFIX = /^[^\p{ASCII}]+/u;
 
@@ -34,7 +36,7 @@ export function truncateLinkText(text: string): string {
 /** Links in a message text, in order; matches that are not http(s) (ftp, mail, scripts) are no links. */
 export function findMessageLinks(text: string): MessageLink[] {
   const links: MessageLink[] = [];
-  for (const match of matcher.match(text) ?? []) {
+  for (const match of linkMatcher().match(text) ?? []) {
     let start = match.index;
     let raw = match.raw;
     if (match.schema === '') {

@@ -1,16 +1,22 @@
-import MarkdownIt from 'markdown-it';
-import type { Token } from 'markdown-it';
+import createMarkdownIt, { type MarkdownIt, type Token } from 'markdown-it';
 import { splitInlineEmoji, type InlineEmojiCatalog } from '../../emoji/inline-emoji.ts';
 import { splitTextSegments } from '../find-links.ts';
 import { normalizeUrl } from '../normalize-url.ts';
 import type { MdBlock, MdInline, MdTable, MdTableAlign } from './markdown-nodes.ts';
 import { parseTextBarChart } from './text-bar-chart.ts';
 
-// Raw HTML off: tags in the text stay text. Bare addresses are found by our own link finder (same rules as plain
-// messages), so the parser's linkify stays off.
-const md = new MarkdownIt('default', { html: false, linkify: false, typographer: true });
-md.disable('smartquotes');
-md.validateLink = (url) => normalizeUrl(url) !== null;
+let parser: MarkdownIt | null = null;
+
+// Built on first use so the parser stays out of bundles that never draw Markdown. Raw HTML off: tags in the text
+// stay text. Bare addresses are found by our own link finder (same rules as plain messages), so linkify stays off.
+function markdownParser(): MarkdownIt {
+  if (!parser) {
+    parser = new createMarkdownIt('default', { html: false, linkify: false, typographer: true });
+    parser.disable('smartquotes');
+    parser.validateLink = (url) => normalizeUrl(url) !== null;
+  }
+  return parser;
+}
 
 type InlineSink = MdInline[];
 
@@ -182,7 +188,7 @@ function readBlocks(cursor: Cursor, catalog: InlineEmojiCatalog, until: string |
 
 /** Parses an AI message's Markdown into the safe node tree its view draws. */
 export function parseMarkdownMessage(text: string, catalog: InlineEmojiCatalog): MdBlock[] {
-  const tokens = md.parse(text, {});
+  const tokens = markdownParser().parse(text, {});
   return readBlocks({ tokens, at: 0 }, catalog, null);
 }
 
