@@ -24,6 +24,7 @@ async function boot(): Promise<void> {
     productWebOrigin: build.productWebOrigin,
     reachabilityProbeUrl: build.reachabilityProbeUrl,
     standInOrigin: build.localBuild ? new URL(build.apiBaseUrl).origin : null,
+    trustedHostSuffixes: build.trustedHostSuffixes,
   });
   const shell = createShellFacilities();
   // Inside the shell the session lives in its secure storage; that must be known before the services exist.

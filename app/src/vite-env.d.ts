@@ -7,4 +7,5 @@ interface ImportMetaEnv {
   readonly VITE_LURQ_WEB_ORIGIN?: string;
   readonly VITE_LURQ_BUILD_NUMBER?: string;
   readonly VITE_LURQ_LOCAL_BUILD?: string;
+  readonly VITE_LURQ_TRUSTED_HOST_SUFFIXES?: string;
 }

@@ -72,6 +72,7 @@ export * from './rich-text/mentions.ts';
 export * from './rich-text/rich-spans.ts';
 export * from './rich-text/trusted-host.ts';
 export * from './rich-text/link-opener.ts';
+export * from './rich-text/rich-text-api.ts';
 export * from './rich-text/link-preview.ts';
 export * from './rich-text/markdown/markdown-nodes.ts';
 export * from './rich-text/markdown/parse-markdown.ts';

@@ -8,6 +8,8 @@ export interface BuildSettings {
   buildNumber: string;
   /** A build for local use (scripts/run, tests, benchmarks): the loopback stand-in is allowed. */
   localBuild: boolean;
+  /** Our own domains, whose message links open without a link check; none unless the build names them. */
+  trustedHostSuffixes: string[];
 }
 
 export interface BuildEnv {
@@ -17,6 +19,8 @@ export interface BuildEnv {
   VITE_LURQ_WEB_ORIGIN?: string;
   VITE_LURQ_BUILD_NUMBER?: string;
   VITE_LURQ_LOCAL_BUILD?: string;
+  /** Comma-separated host suffixes, e.g. "lurq.app,lurq.com". */
+  VITE_LURQ_TRUSTED_HOST_SUFFIXES?: string;
 }
 
 // What a local build talks to unless told otherwise: the stand-in that scripts/run starts.
@@ -77,5 +81,9 @@ export function readBuildSettings(env: BuildEnv): BuildSettings {
     ),
     buildNumber: env.VITE_LURQ_BUILD_NUMBER || '10110110',
     localBuild,
+    trustedHostSuffixes: (env.VITE_LURQ_TRUSTED_HOST_SUFFIXES ?? '')
+      .split(',')
+      .map((suffix) => suffix.trim().toLowerCase())
+      .filter((suffix) => suffix !== ''),
   };
 }

@@ -21,6 +21,8 @@ export interface AppBuildConfig {
   reachabilityProbeUrl: string;
   /** In a build for local use only: the loopback stand-in's origin, whose media URLs are allowed. */
   standInOrigin: string | null;
+  /** Our own domains: message links to them (and their subdomains) open without the server's link check. */
+  trustedHostSuffixes: readonly string[];
 }
 
 const LOCAL_STAND_IN: EnvironmentEntry = { apiBaseUrl: 'http://127.0.0.1:8787', wsUrl: 'ws://127.0.0.1:8787/ws' };
@@ -33,6 +35,7 @@ let config: AppBuildConfig = {
   productWebOrigin: 'https://lurq.app',
   reachabilityProbeUrl: 'http://127.0.0.1:8787/probe/connectivity',
   standInOrigin: null,
+  trustedHostSuffixes: [],
 };
 
 /** Call once at boot, before the service objects are built. */

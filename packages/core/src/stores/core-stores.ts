@@ -1,5 +1,9 @@
+import { createReactionCatalogStore, type ReactionCatalogStore } from '../emoji/reaction-catalog-store.ts';
+import { getCurrentEnvironment } from '../env/environment.ts';
 import { createSplitPaneStore, type SplitPaneStore } from '../layout/split-pane-store.ts';
+import { isAllowedMediaUrl } from '../media/media-url.ts';
 import { createProfileStore, type ProfileStore } from '../profile/profile-store.ts';
+import { callReactionTypes } from '../rich-text/rich-text-api.ts';
 import type { CoreServices } from '../services/services.ts';
 
 /**
@@ -11,6 +15,8 @@ export interface CoreStores {
   profile: ProfileStore;
   /** The conversation in the right pane of the split layout. */
   splitPane: SplitPaneStore;
+  /** The reaction types, which are also the inline emoji pictures of message texts and alerts. */
+  reactionCatalog: ReactionCatalogStore;
 }
 
 export function createCoreStores(services: CoreServices): CoreStores {
@@ -18,5 +24,14 @@ export function createCoreStores(services: CoreServices): CoreStores {
   return {
     profile: stores.register('profile', createProfileStore(services)),
     splitPane: stores.register('splitPane', createSplitPaneStore()),
+    reactionCatalog: stores.register(
+      'reactionCatalog',
+      createReactionCatalogStore({
+        storage: services.storage,
+        fetchCatalog: () => callReactionTypes(services.httpClient),
+        getEnvironment: getCurrentEnvironment,
+        isAllowedMediaUrl: (url) => isAllowedMediaUrl(url),
+      }),
+    ),
   };
 }
