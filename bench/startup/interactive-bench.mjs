@@ -24,7 +24,10 @@ for (let i = 2; i < process.argv.length; i += 2) {
 }
 
 const TARGET_RATIO = 1.3;
-const CONTROL = 'http://127.0.0.1:8788';
+// The stand-in on the ports the app build points at (VITE_LURQ_API_URL; 8787 by default).
+const API_PORT = process.env.LURQ_STANDIN_PORT ?? '8787';
+const CONTROL_PORT = process.env.LURQ_STANDIN_CONTROL_PORT ?? '8788';
+const CONTROL = `http://127.0.0.1:${CONTROL_PORT}`;
 const MARK = 'app_interactive_ready';
 const SESSION_KEY = 'brivane.auth.session.v2';
 
@@ -154,11 +157,15 @@ function measureFloor(dir) {
 const work = mkdtempSync(path.join(tmpdir(), 'lurq-interactive-'));
 const devserver = spawn(
   options.devserver,
-  ['--port', '8787', '--control-port', '8788', '--data', path.join(work, 'devserver'), '--quiet'],
+  ['--port', API_PORT, '--control-port', CONTROL_PORT, '--data', path.join(work, 'devserver'), '--quiet'],
   { stdio: 'ignore' },
 );
 try {
-  await waitFor(async () => (await fetch(`${CONTROL}/routes`)).ok, 'the stand-in on 8787/8788', 15_000);
+  await waitFor(
+    async () => (await fetch(`${CONTROL}/routes`)).ok,
+    `the stand-in on ${API_PORT}/${CONTROL_PORT}`,
+    15_000,
+  );
   const answer = await fetch(`${CONTROL}/session`, {
     method: 'POST',
     headers: { 'content-type': 'application/json' },

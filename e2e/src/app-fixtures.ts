@@ -7,8 +7,8 @@ import type { Session } from './webdriver.ts';
 import { waitUntil } from './webdriver.ts';
 
 // The app build's API host (VITE_LURQ_API_URL of the build; 8787 by default) and the stand-in's control port.
-const API_PORT = process.env.LURQ_E2E_API_PORT ?? '8787';
-const CONTROL_PORT = process.env.LURQ_E2E_CONTROL_PORT ?? '8788';
+const API_PORT = process.env.LURQ_STANDIN_PORT ?? '8787';
+const CONTROL_PORT = process.env.LURQ_STANDIN_CONTROL_PORT ?? '8788';
 export const API_URL = `http://127.0.0.1:${API_PORT}`;
 export const CONTROL_URL = `http://127.0.0.1:${CONTROL_PORT}`;
 export const PAGE_ORIGIN = 'lurq-app://localhost';
