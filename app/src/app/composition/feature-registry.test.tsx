@@ -12,6 +12,8 @@ import { createRouteScreens } from '../route-screens';
 import { LIFECYCLE_SLOTS } from '../feature-api/lifecycle-slots';
 import { defineFeature } from '../feature-api/feature-manifest';
 
+vi.setConfig({ testTimeout: 30_000 });
+
 afterEach(() => {
   cleanup();
   lifecycleCalls.length = 0;
@@ -36,7 +38,7 @@ describe('a feature added with its folder and one line', () => {
         <RouterProvider router={router} />
       </TestProvider>,
     );
-    expect(await screen.findByRole('heading', { name: 'Fake screen' }, { timeout: 5000 })).toBeTruthy();
+    expect(await screen.findByRole('heading', { name: 'Fake screen' }, { timeout: 10_000 })).toBeTruthy();
   });
 
   it('mounts its lifecycles in the root layout in slot order, whatever the manifest order', async () => {

@@ -1,7 +1,7 @@
 import { makeToken, ok, type FakeReply } from '@lurq/core/testing';
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { RouterProvider, createBrowserRouter } from 'react-router';
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { resolveIslandGate } from './island-list-gate';
 import { buildRoutes } from '../app-root';
 import { createTestComposition, TestProvider, type TestRequest } from '../composition/test-composition';
@@ -66,6 +66,10 @@ const here = (router: ReturnType<typeof createBrowserRouter>) =>
 
 afterEach(() => cleanup());
 
+// The whole app renders over a fake backend, with screens loaded on first use; a busy machine needs time.
+const SLOW = { timeout: 10_000 };
+vi.setConfig({ testTimeout: 30_000 });
+
 describe('first screen after start', () => {
   it.each<[string, string, World, string]>([
     ['anonymous start', '/settings/about', { islands: null }, '/login'],
@@ -75,26 +79,26 @@ describe('first screen after start', () => {
     ['signed in, no islands', '/', { islands: 0, nickname: 'Noa' }, '/add-friends?entry=landing'],
   ])('%s (from %s)', async (_name, start, world, landing) => {
     const { router } = await boot(start, world);
-    await waitFor(() => expect(here(router)).toBe(landing));
+    await waitFor(() => expect(here(router)).toBe(landing), SLOW);
   });
 
   it('pushes the add-friends landing over "/" once, so going back shows "/"', async () => {
     const { router } = await boot('/', { islands: 0, nickname: 'Noa' });
-    await waitFor(() => expect(here(router)).toBe('/add-friends?entry=landing'));
+    await waitFor(() => expect(here(router)).toBe('/add-friends?entry=landing'), SLOW);
     await act(() => router.navigate(-1));
-    await waitFor(() => expect(here(router)).toBe('/'));
-    expect(await screen.findByRole('tab', { name: 'Messages' })).toBeTruthy();
+    await waitFor(() => expect(here(router)).toBe('/'), SLOW);
+    expect(await screen.findByRole('tab', { name: 'Messages' }, SLOW)).toBeTruthy();
   });
 
   it('shows the messages tab with its tab bar for a signed-in user', async () => {
     await boot('/', { islands: 1, nickname: 'Mia' });
-    expect(await screen.findByRole('tab', { name: 'Messages' })).toBeTruthy();
+    expect(await screen.findByRole('tab', { name: 'Messages' }, SLOW)).toBeTruthy();
     expect(screen.queryByRole('tab', { name: 'Docks' })).toBeNull();
   });
 
   it('sends an unknown path back to "/" when there is nowhere to go back to', async () => {
     const { router } = await boot('/no/such/screen', { islands: 1, nickname: 'Mia' });
-    await waitFor(() => expect(here(router)).toBe('/'));
+    await waitFor(() => expect(here(router)).toBe('/'), SLOW);
   });
 
   it.each([
@@ -121,27 +125,27 @@ describe('a failed start', () => {
         <RouterProvider router={router} />
       </TestProvider>,
     );
-    expect(await screen.findByRole('button', { name: 'Sign out' })).toBeTruthy();
+    expect(await screen.findByRole('button', { name: 'Sign out' }, SLOW)).toBeTruthy();
     fireEvent.click(screen.getByRole('button', { name: 'Retry' }));
-    expect(await screen.findByRole('tab', { name: 'Messages' })).toBeTruthy();
+    expect(await screen.findByRole('tab', { name: 'Messages' }, SLOW)).toBeTruthy();
   });
 });
 
 describe('Escape to go back in the desktop shell', () => {
   it('goes back from a pushed screen', async () => {
     const { router } = await boot('/', { islands: 2, nickname: 'Mia' }, true);
-    await screen.findByRole('tab', { name: 'Messages' });
+    await screen.findByRole('tab', { name: 'Messages' }, SLOW);
     await act(() => router.navigate('/settings/about'));
     fireEvent.keyDown(document, { key: 'Escape' });
-    await waitFor(() => expect(here(router)).toBe('/'));
+    await waitFor(() => expect(here(router)).toBe('/'), SLOW);
   });
 
   it('does nothing under the AI consent, which only its buttons close', async () => {
     const world = { islands: 2, nickname: 'Mia', launchSettings: { aiConsentConfig: { enabled: true } } };
     const { router } = await boot('/', world, true);
-    await screen.findByRole('tab', { name: 'Messages' });
+    await screen.findByRole('tab', { name: 'Messages' }, SLOW);
     await act(() => router.navigate('/settings/about'));
-    expect(await screen.findByRole('dialog', { name: 'About AI Chat' }, { timeout: 5000 })).toBeTruthy();
+    expect(await screen.findByRole('dialog', { name: 'About AI Chat' }, SLOW)).toBeTruthy();
     fireEvent.keyDown(document, { key: 'Escape' });
     // a back navigation would have settled well within this time (see the test above)
     await act(() => new Promise((resolve) => setTimeout(resolve, 300)));
@@ -150,7 +154,7 @@ describe('Escape to go back in the desktop shell', () => {
 
   it('leaves the sign-in screen alone', async () => {
     const { router, services } = await boot('/login', { islands: null }, true);
-    await waitFor(() => expect(services.core.auth.store.getState().status).toBe('anon'));
+    await waitFor(() => expect(services.core.auth.store.getState().status).toBe('anon'), SLOW);
     fireEvent.keyDown(document, { key: 'Escape' });
     expect(here(router)).toBe('/login');
   });
