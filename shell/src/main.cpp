@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "framework/embedded_assets.hpp"
+#include "lib/app_context.hpp"
 #include "lib/run.hpp"
 #include "platform/curl_http_client.hpp"
 #include "platform/gio_notifier.hpp"
@@ -21,7 +22,8 @@ int main(int argc, char** argv)
     auto runtime = lurq::platform::make_gtk_runtime();
     inputs.runtime = runtime.get();
     inputs.facilities.url_launcher = std::make_shared<lurq::platform::GioUrlLauncher>();
-    inputs.facilities.notifier = std::make_shared<lurq::platform::GioNotifier>("Lurq");
+    inputs.facilities.notifier =
+        std::make_shared<lurq::platform::GioNotifier>(lurq::lib::app_identifier, lurq::lib::app_identifier);
     inputs.facilities.http = std::make_shared<lurq::platform::CurlHttpClient>();
     inputs.facilities.attention = std::make_shared<lurq::platform::GtkAttentionRequester>();
     inputs.facilities.secret_backend = lurq::platform::make_secret_backend;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -47,6 +48,23 @@ class App
     {
         auto found = m_states.find(std::type_index(typeid(T)));
         return found == m_states.end() ? nullptr : static_cast<T*>(found->second.get());
+    }
+
+    /// Registers a managed state while the application runs (the setup hook's states). Errors:
+    /// "duplicate_state" when a state of type T exists.
+    template <class T, class... Args>
+    util::result<T*> manage(Args&&... args)
+    {
+        const std::type_index key(typeid(T));
+        if (m_states.contains(key))
+        {
+            return util::make_error("duplicate_state",
+                                    std::string("managed state registered twice: ") + typeid(T).name());
+        }
+        auto state = std::make_shared<T>(std::forward<Args>(args)...);
+        T* raw = state.get();
+        m_states.emplace(key, std::move(state));
+        return raw;
     }
 
     /// Queues work on the main thread. Safe from any thread.

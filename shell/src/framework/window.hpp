@@ -32,7 +32,7 @@ struct WindowConfig
     bool resizable = true;
     bool decorations = true;
     bool focus = true;
-    bool skip_taskbar = false;
+    bool skip_taskbar = false; // no taskbar button and no place in pagers
     bool always_on_top = false;
     bool transparent = false;
     bool shadow = true;
@@ -71,6 +71,14 @@ class Window
     virtual util::result<void> hide() = 0;
     virtual util::result<void> unminimize() = 0;
     virtual util::result<void> set_focus() = 0;
+    virtual util::result<void> iconify() = 0;
+    /// Sets the size of the content area in logical pixels.
+    virtual util::result<void> resize(int width, int height) = 0;
+    /// Moves the window's top-left corner to (x, y) logical pixels of the screen.
+    virtual util::result<void> move(int x, int y) = 0;
+    /// Shows a copy of `icon` as this window's icon; an empty image restores the default window icon.
+    /// Errors: "invalid_argument" for a size that does not match the pixels.
+    virtual util::result<void> set_icon(const RgbaImage& icon) = 0;
     virtual bool is_visible() const = 0;
     virtual WebView& web_view() = 0;
 };

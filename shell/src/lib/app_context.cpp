@@ -21,7 +21,7 @@ util::result<framework::AppContext> build_app_context(const framework::AssetTabl
     framework::AppContext context;
     context.product_name = "Lurq";
     context.version = "1.11.1";
-    context.identifier = "com.mareltrove.overseas.lurq.desktop";
+    context.identifier = app_identifier;
     context.windows.push_back(std::move(main));
     context.bundle_icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
                             "icons/icon.ico"};

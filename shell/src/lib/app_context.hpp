@@ -6,6 +6,9 @@
 namespace lurq::lib
 {
 
+/// The application identifier: the sender of notifications and the name of the installed .desktop file.
+inline constexpr const char* app_identifier = "com.mareltrove.overseas.lurq.desktop";
+
 /// The product's fixed context around the linked-in asset table. Fails only by exhausting memory, which
 /// surfaces as std::bad_alloc.
 util::result<framework::AppContext> build_app_context(const framework::AssetTable* assets);

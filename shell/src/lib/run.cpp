@@ -22,8 +22,6 @@ namespace lurq::lib
 namespace
 {
 
-constexpr const char* app_identifier = "com.mareltrove.overseas.lurq.desktop";
-
 int fail(std::string_view what, const util::Error& error)
 {
     std::string line = std::string(what) + ": " + error.code + ": " + error.message;

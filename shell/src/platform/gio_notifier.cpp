@@ -1,5 +1,7 @@
 #include "platform/gio_notifier.hpp"
 
+#include <algorithm>
+
 #include <gio/gio.h>
 
 namespace lurq::platform
@@ -13,7 +15,10 @@ constexpr int call_timeout_ms = 2000;
 
 } // namespace
 
-GioNotifier::GioNotifier(std::string app_name) : m_app_name(std::move(app_name)) {}
+GioNotifier::GioNotifier(std::string app_name, std::string desktop_entry)
+    : m_app_name(std::move(app_name)), m_desktop_entry(std::move(desktop_entry))
+{
+}
 
 GioNotifier::~GioNotifier()
 {
@@ -44,6 +49,16 @@ bool GioNotifier::connect()
     return true;
 }
 
+bool GioNotifier::is_ours(std::uint32_t id) const
+{
+    return std::find(m_sent.begin(), m_sent.end(), id) != m_sent.end();
+}
+
+void GioNotifier::forget(std::uint32_t id)
+{
+    m_sent.erase(std::remove(m_sent.begin(), m_sent.end(), id), m_sent.end());
+}
+
 void GioNotifier::on_signal(GDBusConnection*, const char*, const char*, const char*, const char* signal,
                             GVariant* parameters, void* self)
 {
@@ -53,9 +68,9 @@ void GioNotifier::on_signal(GDBusConnection*, const char*, const char*, const ch
         guint32 id = 0;
         const gchar* action = nullptr;
         g_variant_get(parameters, "(u&s)", &id, &action);
-        if (notifier->m_sent.contains(id) && g_strcmp0(action, "default") == 0 && notifier->m_on_activated)
+        if (notifier->is_ours(id) && g_strcmp0(action, "default") == 0 && notifier->m_events.activated)
         {
-            notifier->m_on_activated(id);
+            notifier->m_events.activated(id);
         }
     }
     else if (g_strcmp0(signal, "NotificationClosed") == 0 && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)")))
@@ -63,7 +78,14 @@ void GioNotifier::on_signal(GDBusConnection*, const char*, const char*, const ch
         guint32 id = 0;
         guint32 reason = 0;
         g_variant_get(parameters, "(uu)", &id, &reason);
-        notifier->m_sent.erase(id);
+        if (notifier->is_ours(id))
+        {
+            notifier->forget(id);
+            if (notifier->m_events.closed)
+            {
+                notifier->m_events.closed(id);
+            }
+        }
     }
 }
 
@@ -84,7 +106,7 @@ bool GioNotifier::available()
     return true;
 }
 
-util::result<std::uint32_t> GioNotifier::notify(const framework::plugins::Notification& notification)
+util::result<std::uint32_t> GioNotifier::send(const framework::plugins::Notification& notification)
 {
     if (!connect())
     {
@@ -96,16 +118,17 @@ util::result<std::uint32_t> GioNotifier::notify(const framework::plugins::Notifi
     g_variant_builder_add(&actions, "s", "Open");
     GVariantBuilder hints;
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(m_desktop_entry.c_str()));
     // Servers with body markup would read "<b>" in a message as formatting; the text must arrive as written.
-    gchar* body = supports_body_markup() ? g_markup_escape_text(notification.body.c_str(), -1)
-                                         : g_strdup(notification.body.c_str());
+    const std::string body =
+        supports_body_markup() ? framework::plugins::escape_notification_markup(notification.body) : notification.body;
     GError* error = nullptr;
+    // Expiry -1: the server's own default.
     GVariant* reply =
         g_dbus_connection_call_sync(m_bus, service, path, service, "Notify",
                                     g_variant_new("(susssasa{sv}i)", m_app_name.c_str(), 0u, "",
-                                                  notification.title.c_str(), body, &actions, &hints, -1),
+                                                  notification.title.c_str(), body.c_str(), &actions, &hints, -1),
                                     G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, &error);
-    g_free(body);
     if (reply == nullptr)
     {
         const bool missing = error != nullptr && g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN);
@@ -116,7 +139,11 @@ util::result<std::uint32_t> GioNotifier::notify(const framework::plugins::Notifi
     guint32 id = 0;
     g_variant_get(reply, "(u)", &id);
     g_variant_unref(reply);
-    m_sent.insert(id);
+    m_sent.push_back(id);
+    if (m_sent.size() > max_tracked)
+    {
+        m_sent.pop_front();
+    }
     return std::uint32_t{id};
 }
 
@@ -145,16 +172,6 @@ bool GioNotifier::supports_body_markup()
     g_variant_unref(reply);
     m_body_markup = markup;
     return markup;
-}
-
-util::result<void> GioNotifier::send(const framework::plugins::Notification& notification)
-{
-    auto sent = notify(notification);
-    if (!sent)
-    {
-        return sent.error();
-    }
-    return util::success();
 }
 
 } // namespace lurq::platform

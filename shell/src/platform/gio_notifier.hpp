@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <deque>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "framework/plugins/notifications_plugin.hpp"
@@ -18,34 +17,34 @@ namespace lurq::platform
 class GioNotifier : public framework::plugins::Notifier
 {
   public:
-    /// Runs on the main thread when the user clicks one of our notifications (the "default" action).
-    using ActivationHandler = std::function<void(std::uint32_t id)>;
+    /// The ids of this many recent notifications are remembered to match the service's signals to ours.
+    static constexpr std::size_t max_tracked = 256;
 
-    explicit GioNotifier(std::string app_name);
+    /// `app_name` names the sender; `desktop_entry` is the installed .desktop file's name without ".desktop".
+    GioNotifier(std::string app_name, std::string desktop_entry);
     ~GioNotifier() override;
     GioNotifier(const GioNotifier&) = delete;
     GioNotifier& operator=(const GioNotifier&) = delete;
 
     bool available() override;
-    util::result<void> send(const framework::plugins::Notification& notification) override;
-
-    /// Sends and answers the service's id. Errors: "unavailable" (no bus or no service), "notify_failed".
-    util::result<std::uint32_t> notify(const framework::plugins::Notification& notification);
-
-    void set_activation_handler(ActivationHandler handler) { m_on_activated = std::move(handler); }
+    util::result<std::uint32_t> send(const framework::plugins::Notification& notification) override;
+    void set_events(framework::plugins::NotificationEvents events) override { m_events = std::move(events); }
 
   private:
     bool connect();
     bool supports_body_markup();
+    bool is_ours(std::uint32_t id) const;
+    void forget(std::uint32_t id);
     static void on_signal(GDBusConnection*, const char*, const char*, const char*, const char* signal,
                           GVariant* parameters, void* self);
 
     std::string m_app_name;
+    std::string m_desktop_entry;
     GDBusConnection* m_bus = nullptr;
     unsigned int m_subscription = 0;
-    std::set<std::uint32_t> m_sent;
+    std::deque<std::uint32_t> m_sent;
     std::optional<bool> m_body_markup;
-    ActivationHandler m_on_activated;
+    framework::plugins::NotificationEvents m_events;
 };
 
 } // namespace lurq::platform

@@ -17,25 +17,4 @@ util::result<void> GioUrlLauncher::open_url(const std::string& url)
     return util::success();
 }
 
-util::result<void> GioUrlLauncher::open_notification_settings()
-{
-    gchar* program = g_find_program_in_path("gnome-control-center");
-    if (program == nullptr)
-    {
-        return util::success();
-    }
-    const gchar* argv[] = {program, "notifications", nullptr};
-    GError* error = nullptr;
-    const bool spawned =
-        g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error);
-    g_free(program);
-    if (!spawned)
-    {
-        std::string message = error != nullptr ? error->message : "spawn failed";
-        g_clear_error(&error);
-        return util::make_error("open_failed", message);
-    }
-    return util::success();
-}
-
 } // namespace lurq::platform

@@ -11,7 +11,6 @@ class GioUrlLauncher : public framework::plugins::UrlLauncher
   public:
     util::result<void> open_url(const std::string& url) override;
     /// GNOME's notification panel when gnome-control-center is installed; elsewhere nothing.
-    util::result<void> open_notification_settings() override;
 };
 
 } // namespace lurq::platform

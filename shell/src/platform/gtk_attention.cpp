@@ -4,6 +4,18 @@
 
 namespace lurq::platform
 {
+namespace
+{
+
+constexpr const char* clears_on_focus_key = "lurq-urgency-clears-on-focus";
+
+gboolean clear_urgency(GtkWidget* widget, GdkEvent*, gpointer)
+{
+    gtk_window_set_urgency_hint(GTK_WINDOW(widget), FALSE);
+    return FALSE;
+}
+
+} // namespace
 
 util::result<void> GtkAttentionRequester::request_user_attention(const std::string& window_label)
 {
@@ -23,10 +35,17 @@ util::result<void> GtkAttentionRequester::request_user_attention(const std::stri
     {
         return util::make_error("window_not_found", "no window " + window_label);
     }
-    if (!gtk_window_is_active(found))
+    if (gtk_window_is_active(found))
     {
-        gtk_window_set_urgency_hint(found, TRUE);
+        return util::success();
     }
+    // Window managers differ in whether they drop the hint themselves; the focus always does.
+    if (g_object_get_data(G_OBJECT(found), clears_on_focus_key) == nullptr)
+    {
+        g_object_set_data(G_OBJECT(found), clears_on_focus_key, GINT_TO_POINTER(1));
+        g_signal_connect(found, "focus-in-event", G_CALLBACK(clear_urgency), nullptr);
+    }
+    gtk_window_set_urgency_hint(found, TRUE);
     return util::success();
 }
 

@@ -5,8 +5,8 @@
 namespace lurq::platform
 {
 
-/// Sets the urgency hint on the toplevel whose widget name is the window label; the window manager clears it
-/// when the window gets the focus. Main thread only.
+/// Sets the urgency hint on the toplevel whose widget name is the window label unless it has the focus; the
+/// hint is cleared when the window gets the focus. Main thread only.
 class GtkAttentionRequester : public framework::plugins::AttentionRequester
 {
   public:

@@ -51,6 +51,8 @@ class GtkRuntime final : public framework::Runtime
 
     util::result<void> start(const framework::RuntimeOptions& options) override
     {
+        // The tray icon speaks the X11 system-tray protocol; on a Wayland session this runs through XWayland.
+        gdk_set_allowed_backends("x11");
         if (!gtk_init_check(nullptr, nullptr))
         {
             return util::make_error("no_display", "cannot open a display");

@@ -82,6 +82,70 @@ class GtkWindowImpl final : public framework::Window
         return util::success();
     }
 
+    util::result<void> iconify() override
+    {
+        if (m_window == nullptr)
+        {
+            return gone();
+        }
+        gtk_window_iconify(GTK_WINDOW(m_window));
+        return util::success();
+    }
+
+    util::result<void> resize(int width, int height) override
+    {
+        if (m_window == nullptr)
+        {
+            return gone();
+        }
+        if (width <= 0 || height <= 0)
+        {
+            return util::make_error("invalid_argument", "a window needs a positive size");
+        }
+        // A window that the user cannot resize takes the size its content asks for.
+        if (!gtk_window_get_resizable(GTK_WINDOW(m_window)))
+        {
+            gtk_widget_set_size_request(GTK_WIDGET(m_web_view.native()), width, height);
+        }
+        gtk_window_resize(GTK_WINDOW(m_window), width, height);
+        return util::success();
+    }
+
+    util::result<void> move(int x, int y) override
+    {
+        if (m_window == nullptr)
+        {
+            return gone();
+        }
+        gtk_window_move(GTK_WINDOW(m_window), x, y);
+        return util::success();
+    }
+
+    util::result<void> set_icon(const framework::RgbaImage& icon) override
+    {
+        if (m_window == nullptr)
+        {
+            return gone();
+        }
+        if (icon.rgba.empty())
+        {
+            gtk_window_set_icon(GTK_WINDOW(m_window), nullptr);
+            return util::success();
+        }
+        const auto expected = static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height) * 4;
+        if (icon.width <= 0 || icon.height <= 0 || icon.rgba.size() != expected)
+        {
+            return util::make_error("invalid_argument", "icon size does not match its pixels");
+        }
+        GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
+        GdkPixbuf* pixbuf =
+            gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4);
+        gtk_window_set_icon(GTK_WINDOW(m_window), pixbuf);
+        g_object_unref(pixbuf);
+        g_bytes_unref(bytes);
+        return util::success();
+    }
+
     bool is_visible() const override { return m_window != nullptr && gtk_widget_get_visible(m_window); }
 
     framework::WebView& web_view() override { return m_web_view; }
@@ -151,12 +215,14 @@ void apply_window_config(GtkWindow* window, const framework::WindowConfig& confi
     gtk_window_set_resizable(window, config.resizable);
     gtk_window_set_decorated(window, config.decorations);
     gtk_window_set_skip_taskbar_hint(window, config.skip_taskbar);
+    gtk_window_set_skip_pager_hint(window, config.skip_taskbar);
     gtk_window_set_keep_above(window, config.always_on_top);
     gtk_window_set_focus_on_map(window, config.focus);
-    gtk_window_set_accept_focus(window, TRUE);
-    if (config.transparent)
+    gtk_window_set_accept_focus(window, config.focus);
+    GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
+    // Without a compositor an alpha visual shows black where the page is clear.
+    if (config.transparent && gdk_screen_is_composited(screen))
     {
-        GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
         if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen))
         {
             gtk_widget_set_visual(GTK_WIDGET(window), visual);
@@ -190,6 +256,10 @@ util::result<std::unique_ptr<framework::Window>> make_gtk_window(WebKitWebContex
         webkit_web_view_set_background_color(view, &clear);
     }
     attach_navigation_policies(view, setup, config.label);
+    if (!config.resizable)
+    {
+        gtk_widget_set_size_request(GTK_WIDGET(view), config.width, config.height);
+    }
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
 
     auto impl = std::make_unique<GtkWindowImpl>(window, view, config.label, std::move(sink));

@@ -20,9 +20,9 @@ void FakeWebView::evaluate_script(std::string, framework::ScriptResultCallback d
     done(std::string("null"));
 }
 
-util::result<void> FakeWindow::record(const char* what)
+util::result<void> FakeWindow::record(const std::string& what)
 {
-    m_journal->add(std::string(what) + " " + m_label);
+    m_journal->add(what + " " + m_label);
     if (failing || destroyed)
     {
         return util::make_error("window_gone", "fake failure");
@@ -63,6 +63,48 @@ util::result<void> FakeWindow::unminimize()
 util::result<void> FakeWindow::set_focus()
 {
     return record("focus");
+}
+
+util::result<void> FakeWindow::iconify()
+{
+    auto done = record("iconify");
+    if (done)
+    {
+        minimized = true;
+    }
+    return done;
+}
+
+util::result<void> FakeWindow::resize(int w, int h)
+{
+    auto done = record("resize " + std::to_string(w) + "x" + std::to_string(h));
+    if (done)
+    {
+        width = w;
+        height = h;
+    }
+    return done;
+}
+
+util::result<void> FakeWindow::move(int to_x, int to_y)
+{
+    auto done = record("move " + std::to_string(to_x) + "," + std::to_string(to_y));
+    if (done)
+    {
+        x = to_x;
+        y = to_y;
+    }
+    return done;
+}
+
+util::result<void> FakeWindow::set_icon(const framework::RgbaImage& icon)
+{
+    auto done = record(icon.rgba.empty() ? "default icon" : "icon");
+    if (done)
+    {
+        icon_rgba = std::string(icon.rgba);
+    }
+    return done;
 }
 
 bool FakeWindow::request_close()

@@ -58,6 +58,10 @@ class FakeWindow final : public framework::Window
     util::result<void> hide() override;
     util::result<void> unminimize() override;
     util::result<void> set_focus() override;
+    util::result<void> iconify() override;
+    util::result<void> resize(int width, int height) override;
+    util::result<void> move(int x, int y) override;
+    util::result<void> set_icon(const framework::RgbaImage& icon) override;
     bool is_visible() const override { return m_visible; }
     framework::WebView& web_view() override { return m_web_view; }
 
@@ -66,12 +70,17 @@ class FakeWindow final : public framework::Window
 
     bool failing = false;
     bool minimized = false;
+    int width = 0;
+    int height = 0;
+    int x = 0;
+    int y = 0;
+    std::string icon_rgba; // empty: the default icon
     bool destroyed = false;
     framework::WebViewSetup setup;
     FakeWebView m_web_view;
 
   private:
-    util::result<void> record(const char* what);
+    util::result<void> record(const std::string& what);
 
     std::string m_label;
     bool m_visible;

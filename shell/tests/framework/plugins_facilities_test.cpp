@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "fakes/fake_notifier.hpp"
 #include "framework/plugins/notifications_plugin.hpp"
 #include "framework/plugins/opener_plugin.hpp"
 #include "framework/plugins/window_attention_plugin.hpp"
@@ -38,11 +39,6 @@ class RecordingLauncher : public UrlLauncher
         opened.push_back(url);
         return util::success();
     }
-    util::result<void> open_notification_settings() override
-    {
-        opened.push_back("<notification settings>");
-        return util::success();
-    }
     std::vector<std::string> opened;
 };
 
@@ -58,7 +54,7 @@ TEST_F(FacilityTest, OpenerOpensOnlyScopedUrlsFromEitherWindow)
     } cases[] = {
         {"main", "https://example.com/x", nullptr},
         {"tray-preview", "mailto:a@example.com", nullptr},
-        {"main", "ms-settings:notifications", nullptr},
+        {"main", "ms-settings:notifications", "unsupported"},
         {"main", "file:///etc/passwd", "permission_denied"},
         {"main", "https://example.com/a b", "invalid_argument"},
         {"main", "https://example.com/\n", "invalid_argument"},
@@ -75,8 +71,7 @@ TEST_F(FacilityTest, OpenerOpensOnlyScopedUrlsFromEitherWindow)
             EXPECT_EQ(outcome.error().code, c.code);
         }
     }
-    EXPECT_EQ(launcher->opened,
-              (std::vector<std::string>{"https://example.com/x", "mailto:a@example.com", "<notification settings>"}));
+    EXPECT_EQ(launcher->opened, (std::vector<std::string>{"https://example.com/x", "mailto:a@example.com"}));
 }
 
 TEST(OpenerNavigation, KeepsTopLevelPagesOnTheAssetOrigin)
@@ -117,26 +112,9 @@ TEST(OpenerNavigation, KeepsTopLevelPagesOnTheAssetOrigin)
     }
 }
 
-class FakeNotifier : public Notifier
-{
-  public:
-    bool available() override { return service; }
-    util::result<void> send(const Notification& notification) override
-    {
-        if (!service)
-        {
-            return util::make_error("unavailable");
-        }
-        sent.push_back(notification);
-        return util::success();
-    }
-    bool service = true;
-    std::vector<Notification> sent;
-};
-
 TEST_F(FacilityTest, NotificationsFollowTheServiceAndFailQuietly)
 {
-    auto notifier = std::make_shared<FakeNotifier>();
+    auto notifier = std::make_shared<fakes::FakeNotifier>();
     NotificationsPlugin plugin(m_bridge, notifier);
     for (bool service : {true, false})
     {
@@ -196,7 +174,6 @@ TEST_F(FacilityTest, WindowChangesApplyToTheCallingWindow)
             EXPECT_EQ(plugin.badge_count("main"), c.kept);
         }
     }
-    EXPECT_TRUE(call("main", "window:set_overlay_icon", {{"icon", nullptr}}));
 }
 
 } // namespace

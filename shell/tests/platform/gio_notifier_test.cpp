@@ -66,9 +66,9 @@ TEST(GioNotifier, SendsToTheSessionServiceAndHearsClicks)
     ASSERT_NE(bus, nullptr);
     ASSERT_FALSE(name_has_owner(bus, "org.freedesktop.Notifications")) << "another notification server runs here";
 
-    GioNotifier notifier("Lurq");
+    GioNotifier notifier("com.example.lurq", "com.example.lurq");
     EXPECT_FALSE(notifier.available());
-    auto refused = notifier.notify({"Lurq", "no service"});
+    auto refused = notifier.send({"Lurq", "no service"});
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().code, "unavailable");
 
@@ -83,7 +83,9 @@ TEST(GioNotifier, SendsToTheSessionServiceAndHearsClicks)
 
     EXPECT_TRUE(notifier.available());
     std::vector<std::uint32_t> activated;
-    notifier.set_activation_handler([&](std::uint32_t id) { activated.push_back(id); });
+    std::vector<std::uint32_t> closed;
+    notifier.set_events(
+        {[&](std::uint32_t id) { activated.push_back(id); }, [&](std::uint32_t id) { closed.push_back(id); }});
     // The server announces body markup, so markup characters must arrive escaped.
     const struct
     {
@@ -92,13 +94,14 @@ TEST(GioNotifier, SendsToTheSessionServiceAndHearsClicks)
         const char* received_body;
     } cases[] = {
         {"Lurq", "Anna: hello", "Anna: hello"},
-        {"Ünïcode ✓", "line\nbreak \u2028 <b>tag</b> & co", "line\nbreak \u2028 &lt;b&gt;tag&lt;/b&gt; &amp; co"},
+        {"Ünïcode ✓", "line\nbreak \u2028 <b>tag</b> & co \"q\" 'a'",
+         "line\nbreak \u2028 &lt;b&gt;tag&lt;/b&gt; &amp; co \"q\" 'a'"},
         {"", "", ""},
     };
     std::vector<std::uint32_t> ids;
     for (const auto& c : cases)
     {
-        auto id = notifier.notify({c.title, c.body});
+        auto id = notifier.send({c.title, c.body});
         ASSERT_TRUE(id) << id.error().message;
         ids.push_back(*id);
     }
@@ -106,7 +109,9 @@ TEST(GioNotifier, SendsToTheSessionServiceAndHearsClicks)
     ASSERT_EQ(lines.size(), std::size(cases));
     for (std::size_t i = 0; i < lines.size(); ++i)
     {
-        EXPECT_EQ(lines[i]["app_name"], "Lurq");
+        EXPECT_EQ(lines[i]["app_name"], "com.example.lurq");
+        EXPECT_EQ(lines[i]["desktop_entry"], "com.example.lurq");
+        EXPECT_EQ(lines[i]["timeout"], -1);
         EXPECT_EQ(lines[i]["summary"], cases[i].title);
         EXPECT_EQ(lines[i]["body"], cases[i].received_body);
         EXPECT_EQ(lines[i]["actions"], nlohmann::json::array({"default", "Open"}));
@@ -125,6 +130,24 @@ TEST(GioNotifier, SendsToTheSessionServiceAndHearsClicks)
     // Let the two ignored signals arrive too before judging.
     g_dbus_connection_flush_sync(bus, nullptr, nullptr);
     iterate_until([] { return g_main_context_pending(nullptr) == FALSE; });
+    EXPECT_EQ(activated, std::vector<std::uint32_t>{ids[1]});
+
+    // Closings are reported for our ids only, and a closed notification's click is no longer ours.
+    auto call_server = [&](const char* interface, const char* method, GVariant* args)
+    {
+        GVariant* reply =
+            g_dbus_connection_call_sync(bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                                        interface, method, args, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+        ASSERT_NE(reply, nullptr);
+        g_variant_unref(reply);
+    };
+    call_server("org.freedesktop.Notifications", "CloseNotification", g_variant_new("(u)", 999u));
+    call_server("org.freedesktop.Notifications", "CloseNotification", g_variant_new("(u)", ids[0]));
+    EXPECT_TRUE(iterate_until([&] { return !closed.empty(); }));
+    call_server("org.lurq.Test", "InvokeAction", g_variant_new("(us)", ids[0], "default"));
+    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    iterate_until([] { return g_main_context_pending(nullptr) == FALSE; });
+    EXPECT_EQ(closed, std::vector<std::uint32_t>{ids[0]});
     EXPECT_EQ(activated, std::vector<std::uint32_t>{ids[1]});
 
     kill(server, SIGTERM);

@@ -62,7 +62,7 @@ const Row rows[] = {
     {"both", "process:exit", R"({"code":0})", nullptr, "permission_denied"},
     {"both", "process:restart", R"({})", "null", nullptr},
     {"both", "opener:open_url", R"({"url":"file:///etc/passwd"})", nullptr, "permission_denied"},
-    {"both", "opener:open_url", R"({"url":"ms-settings:notifications"})", "null", nullptr},
+    {"both", "opener:open_url", R"({"url":"ms-settings:notifications"})", nullptr, "unsupported"},
     {"both", "opener:open_url", R"({"url":"https://example.com/"})", "null", nullptr},
     {"main", "secure_storage:set", R"({"name":"session","value":"v"})", "null", nullptr},
     {"main", "secure_storage:get", R"({"name":"session"})", R"("v")", nullptr},
@@ -126,11 +126,6 @@ class RecordingLauncher : public framework::plugins::UrlLauncher
         {
             on_open(url);
         }
-        return util::success();
-    }
-    util::result<void> open_notification_settings() override
-    {
-        opened.push_back("ms-settings:notifications");
         return util::success();
     }
     std::vector<std::string> opened;
@@ -298,7 +293,7 @@ TEST(WkBridge, PagesInBothWindowsReachCommandsAndFacilitiesWithinTheirGrants)
     EXPECT_EQ(final_href.rfind("lurq-app://localhost/", 0), 0u) << final_href;
     std::sort(restarts.begin(), restarts.end());
     EXPECT_EQ(restarts, (std::vector<std::string>{"main", "tray-preview"}));
-    EXPECT_NE(std::find(launcher->opened.begin(), launcher->opened.end(), "ms-settings:notifications"),
+    EXPECT_EQ(std::find(launcher->opened.begin(), launcher->opened.end(), "ms-settings:notifications"),
               launcher->opened.end());
 }
 

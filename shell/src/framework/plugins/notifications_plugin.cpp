@@ -6,6 +6,30 @@
 namespace lurq::framework::plugins
 {
 
+std::string escape_notification_markup(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+    {
+        switch (c)
+        {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
 NotificationsPlugin::NotificationsPlugin(std::shared_ptr<Bridge> bridge, std::shared_ptr<Notifier> notifier)
     : m_notifier(std::move(notifier))
 {
@@ -37,7 +61,7 @@ NotificationsPlugin::NotificationsPlugin(std::shared_ptr<Bridge> bridge, std::sh
                               }
                               auto notifier = weak.lock();
                               auto sent = notifier ? notifier->send(Notification{*title, body->value_or("")})
-                                                   : util::result<void>(util::make_error("unavailable"));
+                                                   : util::result<std::uint32_t>(util::make_error("unavailable"));
                               if (!sent)
                               {
                                   app_log()->info("notification not shown: {}", sent.error().code);

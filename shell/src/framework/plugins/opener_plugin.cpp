@@ -107,13 +107,17 @@ OpenerPlugin::OpenerPlugin(std::shared_ptr<Bridge> bridge, std::shared_ptr<UrlLa
             {
                 return reply(util::make_error("invalid_argument", "url has control characters or is too long"));
             }
+            if (*url == notification_settings_url)
+            {
+                app_log()->info("no notification settings to open on this desktop");
+                return reply(util::make_error("unsupported", "this desktop has no notification settings address"));
+            }
             auto launcher = weak.lock();
             if (!launcher)
             {
                 return reply(util::make_error("unavailable"));
             }
-            auto opened =
-                *url == notification_settings_url ? launcher->open_notification_settings() : launcher->open_url(*url);
+            auto opened = launcher->open_url(*url);
             if (!opened)
             {
                 return reply(opened.error());

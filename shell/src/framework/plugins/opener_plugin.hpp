@@ -19,8 +19,6 @@ class UrlLauncher
     virtual ~UrlLauncher() = default;
     /// Errors: "open_failed" with the system's message.
     virtual util::result<void> open_url(const std::string& url) = 0;
-    /// Opens the desktop's notification settings where there are any; otherwise does nothing and succeeds.
-    virtual util::result<void> open_notification_settings() = 0;
 };
 
 /// Schemes handed to the system instead of loaded in a shell web view.
@@ -45,7 +43,8 @@ NavigationOutcome decide_navigation(const NavigationRequest& request, std::strin
 std::string link_interception_script();
 
 /// The URL opener facility: the operation "opener:open_url" {url}, link interception on every page, and
-/// the navigation policy above.
+/// the navigation policy above. The other system's notification-settings address has no target here: it is
+/// answered "unsupported" and logged.
 class OpenerPlugin : public Plugin
 {
   public:

@@ -29,7 +29,9 @@ class Server(dbus.service.Object):
         self.next_id += 1
         with open(self.record_path, 'a', encoding='utf-8') as record:
             record.write(json.dumps({'id': notification_id, 'app_name': str(app_name), 'summary': str(summary),
-                                     'body': str(body), 'actions': [str(a) for a in actions]}) + '\n')
+                                     'body': str(body), 'actions': [str(a) for a in actions],
+                                     'desktop_entry': str(hints.get('desktop-entry', '')),
+                                     'timeout': int(timeout)}) + '\n')
         return notification_id
 
     @dbus.service.method(NAME, in_signature='', out_signature='as')
