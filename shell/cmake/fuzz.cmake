@@ -12,7 +12,9 @@ add_executable(lurq_bridge_fuzz
     src/lib/commands/tray_commands.cpp
     src/lib/commands/preview_commands.cpp
     src/lib/commands/toast_commands.cpp
-    fuzz/google_auth_commands_double.cpp)
+    src/lib/commands/quit_commands.cpp
+    fuzz/google_auth_commands_double.cpp
+    fuzz/desktop_alerts_double.cpp)
 target_include_directories(lurq_bridge_fuzz PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/src" "${LURQ_GENERATED_DIR}")
 target_compile_options(lurq_bridge_fuzz PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
 target_link_options(lurq_bridge_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)

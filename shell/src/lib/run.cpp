@@ -107,7 +107,8 @@ int run(RunInputs inputs)
     builder.manage<desktop_auth::DesktopGoogleAuth>(make_desktop_auth_host(app_identifier, *inputs.runtime, app_link));
     register_facilities(builder, bridge, inputs.facilities, instance_claim, paths.value());
     builder.setup(
-        [app_link, setup_app = make_setup_app(paths->log_dir)](framework::App& app)
+        [app_link, setup_app = make_setup_app(paths->log_dir, {inputs.facilities.tray_host, inputs.facilities.timers,
+                                                               inputs.facilities.notifier})](framework::App& app)
         {
             app_link->app = &app;
             return setup_app(app);

@@ -13,6 +13,8 @@
 #include "framework/plugins/updater.hpp"
 #include "framework/plugins/window_attention_plugin.hpp"
 #include "framework/runtime.hpp"
+#include "framework/timers.hpp"
+#include "framework/tray.hpp"
 #include "util/result.hpp"
 
 namespace lurq::lib
@@ -30,6 +32,8 @@ struct PlatformFacilities
     std::shared_ptr<framework::plugins::Notifier> notifier;
     std::shared_ptr<framework::plugins::HttpClient> http;
     std::shared_ptr<framework::plugins::AttentionRequester> attention;
+    std::shared_ptr<framework::TrayHost> tray_host;
+    std::shared_ptr<framework::MainLoopTimers> timers;
     std::function<std::shared_ptr<framework::plugins::SecretBackend>(const std::string& identifier,
                                                                      const std::filesystem::path& data_home)>
         secret_backend;

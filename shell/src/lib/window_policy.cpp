@@ -1,5 +1,7 @@
 #include "lib/window_policy.hpp"
 
+#include "lib/tray/desktop_tray.hpp"
+
 namespace lurq::lib
 {
 
@@ -22,6 +24,13 @@ void on_window_event(framework::App& app, framework::Window& window, framework::
         return;
     }
     event.prevent_close();
+    // A hidden main window comes back only through the tray; while no tray holds the icon it is minimised.
+    const auto* tray = app.try_state<DesktopTray>();
+    if (window.label() == "main" && tray != nullptr && !tray->docked())
+    {
+        (void)window.iconify();
+        return;
+    }
     (void)window.hide();
 }
 

@@ -77,6 +77,9 @@ TEST(AppCommands, CheckEveryArgumentBeforeTheHandlerRuns)
         {"show_desktop_toast", R"({"title":"t","body":5})", "body"},
         {"show_desktop_toast", R"({"title":"t","body":"b","conversationId":3})", "conversationId"},
         {"show_desktop_toast", R"({"title":"t","body":"b","conversationType":false})", "conversationType"},
+        {"flush_before_quit_done", R"({"token":"abc"})", nullptr},
+        {"flush_before_quit_done", R"({"token":null})", "token"},
+        {"flush_before_quit_done", R"({})", "token"},
         {"desktop_google_auth_status", R"({})", nullptr},
         {"desktop_google_cancel", R"({})", nullptr},
     };
@@ -135,11 +138,12 @@ TEST(AppCommands, AnswerNothingToDoWithoutTheirState)
     }
 }
 
-TEST(AppCommands, KnowExactlyTheElevenNames)
+TEST(AppCommands, KnowExactlyTheirNames)
 {
-    for (const char* name : {"set_tray_alert", "set_tray_preview", "get_tray_preview", "tray_preview_ready",
-                             "tray_preview_mouse", "tray_preview_open", "tray_preview_ignore", "show_desktop_toast",
-                             "desktop_google_login", "desktop_google_cancel", "desktop_google_auth_status"})
+    for (const char* name :
+         {"set_tray_alert", "set_tray_preview", "get_tray_preview", "tray_preview_ready", "tray_preview_mouse",
+          "tray_preview_open", "tray_preview_ignore", "show_desktop_toast", "flush_before_quit_done",
+          "desktop_google_login", "desktop_google_cancel", "desktop_google_auth_status"})
     {
         EXPECT_NE(find_app_command(name), nullptr) << name;
     }

@@ -39,5 +39,6 @@ void tray_preview_mouse(const CommandCall& call, framework::InvokeResolver reply
 void tray_preview_open(const CommandCall& call, framework::InvokeResolver reply);
 void tray_preview_ignore(const CommandCall& call, framework::InvokeResolver reply);
 void show_desktop_toast(const CommandCall& call, framework::InvokeResolver reply);
+void flush_before_quit_done(const CommandCall& call, framework::InvokeResolver reply);
 
 } // namespace lurq::lib::commands

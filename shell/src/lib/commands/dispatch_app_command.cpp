@@ -20,6 +20,7 @@ CommandHandler find_app_command(std::string_view name)
         {"tray_preview_open", tray_preview_open},
         {"tray_preview_ignore", tray_preview_ignore},
         {"show_desktop_toast", show_desktop_toast},
+        {"flush_before_quit_done", flush_before_quit_done},
         {"desktop_google_login", google_login},
         {"desktop_google_cancel", google_cancel},
         {"desktop_google_auth_status", google_auth_status},

@@ -1,10 +1,10 @@
+#include "framework/app.hpp"
 #include "framework/bridge_args.hpp"
 #include "lib/commands/command_table.hpp"
+#include "lib/tray/tray_preview.hpp"
 
 namespace lurq::lib::commands
 {
-
-// TODO: the tray preview window's bodies replace these answers when the desktop-alerts work lands.
 
 void tray_preview_ready(const CommandCall& call, framework::InvokeResolver reply)
 {
@@ -18,6 +18,10 @@ void tray_preview_ready(const CommandCall& call, framework::InvokeResolver reply
     {
         return reply(height.error());
     }
+    if (call.app != nullptr)
+    {
+        on_tray_preview_ready(*call.app, *width, *height);
+    }
     reply(nlohmann::json(nullptr));
 }
 
@@ -27,6 +31,10 @@ void tray_preview_mouse(const CommandCall& call, framework::InvokeResolver reply
     if (!inside)
     {
         return reply(inside.error());
+    }
+    if (call.app != nullptr)
+    {
+        on_tray_preview_mouse(*call.app, *inside);
     }
     reply(nlohmann::json(nullptr));
 }
@@ -43,11 +51,19 @@ void tray_preview_open(const CommandCall& call, framework::InvokeResolver reply)
     {
         return reply(type.error());
     }
+    if (call.app != nullptr)
+    {
+        open_tray_preview_conversation(*call.app, *id, *type);
+    }
     reply(nlohmann::json(nullptr));
 }
 
 void tray_preview_ignore(const CommandCall& call, framework::InvokeResolver reply)
 {
+    if (call.app != nullptr)
+    {
+        ignore_tray_preview(*call.app);
+    }
     reply(nlohmann::json(nullptr));
 }
 

@@ -1,10 +1,11 @@
+#include "framework/app.hpp"
 #include "framework/bridge_args.hpp"
 #include "lib/commands/command_table.hpp"
+#include "lib/toasts/desktop_toasts.hpp"
 
 namespace lurq::lib::commands
 {
 
-// TODO: the toast body replaces this answer when the desktop-alerts work lands.
 void show_desktop_toast(const CommandCall& call, framework::InvokeResolver reply)
 {
     constexpr std::string_view command = "show_desktop_toast";
@@ -27,6 +28,10 @@ void show_desktop_toast(const CommandCall& call, framework::InvokeResolver reply
     if (!type)
     {
         return reply(type.error());
+    }
+    if (auto* toasts = call.app == nullptr ? nullptr : call.app->try_state<DesktopToasts>())
+    {
+        toasts->show(*title, *body, ToastRoute{*id, *type});
     }
     reply(nlohmann::json(nullptr));
 }

@@ -1,10 +1,11 @@
+#include "framework/app.hpp"
 #include "framework/bridge_args.hpp"
 #include "lib/commands/command_table.hpp"
+#include "lib/tray/tray_alert.hpp"
+#include "lib/tray/tray_preview.hpp"
 
 namespace lurq::lib::commands
 {
-
-// TODO: the tray alert and preview state bodies replace these answers when the desktop-alerts work lands.
 
 void set_tray_alert(const CommandCall& call, framework::InvokeResolver reply)
 {
@@ -12,6 +13,10 @@ void set_tray_alert(const CommandCall& call, framework::InvokeResolver reply)
     if (!alert)
     {
         return reply(alert.error());
+    }
+    if (auto* state = call.app == nullptr ? nullptr : call.app->try_state<TrayAlertState>())
+    {
+        state->set_alert(*alert);
     }
     reply(nlohmann::json(nullptr));
 }
@@ -23,12 +28,17 @@ void set_tray_preview(const CommandCall& call, framework::InvokeResolver reply)
     {
         return reply(payload.error());
     }
+    if (auto* state = call.app == nullptr ? nullptr : call.app->try_state<TrayPreviewState>())
+    {
+        state->set_payload(std::move(payload.value()));
+    }
     reply(nlohmann::json(nullptr));
 }
 
 void get_tray_preview(const CommandCall& call, framework::InvokeResolver reply)
 {
-    reply(nlohmann::json(nullptr));
+    auto* state = call.app == nullptr ? nullptr : call.app->try_state<TrayPreviewState>();
+    reply(state == nullptr ? nlohmann::json(nullptr) : state->payload());
 }
 
 } // namespace lurq::lib::commands
