@@ -8,9 +8,11 @@
 #include "platform/curl_http_client.hpp"
 #include "platform/gio_notifier.hpp"
 #include "platform/gio_opener.hpp"
+#include "platform/glib_timers.hpp"
 #include "platform/gtk_attention.hpp"
 #include "platform/gtk_runtime.hpp"
 #include "platform/secret_store.hpp"
+#include "platform/x11_tray_icon.hpp"
 
 int main(int argc, char** argv)
 {
@@ -27,5 +29,7 @@ int main(int argc, char** argv)
     inputs.facilities.http = std::make_shared<lurq::platform::CurlHttpClient>();
     inputs.facilities.attention = std::make_shared<lurq::platform::GtkAttentionRequester>();
     inputs.facilities.secret_backend = lurq::platform::make_secret_backend;
+    inputs.facilities.tray_host = lurq::platform::make_x11_tray_host();
+    inputs.facilities.timers = std::make_shared<lurq::platform::GlibTimers>();
     return lurq::lib::run(std::move(inputs));
 }
