@@ -16,11 +16,39 @@ util::Error gone()
     return util::make_error("window_gone", "the window no longer exists");
 }
 
+/// The minimum size when one is set and, once the program has placed the window itself, the mark that the
+/// position is meant as given: window managers otherwise push such windows out of panels' reserved edges.
+void apply_size_hints(GtkWindow* window, int min_width, int min_height, bool placed)
+{
+    GdkGeometry hints{};
+    int mask = 0;
+    if (min_width > 0 || min_height > 0)
+    {
+        hints.min_width = min_width;
+        hints.min_height = min_height;
+        mask |= GDK_HINT_MIN_SIZE;
+    }
+    if (placed)
+    {
+        mask |= GDK_HINT_USER_POS;
+    }
+    if (mask != 0)
+    {
+        gtk_window_set_geometry_hints(window, nullptr, &hints, static_cast<GdkWindowHints>(mask));
+    }
+}
+
 class GtkWindowImpl final : public framework::Window
 {
   public:
-    GtkWindowImpl(GtkWidget* window, WebKitWebView* view, std::string label, framework::WindowEventSink sink)
-        : m_window(window), m_web_view(view), m_label(std::move(label)), m_sink(std::move(sink))
+    GtkWindowImpl(GtkWidget* window, WebKitWebView* view, const framework::WindowConfig& config,
+                  framework::WindowEventSink sink)
+        : m_window(window),
+          m_web_view(view),
+          m_label(config.label),
+          m_min_width(config.min_width),
+          m_min_height(config.min_height),
+          m_sink(std::move(sink))
     {
         g_object_add_weak_pointer(G_OBJECT(m_window), reinterpret_cast<gpointer*>(&m_window));
         g_signal_connect(m_window, "delete-event", G_CALLBACK(on_delete_event), this);
@@ -117,6 +145,11 @@ class GtkWindowImpl final : public framework::Window
         {
             return gone();
         }
+        if (!m_placed)
+        {
+            m_placed = true;
+            apply_size_hints(GTK_WINDOW(m_window), m_min_width, m_min_height, true);
+        }
         gtk_window_move(GTK_WINDOW(m_window), x, y);
         return util::success();
     }
@@ -198,20 +231,19 @@ class GtkWindowImpl final : public framework::Window
     GtkWidget* m_window;
     WkWebView m_web_view;
     std::string m_label;
+    int m_min_width;
+    int m_min_height;
+    bool m_placed = false;
     framework::WindowEventSink m_sink;
 };
 
 void apply_window_config(GtkWindow* window, const framework::WindowConfig& config)
 {
     gtk_window_set_title(window, config.title.c_str());
+    // The label as the session role tells the windows apart from outside (window managers, tests).
+    gtk_window_set_role(window, config.label.c_str());
     gtk_window_set_default_size(window, config.width, config.height);
-    if (config.min_width > 0 || config.min_height > 0)
-    {
-        GdkGeometry hints{};
-        hints.min_width = config.min_width;
-        hints.min_height = config.min_height;
-        gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
-    }
+    apply_size_hints(window, config.min_width, config.min_height, false);
     gtk_window_set_resizable(window, config.resizable);
     gtk_window_set_decorated(window, config.decorations);
     gtk_window_set_skip_taskbar_hint(window, config.skip_taskbar);
@@ -262,7 +294,7 @@ util::result<std::unique_ptr<framework::Window>> make_gtk_window(WebKitWebContex
     }
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
 
-    auto impl = std::make_unique<GtkWindowImpl>(window, view, config.label, std::move(sink));
+    auto impl = std::make_unique<GtkWindowImpl>(window, view, config, std::move(sink));
     webkit_web_view_load_uri(view, url.c_str());
     if (config.visible)
     {

@@ -200,7 +200,7 @@ class X11TrayIcon final : public framework::TrayIcon
         if (!m_alpha)
         {
             G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-            gdk_window_set_background_pattern(gtk_widget_get_window(m_plug), nullptr);
+            gdk_window_set_background_pattern(gtk_widget_get_window(m_plug), gdk_x11_get_parent_relative_pattern());
             G_GNUC_END_IGNORE_DEPRECATIONS
         }
         // A plug that is not embedded is never mapped by itself; this only marks it ready for the manager.
