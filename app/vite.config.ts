@@ -4,6 +4,7 @@ import { mkdir, copyFile } from 'node:fs/promises';
 import path from 'node:path';
 import { readBuildSettings } from './src/app/composition/build-settings.ts';
 import { ROUTE_FILES, routeFileToPageKey } from './src/app/route-table.ts';
+import { trayPreviewPage } from './src/tray-preview/tray-preview-build.ts';
 
 const outDir = 'dist-desktop/overseas/prod';
 
@@ -33,7 +34,7 @@ export default defineConfig(({ command, mode }) => {
   // A build for distribution without https/wss hosts stops here, before anything is written.
   if (command === 'build') readBuildSettings(loadEnv(mode, import.meta.dirname, 'VITE_'));
   return {
-    plugins: [react(), routePages()],
+    plugins: [react(), routePages(), trayPreviewPage(path.resolve(import.meta.dirname, outDir))],
     // The first-load budget is 1.5 MB of script; warn only past it.
     build: {
       outDir,

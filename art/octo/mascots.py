@@ -1,4 +1,5 @@
-"""The AI mascot in its three colours, the Viz Uderpus picture and the guidance mascot's two pictures."""
+"""The AI mascot in its three colours, the Viz Uderpus picture, the guidance mascot's two pictures and the
+companion's face of the tray preview rows."""
 
 from __future__ import annotations
 
@@ -54,6 +55,13 @@ def guide(confirm: bool) -> Canvas:
     return c.paste(badge.outlined(INK))
 
 
+def tray_face() -> Canvas:
+    """The companion in the tray preview's rows: the lavender octopus on a pale lilac tile (64 x 64 units)."""
+    tile = Canvas(64, 64)
+    tile.rect(0, 0, 64, 64, "#EDE9FF")
+    return tile.paste(square(octopus(("#9B8CF2", "#6D62CC", "#C9C0FA"))), 2, 2)
+
+
 def items() -> list[Item]:
     out = [
         still(APP, f"mascot/octopus-{name}.png", square(octopus(tone)), 10, "mascots", f"mascot {name}", tone=name)
@@ -62,6 +70,8 @@ def items() -> list[Item]:
     out.append(still(APP, "mascot/big-octopus.png", big_octopus(), 10, "mascots", "Viz Uderpus"))
     out.append(still(APP, "mascot/guide-idea.png", guide(False), 4, "mascots", "guide"))
     out.append(still(APP, "mascot/guide-confirm.png", guide(True), 4, "mascots", "guide confirm"))
+    # Not in the generated module: the tray preview's build inlines it into its page.
+    out.append(still(APP, "mascot/tray-face.png", tray_face(), 2, "tray", "tray preview face"))
     return out
 
 
