@@ -2,7 +2,14 @@
 // (in strict mode), signing a seed user in through the e-mail code, and a signed-in start of the shell.
 import { spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
-import { devserverBinary, makeDataDir, removeDataDir, startShell, type RunningShell } from './harness.ts';
+import {
+  devserverBinary,
+  makeDataDir,
+  removeDataDir,
+  startShell,
+  type RunningShell,
+  type ShellOptions,
+} from './harness.ts';
 import type { Session } from './webdriver.ts';
 import { waitUntil } from './webdriver.ts';
 
@@ -184,9 +191,14 @@ export interface SignedInShell {
 }
 
 /** A shell on a fresh profile, signed in as the e-mail's seed user and landed on `landing`. */
-export async function startSignedInShell(standIn: StandIn, email: string, landing = '/'): Promise<SignedInShell> {
+export async function startSignedInShell(
+  standIn: StandIn,
+  email: string,
+  landing = '/',
+  options: ShellOptions = {},
+): Promise<SignedInShell> {
   const dataDir = await makeDataDir();
-  const shell = await startShell(dataDir);
+  const shell = await startShell(dataDir, [], options);
   try {
     await renderedPath(shell.session);
     await seedSession(shell.session, await signInByEmail(standIn, email));

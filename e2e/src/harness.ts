@@ -35,14 +35,37 @@ export interface RunningShell {
   stop(): Promise<void>;
 }
 
+export interface ShellOptions {
+  /** The environment of the driver and the shell (the desktop's display); the process's own by default. */
+  env?: NodeJS.ProcessEnv;
+  /** Where the shell's exit code is written when it ends (the shell then runs under a small wrapper). */
+  exitCodeFile?: string;
+}
+
+const quoted = (text: string) => `'${text.replaceAll("'", "'\\''")}'`;
+
+/** A launcher that runs the shell and writes its exit code to `exitCodeFile`. */
+async function exitCodeWrapper(dataDir: string, exitCodeFile: string): Promise<string> {
+  const wrapper = path.join(dataDir, 'run-shell.sh');
+  await writeFile(wrapper, `#!/bin/sh\n${quoted(shellBinary)} "$@"\necho $? > ${quoted(exitCodeFile)}\n`, {
+    mode: 0o700,
+  });
+  return wrapper;
+}
+
 /** Starts the shell with `--automation --data-dir <dataDir>` through WebKitWebDriver and waits for the page. */
-export async function startShell(dataDir: string, extraArgs: string[] = []): Promise<RunningShell> {
-  const driver = await Driver.start();
+export async function startShell(
+  dataDir: string,
+  extraArgs: string[] = [],
+  options: ShellOptions = {},
+): Promise<RunningShell> {
+  const binary = options.exitCodeFile ? await exitCodeWrapper(dataDir, options.exitCodeFile) : shellBinary;
+  const driver = await Driver.start('WebKitWebDriver', options.env);
   let session: Session;
   try {
     session = await driver.newSession({
       'webkitgtk:browserOptions': {
-        binary: shellBinary,
+        binary,
         args: ['--automation', '--data-dir', dataDir, ...extraArgs],
       },
     });
@@ -93,9 +116,9 @@ export interface Finished {
 }
 
 /** Runs the shell directly (as a user's second start would) and waits for it to end. */
-export function runShell(args: string[], timeoutMs = 15_000): Promise<Finished> {
+export function runShell(args: string[], timeoutMs = 15_000, env = process.env): Promise<Finished> {
   return new Promise((resolve, reject) => {
-    const child = spawn(shellBinary, args, { stdio: ['ignore', 'ignore', 'pipe'] });
+    const child = spawn(shellBinary, args, { stdio: ['ignore', 'ignore', 'pipe'], env });
     let stderr = '';
     child.stderr.on('data', (chunk: Buffer) => (stderr += chunk.toString()));
     const timer = setTimeout(() => {
@@ -128,14 +151,14 @@ function xWindow(): Promise<string> {
 }
 
 /** Asks the process's window with this title to close, as a window manager's close button does. */
-export async function requestWindowClose(pid: number, title: string): Promise<void> {
-  await run(await xWindow(), ['close', String(pid), title]);
+export async function requestWindowClose(pid: number, title: string, env = process.env): Promise<void> {
+  await run(await xWindow(), ['close', String(pid), title], { env });
 }
 
 /** "viewable", "unmapped" or "missing" for the process's window with this title. */
-export async function windowState(pid: number, title: string): Promise<string> {
+export async function windowState(pid: number, title: string, env = process.env): Promise<string> {
   try {
-    const { stdout } = await run(await xWindow(), ['state', String(pid), title]);
+    const { stdout } = await run(await xWindow(), ['state', String(pid), title], { env });
     return stdout.trim();
   } catch (error) {
     const stdout = (error as { stdout?: string }).stdout;

@@ -52,9 +52,10 @@ export class Driver {
     private readonly process: ChildProcess,
   ) {}
 
-  static async start(binary = 'WebKitWebDriver'): Promise<Driver> {
+  /** `env` is what the driver and the browser it launches run with (the display, for one). */
+  static async start(binary = 'WebKitWebDriver', env: NodeJS.ProcessEnv = process.env): Promise<Driver> {
     const port = await freePort();
-    const child = spawn(binary, [`--port=${port}`], { stdio: ['ignore', 'ignore', 'pipe'] });
+    const child = spawn(binary, [`--port=${port}`], { stdio: ['ignore', 'ignore', 'pipe'], env });
     child.stderr?.on('data', () => undefined);
     const driver = new Driver(`http://127.0.0.1:${port}`, child);
     await waitUntil(async () => (await fetch(`${driver.url}/status`)).ok, 'WebKitWebDriver to listen', 10_000);

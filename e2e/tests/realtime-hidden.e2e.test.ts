@@ -6,6 +6,7 @@ import {
   type SignedInShell,
   type StandIn,
 } from '../src/app-fixtures.ts';
+import { Desktop } from '../src/desktop.ts';
 import { requestWindowClose, windowState } from '../src/harness.ts';
 import { waitUntil } from '../src/webdriver.ts';
 
@@ -24,6 +25,8 @@ const HIDDEN_MS = 120_000;
 describe('the realtime connection while the window sits in the tray', () => {
   let standIn: StandIn;
   let signedIn: SignedInShell;
+  // Closing hides the window into the tray, so the shell runs on a desktop with a notification area.
+  let desktop: Desktop;
 
   const miraSockets = async () =>
     (await standIn.control<LiveSocket[]>('GET', '/ws/sockets')).filter((socket) => String(socket.userNo) === MIRA);
@@ -31,11 +34,14 @@ describe('the realtime connection while the window sits in the tray', () => {
   beforeAll(async () => {
     standIn = await startStandIn();
     await standIn.control('POST', '/ws/config', { heartbeatIntervalMs: HEARTBEAT_MS });
-    signedIn = await startSignedInShell(standIn, 'mira@lurq.test');
+    desktop = await Desktop.start({ tray: true });
+    signedIn = await startSignedInShell(standIn, 'mira@lurq.test', '/', { env: desktop.env });
+    await waitUntil(() => desktop.trayIcon(), 'the tray icon');
   });
 
   afterAll(async () => {
     await signedIn?.stop();
+    await desktop?.stop();
     await standIn?.stop();
   });
 
@@ -49,8 +55,11 @@ describe('the realtime connection while the window sits in the tray', () => {
     expect(opened!.clientType).toBe('desktop');
 
     const { shell } = signedIn;
-    await requestWindowClose(shell.pid, 'Lurq');
-    await waitUntil(async () => (await windowState(shell.pid, 'Lurq')) === 'unmapped', 'the window to hide');
+    await requestWindowClose(shell.pid, 'Lurq', desktop.env);
+    await waitUntil(
+      async () => (await windowState(shell.pid, 'Lurq', desktop.env)) === 'unmapped',
+      'the window to hide',
+    );
     await waitUntil(
       async () => (await shell.session.execute<string>('return document.visibilityState')) === 'hidden',
       'the page to see itself hidden',

@@ -12,11 +12,14 @@ import {
   windowState,
   type RunningShell,
 } from '../src/harness.ts';
+import { Desktop } from '../src/desktop.ts';
 import { waitUntil } from '../src/webdriver.ts';
 
 const TITLE = 'Lurq';
 
+// Closing hides the window into the tray, so these run on a desktop with a notification area.
 describe('the shell window', () => {
+  let desktop: Desktop;
   let dataDir: string;
   let shell: RunningShell;
 
@@ -25,19 +28,26 @@ describe('the shell window', () => {
       'return { visibility: document.visibilityState, marker: window.__e2eMarker ?? null, path: location.pathname }',
     );
   const hideByCloseButton = async () => {
-    await requestWindowClose(shell.pid, TITLE);
-    await waitUntil(async () => (await windowState(shell.pid, TITLE)) === 'unmapped', 'the window to hide');
+    await requestWindowClose(shell.pid, TITLE, desktop.env);
+    await waitUntil(
+      async () => (await windowState(shell.pid, TITLE, desktop.env)) === 'unmapped',
+      'the window to hide',
+    );
     await waitUntil(async () => (await pageState()).visibility === 'hidden', 'the page to see itself hidden');
   };
-  const secondStart = () => runShell(['--data-dir', dataDir, '--unknown-flag', 'extra', 'arguments']);
+  const secondStart = () =>
+    runShell(['--data-dir', dataDir, '--unknown-flag', 'extra', 'arguments'], undefined, desktop.env);
 
   beforeAll(async () => {
+    desktop = await Desktop.start({ tray: true });
     dataDir = await makeDataDir();
-    shell = await startShell(dataDir);
+    shell = await startShell(dataDir, [], { env: desktop.env });
+    await waitUntil(() => desktop.trayIcon(), 'the tray icon');
   });
 
   afterAll(async () => {
     await shell?.stop();
+    await desktop?.stop();
     await removeDataDir(dataDir);
   });
 
@@ -140,7 +150,10 @@ describe('the shell window', () => {
   it('a second start exits 0 and brings the window back with its page intact', async () => {
     const finished = await secondStart();
     expect(finished.code).toBe(0);
-    await waitUntil(async () => (await windowState(shell.pid, TITLE)) === 'viewable', 'the window to come back');
+    await waitUntil(
+      async () => (await windowState(shell.pid, TITLE, desktop.env)) === 'viewable',
+      'the window to come back',
+    );
     await waitUntil(async () => (await pageState()).visibility === 'visible', 'the page to be visible');
     expect((await pageState()).marker).toBe('kept');
   });

@@ -12,6 +12,7 @@ APT_PACKAGES=(
     libsqlite3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth x11-utils xdotool dbus dbus-x11 at-spi2-core gnome-keyring webkit2gtk-driver imagemagick
+    openbox trayer
     python3 python3-dbus python3-gi python3-pil
     nodejs npm openssl
     wrk
