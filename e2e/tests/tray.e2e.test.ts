@@ -162,7 +162,13 @@ describe('the tray icon, its menu, its alert and the preview', () => {
   });
 
   it('shows the main window and gives it the focus on a left click, and opens the menu only on a right click', async () => {
-    await hideMain();
+    // Minimised rather than hidden: a withdrawn window carries no hints until it is shown again.
+    await desktop.xdotool('windowminimize', (await main()).id);
+    await waitUntil(async () => (await main()).wmState === 'Iconic', 'the main window to be minimised');
+    // An attention request on the unfocused window sets the urgency hint; the focus clears it below.
+    expect(await invoke('window:request_user_attention')).toEqual({ ok: true, value: null });
+    const urgent = async () => (await desktop.x('xprop', ['-id', (await main()).id, 'WM_HINTS'])).includes('urgency');
+    expect(await urgent()).toBe(true);
     await desktop.xdotool('mousemove', String(icon.x + 10), String(icon.y + 10), 'click', '3');
     await waitUntil(
       async () => (await desktop.windowsOf(shell.pid)).some((w) => w.type === 'POPUP_MENU' && w.viewable),
@@ -181,6 +187,7 @@ describe('the tray icon, its menu, its alert and the preview', () => {
       async () => (await desktop.activeWindow()) === (await main()).id,
       'the main window to get the focus',
     );
+    await waitUntil(async () => !(await urgent()), 'the urgency hint to clear');
     expect((await desktop.windowsOf(shell.pid)).some((w) => w.type === 'POPUP_MENU' && w.viewable)).toBe(false);
     await pointAway();
   });

@@ -86,6 +86,25 @@ build_native() {
     fi
 }
 
+# The desktop entry that notification services look up by the application identifier (the hint our notifications
+# carry); installed for the user running the shell.
+install_desktop_entry() {
+    local apps="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
+    mkdir -p "$apps"
+    cat >"$apps/com.mareltrove.overseas.lurq.desktop.desktop" <<EOF
+[Desktop Entry]
+Type=Application
+Name=Lurq
+Comment=Islands, chat and your octopus companion
+Exec="$BUILD_DIR/shell/lurq"
+Icon=$ROOT/shell/icons/128x128.png
+Terminal=false
+Categories=Network;InstantMessaging;
+StartupWMClass=lurq
+X-GNOME-UsesNotifications=true
+EOF
+}
+
 # Processes this script started; stopped on exit.
 STARTED_PIDS=()
 stop_started() {

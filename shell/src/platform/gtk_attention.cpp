@@ -35,7 +35,8 @@ util::result<void> GtkAttentionRequester::request_user_attention(const std::stri
     {
         return util::make_error("window_not_found", "no window " + window_label);
     }
-    if (gtk_window_is_active(found))
+    // A hidden window can still count as active until another one takes the focus.
+    if (gtk_widget_get_visible(GTK_WIDGET(found)) && gtk_window_is_active(found))
     {
         return util::success();
     }

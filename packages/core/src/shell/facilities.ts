@@ -57,8 +57,15 @@ export async function setBadgeCount(count: number | null): Promise<void> {
   await quietly(() => invoke('window:set_badge_count', { count: value === 0 ? null : value }));
 }
 
-export async function setOverlayIcon(icon: null): Promise<void> {
-  await quietly(() => invoke('window:set_overlay_icon', { icon }));
+/** Side of the overlay image in pixels; its RGBA takes OVERLAY_ICON_SIZE * OVERLAY_ICON_SIZE * 4 bytes. */
+export const OVERLAY_ICON_SIZE = 32;
+
+/**
+ * Lays a 32 x 32 RGBA image (a count badge) over the window's icon; null takes it off again. Pixels of another
+ * length are refused by the shell; failures are ignored.
+ */
+export async function setOverlayIcon(rgba: Uint8ClampedArray | Uint8Array | readonly number[] | null): Promise<void> {
+  await quietly(() => invoke('window:set_overlay_icon', { icon: rgba === null ? null : Array.from(rgba) }));
 }
 
 /** Asks the shell to restart the program; resolves false when it cannot (outside the shell, refused, failed). */

@@ -14,6 +14,7 @@ export {
   secureStorageSet,
   sendNotification,
   setBadgeCount,
+  OVERLAY_ICON_SIZE,
   setOverlayIcon,
 } from './facilities';
 export type { DesktopUpdate, NotificationPermission } from './facilities';

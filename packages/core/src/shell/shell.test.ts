@@ -10,6 +10,7 @@ import {
   secureStorageGet,
   secureStorageSet,
   setBadgeCount,
+  setOverlayIcon,
 } from './facilities';
 
 type Handler = (cmd: string, args: Record<string, unknown>) => unknown;
@@ -80,12 +81,16 @@ describe('inside the shell', () => {
     openExternalUrl('mailto:a@example.com');
     await setBadgeCount(0);
     await setBadgeCount(4.7);
+    await setOverlayIcon(new Uint8ClampedArray([250, 81, 81, 255]));
+    await setOverlayIcon(null);
     expect(calls).toEqual([
       ['app:version', {}],
       ['updater:check', {}],
       ['opener:open_url', { url: 'mailto:a@example.com' }],
       ['window:set_badge_count', { count: null }],
       ['window:set_badge_count', { count: 4 }],
+      ['window:set_overlay_icon', { icon: [250, 81, 81, 255] }],
+      ['window:set_overlay_icon', { icon: null }],
     ]);
   });
 
