@@ -47,13 +47,18 @@ async function exitCode(file: string): Promise<number | undefined> {
   }
 }
 
-/** Right-clicks the icon and chooses the menu's second item, "Quit", with the keyboard. */
-async function quitFromTray(desktop: Desktop, icon: WindowInfo, pid: number): Promise<void> {
+const menuShown = async (desktop: Desktop, pid: number) =>
+  (await desktop.windowsOf(pid)).some((window) => window.type === 'POPUP_MENU' && window.viewable);
+
+/** Right-clicks the icon and waits for its menu. */
+async function openMenu(desktop: Desktop, icon: WindowInfo, pid: number): Promise<void> {
   await desktop.xdotool('mousemove', String(icon.x + 10), String(icon.y + 10), 'click', '3');
-  await waitUntil(
-    async () => (await desktop.windowsOf(pid)).some((w) => w.type === 'POPUP_MENU' && w.viewable),
-    'the tray menu',
-  );
+  await waitUntil(() => menuShown(desktop, pid), 'the tray menu');
+}
+
+/** Chooses the menu's second item, "Quit", with the keyboard. */
+async function quitFromTray(desktop: Desktop, icon: WindowInfo, pid: number): Promise<void> {
+  await openMenu(desktop, icon, pid);
   await desktop.xdotool('key', '--delay', '150', 'Down', 'Down', 'Return');
 }
 
@@ -74,6 +79,15 @@ describe('the tray icon, its menu, its alert and the preview', () => {
   const alert = async (on: boolean, items: number) => {
     expect(await invoke('set_tray_preview', { payload: payload(items) })).toEqual({ ok: true, value: null });
     expect(await invoke('set_tray_alert', { alert: on })).toEqual({ ok: true, value: null });
+  };
+  /** Turns the alert on with two rows and points at the icon; answers the panel once it shows. */
+  const openPanel = async () => {
+    await alert(true, 2);
+    await pointAtIcon();
+    return waitUntil(async () => {
+      const window = await preview();
+      return window?.viewable ? window : undefined;
+    }, 'the preview panel');
   };
   const hideMain = async () => {
     await requestWindowClose(shell.pid, 'Lurq', desktop.env);
@@ -125,12 +139,7 @@ describe('the tray icon, its menu, its alert and the preview', () => {
 
   it('opens the panel above the icon without taking the focus, and hides it after the pointer left', async () => {
     const active = await desktop.activeWindow();
-    await alert(true, 2);
-    await pointAtIcon();
-    const panel = await waitUntil(async () => {
-      const window = await preview();
-      return window?.viewable ? window : undefined;
-    }, 'the preview panel');
+    const panel = await openPanel();
     expect(panel.x + panel.width).toBe(icon.x + icon.width);
     expect(panel.y + panel.height).toBe(icon.y);
     expect(panel.netStates).toEqual(expect.arrayContaining(['SKIP_TASKBAR', 'SKIP_PAGER', 'ABOVE']));
@@ -143,12 +152,7 @@ describe('the tray icon, its menu, its alert and the preview', () => {
 
   it('opens the clicked conversation in the main window and stops the blinking', async () => {
     await hideMain();
-    await alert(true, 2);
-    await pointAtIcon();
-    const panel = await waitUntil(async () => {
-      const window = await preview();
-      return window?.viewable ? window : undefined;
-    }, 'the preview panel');
+    const panel = await openPanel();
     // The first row, inside the panel's 8-pixel margin.
     await pointAt(panel.x + 60, panel.y + 8 + 20);
     await desktop.xdotool('click', '1');
@@ -169,17 +173,10 @@ describe('the tray icon, its menu, its alert and the preview', () => {
     expect(await invoke('window:request_user_attention')).toEqual({ ok: true, value: null });
     const urgent = async () => (await desktop.x('xprop', ['-id', (await main()).id, 'WM_HINTS'])).includes('urgency');
     expect(await urgent()).toBe(true);
-    await desktop.xdotool('mousemove', String(icon.x + 10), String(icon.y + 10), 'click', '3');
-    await waitUntil(
-      async () => (await desktop.windowsOf(shell.pid)).some((w) => w.type === 'POPUP_MENU' && w.viewable),
-      'the tray menu',
-    );
+    await openMenu(desktop, icon, shell.pid);
     expect((await main()).viewable).toBe(false);
     await desktop.xdotool('key', 'Escape');
-    await waitUntil(
-      async () => !(await desktop.windowsOf(shell.pid)).some((w) => w.type === 'POPUP_MENU' && w.viewable),
-      'the menu to close',
-    );
+    await waitUntil(async () => !(await menuShown(desktop, shell.pid)), 'the menu to close');
 
     await desktop.xdotool('click', '1');
     await waitUntil(async () => (await main()).viewable, 'the main window');
@@ -188,7 +185,7 @@ describe('the tray icon, its menu, its alert and the preview', () => {
       'the main window to get the focus',
     );
     await waitUntil(async () => !(await urgent()), 'the urgency hint to clear');
-    expect((await desktop.windowsOf(shell.pid)).some((w) => w.type === 'POPUP_MENU' && w.viewable)).toBe(false);
+    expect(await menuShown(desktop, shell.pid)).toBe(false);
     await pointAway();
   });
 
