@@ -47,6 +47,7 @@ int main(int argc, char** argv)
         std::cerr << "lurq-devserver: " << listening.error().message << "\n";
         return 1;
     }
+    server_app.start_background();
     std::cout << "lurq-devserver (development and tests only) on http://127.0.0.1:" << server.port()
               << ", test controls on http://127.0.0.1:" << server.control_port() << ", data in " << options->data_dir
               << (options->strict ? ", strict" : "") << std::endl;
@@ -71,5 +72,6 @@ int main(int argc, char** argv)
         idp_service->stop();
     server.stop();
     server.wait();
+    server_app.stop_background();
     return 0;
 }

@@ -63,6 +63,9 @@ TEST(Cors, PreflightGrantsTheMethodsAndHeadersTheClientUses)
         {"http://localhost:5173", "POST", "x-other", 403},
         {"https://evil.example", "GET", "authorization", 403},
         {"lurq://localhost", "TRACE", "", 403},
+        {"lurq://localhost", "POS", "", 403},
+        {"lurq://localhost", "T", "", 403},
+        {"lurq://localhost", "GET, POST", "", 403},
     };
     for (const auto& c : cases)
     {

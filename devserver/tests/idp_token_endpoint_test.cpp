@@ -182,6 +182,20 @@ TEST(IdpToken, AnswersAnIdTokenForTheRequestAndSpendsTheCode)
               "invalid_grant");
 }
 
+TEST(IdpToken, TextThatIsNotUtf8IsRefusedBeforeItReachesAToken)
+{
+    auto provider = make_provider();
+    std::string target =
+        authorize_query(provider->settings().client_id, k_redirect, util::base64url_encode(util::sha256(k_verifier)));
+    target.replace(target.find("nonce=n-1"), 9, "nonce=%FF");
+    EXPECT_EQ(provider->handle(get(target)).response.status, 400u);
+    http::Request token;
+    token.method = "POST";
+    token.path = k_token_path;
+    token.body = "code=\xFF";
+    EXPECT_EQ(provider->handle(token).response.status, 400u);
+}
+
 TEST(IdpFaults, TokenFaultsShapeTheAnswerOnce)
 {
     struct Case

@@ -52,7 +52,7 @@ class WsClient
         beast::tcp_stream stream(io);
         stream.connect(net::ip::tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
         beast::http::request<beast::http::empty_body> request(beast::http::verb::get, "/ws" + query, 11);
-        request.set(beast::http::field::host, "127.0.0.1");
+        request.set(beast::http::field::host, "127.0.0.1:" + std::to_string(port));
         request.set(beast::http::field::connection, "Upgrade");
         request.set(beast::http::field::upgrade, "websocket");
         request.set(beast::http::field::sec_websocket_version, "13");
@@ -304,6 +304,37 @@ TEST(Socket, UpgradesCanBeRefusedNTimesAndSocketsDropped)
     auto client = s.open(s.theo);
     EXPECT_EQ(s.control("POST", "/ws/drop", {{"userNo", "100002"}})["closed"], 1);
     EXPECT_TRUE(client->read().is_null());
+}
+
+TEST(Socket, AClientThatStopsReadingIsClosedAndForgotten)
+{
+    LiveServer s;
+    s.control("POST", "/ws/config", {{"queueLimitBytes", 64 * 1024}});
+    auto reader = s.open(s.theo);
+    auto stalled = s.open(s.mira); // reads its ready frame, then nothing more
+    auto live = [&](const std::string& user)
+    {
+        int count = 0;
+        for (const auto& socket : s.control("GET", "/ws/sockets"))
+            count += socket["userNo"] == user;
+        return count;
+    };
+    ASSERT_EQ(live("100001"), 1);
+    const std::string filler(32 * 1024, 'x');
+    // The kernel's buffers take a few megabytes first; the bound only keeps a runaway test from hanging.
+    for (int i = 0; i < 4000 && live("100001") > 0; ++i)
+    {
+        s.control("POST", "/ws/push", {{"userNo", "100001"}, {"event", "fill"}, {"data", filler}});
+        if (i % 20 == 19)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(live("100001"), 0);
+    EXPECT_EQ(live("100002"), 1);
+    s.control("POST", "/ws/push", {{"userNo", "100002"}, {"event", "still.here"}, {"data", 1}});
+    EXPECT_EQ(reader->read()["payload"]["event"], "still.here");
+    const json unacked = s.control("GET", "/ws/unacked");
+    ASSERT_FALSE(unacked.empty());
+    EXPECT_EQ(unacked.back()["event"], "still.here");
 }
 
 } // namespace

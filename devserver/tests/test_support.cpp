@@ -41,6 +41,7 @@ http::Response TestApp::call(const std::string& method, const std::string& targe
     http::Request request;
     request.method = method;
     http::split_target(target, request);
+    request.headers["host"] = "127.0.0.1:" + std::to_string(app->api_port());
     for (const auto& [name, value] : headers)
     {
         std::string key = name;
@@ -49,7 +50,15 @@ http::Response TestApp::call(const std::string& method, const std::string& targe
         request.headers[key] = value;
     }
     request.body = body;
-    return app->handle(request);
+    auto response = app->handle(request);
+    if (response.defer_ms > 0)
+    {
+        // A fault held the request back: the clock moves by the hold, then the request goes in again.
+        advance_ms(response.defer_ms);
+        request.resumed = true;
+        response = app->handle(request);
+    }
+    return response;
 }
 
 http::Response TestApp::call_as(const std::string& token, const std::string& method, const std::string& target,
@@ -66,6 +75,9 @@ http::Response TestApp::control(const std::string& method, const std::string& ta
     http::Request request;
     request.method = method;
     http::split_target(target, request);
+    request.headers["host"] = "127.0.0.1:" + std::to_string(app->control_port());
+    if (!body.empty())
+        request.headers["content-type"] = "application/json";
     request.body = body;
     return app->handle_control(request);
 }
@@ -80,6 +92,24 @@ std::string TestApp::last_code(const std::string& to)
 {
     auto outbox = body_of(control("GET", "/outbox?to=" + http::url_encode(to)))["data"];
     return outbox.empty() ? std::string() : outbox[0]["code"].get<std::string>();
+}
+
+std::vector<nlohmann::json> FakeSocket::outbox() const
+{
+    std::vector<nlohmann::json> out;
+    for (const auto& frame : frames)
+    {
+        if (frame["type"] == "event" && frame["payload"]["event"] == "im.outbox")
+            out.push_back(frame["payload"]["data"]);
+    }
+    return out;
+}
+
+std::shared_ptr<FakeSocket> attach_socket(TestApp& t, const std::string& user_no)
+{
+    auto socket = std::make_shared<FakeSocket>(*t.app);
+    t.app->hub().add(socket, user_no, "desktop", "1.11.1", t.app->now_ms());
+    return socket;
 }
 
 std::string common_query()

@@ -46,7 +46,7 @@ bool verifies(const std::string& public_key_base64, const std::string& signature
 TEST(UpdateFeed, OffersASignedPackageAndFollowsTheControl)
 {
     TestApp t;
-    auto latest = [&] { return body_of(t.call("GET", "/downloads/latest.json", "", {{"Host", "127.0.0.1:9999"}})); };
+    auto latest = [&] { return body_of(t.call("GET", "/downloads/latest.json", "", {{"Host", "localhost:8787"}})); };
     json record = latest();
     EXPECT_EQ(record["version"], "1.11.1");
     const json feed = body_of(t.control("GET", "/feed"))["data"];
@@ -63,8 +63,8 @@ TEST(UpdateFeed, OffersASignedPackageAndFollowsTheControl)
     EXPECT_EQ(record["notes"], "New things");
     const json platform = record["platforms"]["linux-x86_64"];
     const std::string url = platform["url"];
-    EXPECT_EQ(url.rfind("http://127.0.0.1:9999/downloads/", 0), 0u) << url;
-    const auto package = t.call("GET", url.substr(std::string("http://127.0.0.1:9999").size()));
+    EXPECT_EQ(url.rfind("http://localhost:8787/downloads/", 0), 0u) << url;
+    const auto package = t.call("GET", url.substr(std::string("http://localhost:8787").size()));
     EXPECT_EQ(package.body, "package bytes");
     EXPECT_TRUE(verifies(feed["publicKey"], platform["signature"], package.body));
     EXPECT_FALSE(verifies(feed["publicKey"], platform["signature"], "tampered bytes"));

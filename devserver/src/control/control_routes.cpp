@@ -1,9 +1,9 @@
-#include <ctime>
-
 #include "app/app.hpp"
 #include "app/areas.hpp"
 #include "auth/sessions.hpp"
 #include "control/faults.hpp"
+#include "http/iso_time.hpp"
+#include "http/params.hpp"
 
 namespace lurq::devserver::control
 {
@@ -13,16 +13,6 @@ namespace
 using app::Access;
 using app::Context;
 using nlohmann::json;
-
-std::string iso_utc(int64_t ms)
-{
-    const std::time_t seconds = std::time_t(ms / 1000);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
-    return std::string(text) + "." + std::to_string(1000 + ms % 1000).substr(1) + "Z";
-}
 
 std::string body_text(const json& body, const char* key)
 {
@@ -47,7 +37,7 @@ http::Response outbox(Context& context)
         out.push_back({{"to", row["recipient"]},
                        {"code", row["code"]},
                        {"channel", row["channel"]},
-                       {"at", iso_utc(row["at"].get<int64_t>())}});
+                       {"at", http::iso_utc(row["at"].get<int64_t>())}});
     return http::ok(out);
 }
 
@@ -71,11 +61,15 @@ http::Response expire_tokens(Context& context)
     auto body = context.json_body();
     if (!body)
         return http::fail(body.error());
-    const std::string user_no = body_text(*body, "userNo");
+    auto user = http::optional_string(*body, "userNo", 32);
+    auto refresh = http::optional_bool(*body, "refresh");
+    if (!user || !refresh)
+        return http::fail(!user ? user.error() : refresh.error());
+    const std::string user_no = user->value_or("");
     if (!user_no.empty() && !user_exists(context.app, user_no))
         return http::fail(404, "no such user");
     context.app.expire_access_tokens(user_no);
-    if (body->value("refresh", false))
+    if (refresh->value_or(false))
     {
         if (user_no.empty())
             context.app.db().exec("UPDATE refresh_tokens SET expires_at = ? WHERE used_at IS NULL",
@@ -130,6 +124,20 @@ http::Response reset(Context& context)
     return http::ok();
 }
 
+http::Response journal(Context& context)
+{
+    auto since = http::query_int(context.request, "since", 0, http::k_max_safe_integer);
+    if (!since)
+        return http::fail(since.error());
+    return http::ok(context.app.journal().list(since->value_or(0)));
+}
+
+http::Response clear_journal(Context& context)
+{
+    context.app.journal().clear();
+    return http::ok();
+}
+
 http::Response routes(Context& context)
 {
     return http::ok(context.app.api_routes());
@@ -168,6 +176,8 @@ void install(app::App&, app::Router&, app::Router& control)
     control.add("GET", "/counters", Access::anonymous, counters);
     control.add("DELETE", "/counters", Access::anonymous, clear_counters);
     control.add("POST", "/reset", Access::anonymous, reset);
+    control.add("GET", "/journal", Access::anonymous, journal);
+    control.add("DELETE", "/journal", Access::anonymous, clear_journal);
     control.add("GET", "/routes", Access::anonymous, routes);
     control.add("GET", "/samples", Access::anonymous, samples);
 }

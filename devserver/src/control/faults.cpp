@@ -13,6 +13,7 @@ util::result<FaultRule> parse_fault_rule(const nlohmann::json& body)
         rule.path = body.at("path").get<std::string>();
         rule.method = body.value("method", "");
         rule.delay_ms = body.value("delayMs", int64_t(0));
+        rule.delay_before_ms = body.value("delayBeforeMs", int64_t(0));
         rule.status = body.value("status", 0u);
         if (body.contains("code") && !body["code"].is_null())
             rule.code = body["code"].get<int>();
@@ -27,23 +28,22 @@ util::result<FaultRule> parse_fault_rule(const nlohmann::json& body)
     }
     if (rule.path.empty() || rule.path.front() != '/')
         return util::make_error("invalid_argument", "fault rule needs a `path` beginning with /");
-    if (rule.delay_ms < 0 || rule.delay_ms > 600000 || (rule.status != 0 && (rule.status < 100 || rule.status > 599)) ||
-        rule.times == 0 || rule.times < -1 || !rule.extra.is_object())
+    if (rule.delay_before_ms > 0 && (rule.delay_ms > 0 || rule.status != 0 || rule.code || rule.drop))
+        return util::make_error("invalid_argument", "delayBeforeMs goes alone: the handler runs after it");
+    if (rule.delay_ms < 0 || rule.delay_ms > 600000 || rule.delay_before_ms < 0 || rule.delay_before_ms > 600000 ||
+        (rule.status != 0 && (rule.status < 100 || rule.status > 599)) || rule.times == 0 || rule.times < -1 ||
+        !rule.extra.is_object())
         return util::make_error("invalid_argument", "fault rule has a value out of range");
     return rule;
 }
 
 nlohmann::json to_json(const FaultRule& rule)
 {
-    return {{"method", rule.method},
-            {"path", rule.path},
-            {"delayMs", rule.delay_ms},
-            {"status", rule.status},
-            {"code", rule.code ? nlohmann::json(*rule.code) : nlohmann::json(nullptr)},
-            {"message", rule.message},
-            {"extra", rule.extra},
-            {"drop", rule.drop},
-            {"times", rule.times}};
+    return {{"method", rule.method},    {"path", rule.path},
+            {"delayMs", rule.delay_ms}, {"delayBeforeMs", rule.delay_before_ms},
+            {"status", rule.status},    {"code", rule.code ? nlohmann::json(*rule.code) : nlohmann::json(nullptr)},
+            {"message", rule.message},  {"extra", rule.extra},
+            {"drop", rule.drop},        {"times", rule.times}};
 }
 
 void FaultRules::add(FaultRule rule)
@@ -67,7 +67,8 @@ nlohmann::json FaultRules::list() const
     return out;
 }
 
-std::optional<FaultRule> FaultRules::take(const std::string& method, const std::string& path)
+std::optional<FaultRule> FaultRules::take(const std::string& method, const std::string& path,
+                                          const std::string& pattern)
 {
     std::lock_guard lock(m_mutex);
     for (auto it = m_rules.begin(); it != m_rules.end(); ++it)
@@ -76,7 +77,7 @@ std::optional<FaultRule> FaultRules::take(const std::string& method, const std::
             continue;
         const bool prefix = it->path.back() == '*';
         const std::string want = prefix ? it->path.substr(0, it->path.size() - 1) : it->path;
-        if (prefix ? path.rfind(want, 0) != 0 : path != want)
+        if (prefix ? path.rfind(want, 0) != 0 : path != want && pattern != want)
             continue;
         FaultRule rule = *it;
         if (it->times > 0 && --it->times == 0)

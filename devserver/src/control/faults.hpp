@@ -13,14 +13,17 @@
 namespace lurq::devserver::control
 {
 
-/// A test fault for the public port. `path` is exact, or a prefix when it ends in "*"; `method` empty matches any.
-/// With `status` or `code` the handler is not run and the fault's envelope answers; `drop` runs the handler (so its
-/// change is committed) and then closes the connection without an answer; `delay_ms` holds the answer back.
+/// A test fault for the public port. `path` is an exact path, a route pattern ("/api/im/conversations/{id}/read"
+/// as `GET /routes` lists it), or a prefix when it ends in "*"; `method` empty matches any. With `status` or
+/// `code` the handler is not run and the fault's envelope answers; `drop` runs the handler (so its change is
+/// committed) and then closes the connection without an answer; `delay_ms` holds the answer back after the
+/// handler ran; `delay_before_ms` holds the request back before its handler runs (alone, not with the others).
 struct FaultRule
 {
     std::string method;
     std::string path;
     int64_t delay_ms = 0;
+    int64_t delay_before_ms = 0;
     unsigned status = 0;
     std::optional<int> code;
     std::string message;
@@ -40,8 +43,8 @@ class FaultRules
     void clear();
     nlohmann::json list() const;
 
-    /// The first rule for this request, counting one use of it.
-    std::optional<FaultRule> take(const std::string& method, const std::string& path);
+    /// The first rule for this request (its path, or the route pattern it matched), counting one use of it.
+    std::optional<FaultRule> take(const std::string& method, const std::string& path, const std::string& pattern);
 
   private:
     mutable std::mutex m_mutex;

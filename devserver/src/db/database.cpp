@@ -44,6 +44,8 @@ sqlite3_stmt* Database::prepare(const std::string& sql, const std::vector<Value>
             sqlite3_bind_null(statement, index);
         else if (auto* number = std::get_if<int64_t>(&params[i]))
             sqlite3_bind_int64(statement, index, *number);
+        else if (auto* blob = std::get_if<Blob>(&params[i]))
+            sqlite3_bind_blob64(statement, index, blob->bytes.data(), blob->bytes.size(), SQLITE_TRANSIENT);
         else
         {
             const auto& text = std::get<std::string>(params[i]);
@@ -87,6 +89,7 @@ std::vector<nlohmann::json> Database::rows(const std::string& sql, const std::ve
                 row[name] = sqlite3_column_double(statement, c);
                 break;
             case SQLITE_NULL:
+            case SQLITE_BLOB: // bytes are read with bytes(), never as JSON text
                 row[name] = nullptr;
                 break;
             default:
@@ -110,13 +113,36 @@ std::optional<nlohmann::json> Database::row(const std::string& sql, const std::v
     return std::move(all.front());
 }
 
+std::optional<std::string> Database::bytes(const std::string& sql, const std::vector<Value>& params)
+{
+    sqlite3_stmt* statement = prepare(sql, params);
+    std::optional<std::string> out;
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW && sqlite3_column_type(statement, 0) != SQLITE_NULL)
+    {
+        const void* data = sqlite3_column_blob(statement, 0);
+        out = std::string(static_cast<const char*>(data), size_t(sqlite3_column_bytes(statement, 0)));
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw DatabaseError(std::string(sqlite3_errmsg(m_db)) + " in: " + sql);
+    return out;
+}
+
 int64_t Database::last_insert_id() const
 {
     return sqlite3_last_insert_rowid(m_db);
 }
 
+bool Database::in_transaction() const
+{
+    return m_db && sqlite3_get_autocommit(m_db) == 0;
+}
+
 Transaction::Transaction(Database& db) : m_db(db)
 {
+    if (m_db.in_transaction())
+        throw DatabaseError("a transaction is already open");
     m_db.run("BEGIN IMMEDIATE");
 }
 
@@ -138,6 +164,23 @@ void Transaction::commit()
 {
     m_db.run("COMMIT");
     m_done = true;
+}
+
+RollbackScope::RollbackScope(Database& db) : m_db(db)
+{
+    m_db.run("SAVEPOINT rollback_scope");
+}
+
+RollbackScope::~RollbackScope()
+{
+    try
+    {
+        m_db.run("ROLLBACK TO rollback_scope");
+        m_db.run("RELEASE rollback_scope");
+    }
+    catch (...)
+    {
+    }
 }
 
 } // namespace lurq::devserver::db

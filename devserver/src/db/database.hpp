@@ -17,8 +17,14 @@ struct sqlite3_stmt;
 namespace lurq::devserver::db
 {
 
+/// Bytes bound as a BLOB (a plain string binds as TEXT).
+struct Blob
+{
+    std::string bytes;
+};
+
 /// A value bound to a statement parameter. Values are always bound, never spliced into SQL text.
-using Value = std::variant<std::nullptr_t, int64_t, std::string>;
+using Value = std::variant<std::nullptr_t, int64_t, std::string, Blob>;
 
 inline Value value(std::nullptr_t)
 {
@@ -52,6 +58,14 @@ inline Value value(const std::optional<std::string>& v)
 {
     return v ? Value(*v) : Value(nullptr);
 }
+inline Value value(const std::optional<int64_t>& v)
+{
+    return v ? Value(*v) : Value(nullptr);
+}
+inline Value value(Blob v)
+{
+    return v;
+}
 
 /// One SQLite connection. Not thread-safe: the owner serialises access (the App's lock).
 class Database
@@ -75,7 +89,12 @@ class Database
     std::vector<nlohmann::json> rows(const std::string& sql, const std::vector<Value>& params = {});
     std::optional<nlohmann::json> row(const std::string& sql, const std::vector<Value>& params = {});
 
+    /// The first column of the first row as raw bytes (BLOB or TEXT); nullopt without a row or for NULL.
+    std::optional<std::string> bytes(const std::string& sql, const std::vector<Value>& params = {});
+
     int64_t last_insert_id() const;
+    /// True between BEGIN and COMMIT or ROLLBACK.
+    bool in_transaction() const;
 
     template <class... Args>
     int64_t exec(const std::string& sql, Args&&... args)
@@ -105,17 +124,33 @@ struct DatabaseError : std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
-/// Begin/commit around a scope; rolls back when the scope is left by an exception.
+/// BEGIN IMMEDIATE/COMMIT around a scope; rolls back when the scope is left without `commit`. The App opens one
+/// per request and per scheduled job; opening one inside another throws (handlers open none of their own).
 class Transaction
 {
   public:
     explicit Transaction(Database& db);
     ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
     void commit();
 
   private:
     Database& m_db;
     bool m_done = false;
+};
+
+/// A savepoint inside the current transaction that is always rolled back: what runs in its scope leaves nothing.
+class RollbackScope
+{
+  public:
+    explicit RollbackScope(Database& db);
+    ~RollbackScope();
+    RollbackScope(const RollbackScope&) = delete;
+    RollbackScope& operator=(const RollbackScope&) = delete;
+
+  private:
+    Database& m_db;
 };
 
 } // namespace lurq::devserver::db

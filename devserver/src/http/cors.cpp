@@ -9,6 +9,7 @@ namespace
 {
 
 constexpr std::string_view k_methods = "GET, POST, PUT, PATCH, DELETE";
+constexpr std::string_view k_method_tokens[] = {"GET", "POST", "PUT", "PATCH", "DELETE"};
 constexpr std::string_view k_fixed_headers[] = {"authorization", "content-type", "idempotency-key", "if-match",
                                                 "if-none-match"};
 
@@ -94,7 +95,9 @@ Response CorsPolicy::preflight(const Request& request) const
     response.set_header("Vary", "Origin");
     const std::string origin = request.header("origin");
     const std::string method = request.header("access-control-request-method");
-    const bool method_ok = method.empty() || k_methods.find(method) != std::string_view::npos;
+    // Exact tokens: "POS" or "T" are not methods, though they are parts of the list's text.
+    const bool method_ok = method.empty() || std::find(std::begin(k_method_tokens), std::end(k_method_tokens),
+                                                       method) != std::end(k_method_tokens);
     std::string requested = request.header("access-control-request-headers");
     bool headers_ok = true;
     std::string granted;

@@ -16,6 +16,8 @@ struct Request
     std::map<std::string, std::string> query;   // decoded; the first value of a repeated name wins
     std::map<std::string, std::string> headers; // names in lower case
     std::string body;
+    /// Set when a fault held the request back before its handler and hands it in again: no second count or fault.
+    bool resumed = false;
 
     std::string header(std::string_view name) const;
     std::optional<std::string> query_value(std::string_view name) const;

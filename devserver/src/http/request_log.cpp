@@ -1,10 +1,11 @@
 #include "http/request_log.hpp"
 
 #include <chrono>
-#include <ctime>
 #include <fcntl.h>
 #include <iostream>
 #include <unistd.h>
+
+#include "http/iso_time.hpp"
 
 namespace lurq::devserver::http
 {
@@ -13,13 +14,9 @@ namespace
 
 std::string timestamp()
 {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
+    return iso_utc(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
 }
 
 } // namespace
@@ -47,7 +44,16 @@ std::string RequestLog::format(std::string_view method, std::string_view target,
 
 void RequestLog::write(std::string_view method, std::string_view target, unsigned status, int code, int64_t duration_ms)
 {
-    const std::string line = timestamp() + ' ' + format(method, target, status, code, duration_ms);
+    emit(timestamp() + ' ' + format(method, target, status, code, duration_ms));
+}
+
+void RequestLog::note(std::string_view text)
+{
+    emit(timestamp() + " note: " + std::string(text));
+}
+
+void RequestLog::emit(const std::string& line)
+{
     std::lock_guard lock(m_mutex);
     if (m_out.is_open())
         m_out << line << '\n' << std::flush;

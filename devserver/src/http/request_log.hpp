@@ -23,7 +23,12 @@ class RequestLog
 
     void write(std::string_view method, std::string_view target, unsigned status, int code, int64_t duration_ms);
 
+    /// A line about the server itself; callers pass fixed texts and identifiers, never request values.
+    void note(std::string_view text);
+
   private:
+    void emit(const std::string& line);
+
     std::mutex m_mutex;
     std::ofstream m_out;
     bool m_echo;

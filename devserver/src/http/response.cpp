@@ -28,11 +28,21 @@ unsigned status_for_code(int code)
 int code_for_error(std::string_view error_code)
 {
     static const std::map<std::string_view, int> table = {
-        {"invalid_argument", 400},   {"bad_json", 400},          {"invalid_token", 400},
-        {"unauthenticated", 401},    {"permission_denied", 403}, {"not_found", 404},
-        {"method_not_allowed", 405}, {"conflict", 409},          {"gone", 410},
-        {"too_large", 413},          {"too_many_attempts", 429}, {"not_configured", 503},
-        {"unavailable", 503},        {"internal", 500},
+        {"invalid_argument", 400},
+        {"bad_json", 400},
+        {"invalid_token", 400},
+        {"unauthenticated", 401},
+        {"permission_denied", 403},
+        {"not_found", 404},
+        {"method_not_allowed", 405},
+        {"conflict", 409},
+        {"gone", 410},
+        {"too_large", 413},
+        {"unsupported_media_type", 415},
+        {"too_many_attempts", 429},
+        {"not_configured", 503},
+        {"unavailable", 503},
+        {"internal", 500},
     };
     auto it = table.find(error_code);
     return it == table.end() ? 500 : it->second;
@@ -49,8 +59,13 @@ Response envelope(int code, nlohmann::json data, const std::string& message, con
     Response response;
     response.status = status_for_code(code);
     response.code = code;
-    response.body = body.dump();
+    response.body = to_text(body);
     return response;
+}
+
+std::string to_text(const nlohmann::json& value)
+{
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 Response ok(nlohmann::json data)
@@ -66,6 +81,13 @@ Response fail(int code, const std::string& message, nlohmann::json data)
 Response fail(const util::Error& error)
 {
     return fail(code_for_error(error.code), error.message);
+}
+
+Response fail(unsigned status, int code, const std::string& message, nlohmann::json data)
+{
+    Response response = fail(code, message, std::move(data));
+    response.status = status;
+    return response;
 }
 
 } // namespace lurq::devserver::http

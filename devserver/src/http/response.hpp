@@ -22,6 +22,9 @@ struct Response
     /// Test faults, applied by the session: wait before writing, or close without writing.
     unsigned delay_ms = 0;
     bool drop = false;
+    /// A fault that holds the request back before its handler: the session waits this long, then hands the same
+    /// request in again with `Request::resumed` set.
+    unsigned defer_ms = 0;
 
     void set_header(std::string name, std::string value);
 };
@@ -40,5 +43,10 @@ Response envelope(int code, nlohmann::json data, const std::string& message = {}
 Response ok(nlohmann::json data = nullptr);
 Response fail(int code, const std::string& message, nlohmann::json data = nullptr);
 Response fail(const util::Error& error);
+/// An answer whose HTTP status and envelope code differ, such as HTTP 403 with the island code 43101.
+Response fail(unsigned status, int code, const std::string& message, nlohmann::json data = nullptr);
+
+/// JSON text of a value that may hold text from outside; invalid UTF-8 is replaced instead of throwing.
+std::string to_text(const nlohmann::json& value);
 
 } // namespace lurq::devserver::http

@@ -10,6 +10,7 @@
 
 #include "app/app.hpp"
 #include "http/common_query.hpp"
+#include "http/guards.hpp"
 #include "ws/ws_session.hpp"
 
 namespace lurq::devserver::http
@@ -38,6 +39,23 @@ Request to_request(const bhttp::request<bhttp::string_body>& raw)
     return request;
 }
 
+/// What a failed read is answered with: 413 for a body over the route's limit, 431 for a header block over ours,
+/// 400 for anything else the parser refused; nothing when the peer went away or fell silent.
+std::optional<Response> read_error_answer(const beast::error_code& error)
+{
+    if (error == bhttp::error::body_limit)
+        return fail(413, "the request body is too large for this route");
+    if (error == bhttp::error::header_limit)
+        return fail(431, "the request headers are too large");
+    if (error.category() == bhttp::make_error_code(bhttp::error::bad_method).category() &&
+        error != bhttp::error::end_of_stream && error != bhttp::error::partial_message &&
+        error != bhttp::error::short_read && error != bhttp::error::stale_parser)
+        return fail(400, "the request could not be parsed");
+    return std::nullopt;
+}
+
+constexpr uint32_t k_header_limit = 16 * 1024;
+
 class HttpSession : public std::enable_shared_from_this<HttpSession>
 {
   public:
@@ -55,31 +73,78 @@ class HttpSession : public std::enable_shared_from_this<HttpSession>
     void do_read()
     {
         m_parser.emplace();
-        m_parser->body_limit(4 * 1024 * 1024);
+        m_parser->header_limit(k_header_limit);
         m_stream.expires_after(std::chrono::seconds(120));
+        // The header first: the route it names decides how large a body may follow.
+        bhttp::async_read_header(m_stream, m_buffer, *m_parser,
+                                 beast::bind_front_handler(&HttpSession::on_header, shared_from_this()));
+    }
+
+    void on_header(beast::error_code error, std::size_t)
+    {
+        if (error)
+            return on_read_error(error);
+        const auto& head = m_parser->get();
+        const std::string target(head.target());
+        m_parser->body_limit(
+            m_app.body_limit(m_control, std::string(head.method_string()), target.substr(0, target.find('?'))));
         bhttp::async_read(m_stream, m_buffer, *m_parser,
                           beast::bind_front_handler(&HttpSession::on_read, shared_from_this()));
+    }
+
+    void on_read_error(const beast::error_code& error)
+    {
+        if (auto answer = read_error_answer(error))
+        {
+            m_app.log_request("?", "(unparsed request)", answer->status, answer->code, 0);
+            return write(std::move(*answer), false);
+        }
+        if (error == bhttp::error::end_of_stream)
+        {
+            beast::error_code ignored;
+            m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        }
     }
 
     void on_read(beast::error_code error, std::size_t)
     {
         if (error)
-        {
-            if (error == bhttp::error::end_of_stream)
-            {
-                beast::error_code ignored;
-                m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
-            }
-            return;
-        }
+            return on_read_error(error);
         auto raw = m_parser->release();
-        Request request = to_request(raw);
-        if (!m_control && beast::websocket::is_upgrade(raw) && request.path == "/ws")
+        auto request = std::make_shared<Request>(to_request(raw));
+        const bool keep_alive = raw.keep_alive();
+        if (!m_control && beast::websocket::is_upgrade(raw) && request->path == "/ws")
         {
-            upgrade(std::move(raw), request);
+            upgrade(std::move(raw), *request);
             return;
         }
-        Response response = m_control ? m_app.handle_control(request) : m_app.handle(request);
+        answer(request, keep_alive);
+    }
+
+    /// Hands the request to the app; an exception anywhere on that way is a 500, never the end of the process.
+    void answer(const std::shared_ptr<Request>& request, bool keep_alive)
+    {
+        Response response;
+        try
+        {
+            response = m_control ? m_app.handle_control(*request) : m_app.handle(*request);
+        }
+        catch (const std::exception& error)
+        {
+            response = fail(500, std::string("internal error: ") + error.what());
+        }
+        if (response.defer_ms > 0)
+        {
+            auto timer = std::make_shared<net::steady_timer>(m_stream.get_executor(),
+                                                             std::chrono::milliseconds(response.defer_ms));
+            timer->async_wait(
+                [self = shared_from_this(), timer, request, keep_alive](beast::error_code)
+                {
+                    request->resumed = true;
+                    self->answer(request, keep_alive);
+                });
+            return;
+        }
         if (response.drop)
         {
             beast::error_code ignored;
@@ -87,7 +152,6 @@ class HttpSession : public std::enable_shared_from_this<HttpSession>
             m_stream.close();
             return;
         }
-        const bool keep_alive = raw.keep_alive();
         if (response.delay_ms == 0)
         {
             write(std::move(response), keep_alive);
@@ -110,8 +174,12 @@ class HttpSession : public std::enable_shared_from_this<HttpSession>
                     .count());
             write(std::move(response), false);
         };
+        if (!loopback_host(request.header("host"), m_app.api_port()))
+            return finish_refused(fail(403, "this server answers only 127.0.0.1 and localhost"));
         if (auto refusal = m_app.hub().take_refusal())
             return finish_refused(fail(int(*refusal), "upgrade refused by a test control"));
+        if (!texts_valid(request))
+            return finish_refused(fail(400, "the path or query is not valid UTF-8 text"));
         if (m_app.options().strict)
         {
             if (auto checked = check_socket_query(request); !checked)
@@ -140,9 +208,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession>
         if (!user)
             return finish_refused(fail(user.error()));
         m_app.log_request(request.method, request.path, 101, 0, 0);
-        auto session = std::make_shared<ws::WsSession>(m_stream.release_socket(), m_app, *user,
-                                                       request.query_value("clientType").value_or(""),
-                                                       request.query_value("version").value_or(""));
+        auto session = std::make_shared<ws::WsSession>(
+            m_stream.release_socket(), m_app, *user, request.query_value("clientType").value_or(""),
+            request.query_value("version").value_or(""), m_app.hub().config().queue_limit_bytes);
         session->run(std::move(raw));
     }
 
@@ -165,18 +233,36 @@ class HttpSession : public std::enable_shared_from_this<HttpSession>
                                if (error)
                                    return;
                                if (!message->keep_alive())
-                               {
-                                   beast::error_code ignored;
-                                   self->m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
-                                   return;
-                               }
+                                   return self->linger();
                                self->do_read();
                            });
+    }
+
+    /// Closes our side and reads what the peer still sends for a moment, so an answer written before its body
+    /// was read (413) is not destroyed by a reset.
+    void linger()
+    {
+        beast::error_code ignored;
+        m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        m_stream.expires_after(std::chrono::seconds(5));
+        m_drain.resize(64 * 1024);
+        drain();
+    }
+
+    void drain()
+    {
+        m_stream.async_read_some(net::buffer(m_drain),
+                                 [self = shared_from_this()](beast::error_code error, std::size_t)
+                                 {
+                                     if (!error)
+                                         self->drain();
+                                 });
     }
 
     beast::tcp_stream m_stream;
     beast::flat_buffer m_buffer;
     std::optional<bhttp::request_parser<bhttp::string_body>> m_parser;
+    std::vector<char> m_drain;
     app::App& m_app;
     bool m_control;
 };
@@ -260,11 +346,28 @@ util::result<void> Server::start(uint16_t port, uint16_t control_port, int threa
         return bound_control.error();
     m_port = *api_port;
     m_control_port = *bound_control;
+    m_app.set_listening_ports(m_port, m_control_port);
     api->accept();
     control->accept();
     m_listeners = {api, control};
     for (int i = 0; i < threads; ++i)
-        m_threads.emplace_back([this] { m_io.run(); });
+        m_threads.emplace_back(
+            [this]
+            {
+                // Handlers catch their own exceptions; this keeps a thread serving if one slips through anyway.
+                for (;;)
+                {
+                    try
+                    {
+                        m_io.run();
+                        return;
+                    }
+                    catch (const std::exception& error)
+                    {
+                        m_app.log_note(std::string("an I/O handler failed: ") + error.what());
+                    }
+                }
+            });
     return util::success();
 }
 

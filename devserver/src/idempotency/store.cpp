@@ -7,7 +7,11 @@ namespace lurq::devserver::idempotency
 
 std::string fingerprint(const http::Request& request)
 {
-    return util::to_hex(util::sha256(request.method + "\n" + request.path + "\n" + request.body));
+    // The query is part of what was asked: the same key with other query values is another request.
+    std::string text = request.method + "\n" + request.path + "\n";
+    for (const auto& [name, value] : request.query)
+        text += http::url_encode(name) + "=" + http::url_encode(value) + "&";
+    return util::to_hex(util::sha256(text + "\n" + request.body));
 }
 
 util::result<std::optional<http::Response>> find(db::Database& db, const std::string& user_no, const std::string& key,

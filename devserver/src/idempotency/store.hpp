@@ -14,7 +14,7 @@ namespace lurq::devserver::idempotency
 /// client-generated id use it with their own key ("clientMessageId:" + id) and a fingerprint of the fields that
 /// must match; the router uses it for every write that carries an `Idempotency-Key` header.
 
-/// SHA-256 (hex) of method, path and body.
+/// SHA-256 (hex) of method, path, query and body.
 std::string fingerprint(const http::Request& request);
 
 /// The stored answer for a repeat with the same fingerprint, nullopt for a fresh key, "conflict" when the key was

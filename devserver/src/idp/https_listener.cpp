@@ -74,7 +74,17 @@ class Session : public std::enable_shared_from_this<Session>
         request.body = message.body();
         m_keep_alive = message.keep_alive();
 
-        IdpAnswer reply = m_provider->handle(request);
+        IdpAnswer reply;
+        try
+        {
+            reply = m_provider->handle(request);
+        }
+        catch (const std::exception&)
+        {
+            reply.response.status = 500;
+            reply.response.content_type = "text/plain; charset=utf-8";
+            reply.response.body = "internal error\n";
+        }
         m_response = {};
         m_response.version(11);
         m_response.result(reply.response.status);
@@ -176,7 +186,22 @@ util::result<void> HttpsListener::start(uint16_t port, const std::string& cert_f
     m_port = state->acceptor.local_endpoint().port();
     state->accept(m_provider);
     m_state = std::move(state);
-    m_thread = std::thread([io = &m_state->io] { io->run(); });
+    m_thread = std::thread(
+        [io = &m_state->io]
+        {
+            // Sessions catch their own exceptions; this keeps the provider serving if one slips through anyway.
+            for (;;)
+            {
+                try
+                {
+                    io->run();
+                    return;
+                }
+                catch (const std::exception&)
+                {
+                }
+            }
+        });
     return util::success();
 }
 

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "http/guards.hpp"
+#include "http/text.hpp"
 #include "idp/oauth_form.hpp"
 #include "util/base64url.hpp"
 #include "util/crypto.hpp"
@@ -111,6 +113,9 @@ IdentityProvider::IdentityProvider(ProviderSettings settings, std::shared_ptr<Rs
 
 IdpAnswer IdentityProvider::handle(const http::Request& request)
 {
+    // Every value ends up in a JSON text (the ID token's nonce, the error's description): refuse what is not text.
+    if (!http::texts_valid(request) || !http::valid_utf8(request.body))
+        return {oauth_error(400, "invalid_request", "the request is not valid UTF-8 text")};
     if (request.path == k_authorization_path)
         return {request.method == "GET" ? authorize(request) : plain_page(405, "method not allowed")};
     if (request.path == k_token_path)

@@ -4,6 +4,7 @@
 #include "app/areas.hpp"
 #include "auth/otp.hpp"
 #include "auth/sessions.hpp"
+#include "http/iso_time.hpp"
 #include "util/crypto.hpp"
 
 namespace lurq::devserver::me
@@ -33,13 +34,7 @@ json iso_or_null(const json& ms)
 {
     if (!ms.is_number_integer())
         return nullptr;
-    const int64_t value = ms.get<int64_t>();
-    const std::time_t seconds = std::time_t(value / 1000);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
+    return http::iso_utc(ms.get<int64_t>());
 }
 
 /// Identity values are stored as "+<area>/<number>" for phones; people read "+<area> <number>".

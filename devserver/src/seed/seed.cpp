@@ -51,7 +51,6 @@ void apply(app::App& app)
 {
     auto& db = app.db();
     const int64_t now = app.now_ms();
-    db::Transaction transaction(db);
     for (const auto& user : k_users)
     {
         db.exec("INSERT INTO users (user_no, created_at) VALUES (?, ?)", user.user_no, now);
@@ -81,20 +80,19 @@ void apply(app::App& app)
         db.exec("INSERT INTO friends (user_no, friend_user_no, created_at) VALUES (?, ?, ?)", b, a, now);
     }
     db.exec("INSERT INTO launch_settings (scope, settings) VALUES ('anon', '{}')");
-    transaction.commit();
 }
 
 void clear(app::App& app)
 {
     auto& db = app.db();
-    db.run("PRAGMA foreign_keys = OFF");
+    // Runs inside the request's transaction, where foreign_keys cannot change: check them at commit instead.
+    db.run("PRAGMA defer_foreign_keys = ON");
     for (const auto& table :
          db.query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"))
     {
         // Table names come from the schema itself, never from a request.
         db.exec("DELETE FROM \"" + table["name"].get<std::string>() + "\"");
     }
-    db.run("PRAGMA foreign_keys = ON");
 }
 
 } // namespace lurq::devserver::seed

@@ -1,6 +1,6 @@
 #include "spaces/space_cards.hpp"
 
-#include <ctime>
+#include "http/iso_time.hpp"
 
 namespace lurq::devserver::spaces
 {
@@ -8,18 +8,6 @@ namespace
 {
 
 using nlohmann::json;
-
-std::string iso_utc(int64_t ms)
-{
-    const std::time_t seconds = std::time_t(ms / 1000);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
-    char out[40];
-    std::snprintf(out, sizeof out, "%s.%03dZ", text, int(ms % 1000));
-    return out;
-}
 
 json person(const json& row)
 {
@@ -76,7 +64,7 @@ json space_cards(db::Database& db, const std::string& user_no)
                      {"group", conversation(space["group_conversation_id"].get<std::string>(), space["title"])},
                      {"directAi", conversation(space["direct_ai_conversation_id"].get<std::string>(), agent_name)},
                      {"agent", {{"name", agent_name}, {"avatar", space["agent_avatar"]}, {"replyMode", "AUTO"}}},
-                     {"createdAt", iso_utc(space["created_at"].get<int64_t>())},
+                     {"createdAt", http::iso_utc(space["created_at"].get<int64_t>())},
                      {"archived", space["archived"].get<int64_t>() != 0}};
         if (space["kind"] == "GROUP")
         {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -13,13 +16,16 @@
 namespace lurq::devserver::ws
 {
 
+/// One frame's text, shared by every socket it goes to (a fan-out serialises once).
+using Frame = std::shared_ptr<const std::string>;
+
 /// What the hub needs of a live socket. Both calls only queue work on the socket's strand, so they are safe from
 /// any thread and never call back into the hub.
 class Socket
 {
   public:
     virtual ~Socket() = default;
-    virtual void send(std::string text) = 0;
+    virtual void send(Frame frame) = 0;
     virtual void close() = 0;
 };
 
@@ -29,6 +35,8 @@ struct SocketConfig
     bool answer_pings = true;
     int refuse_upgrades = 0;      // the next N upgrades are refused
     unsigned refuse_status = 503; // with this HTTP status
+    /// A socket whose unsent frames pass this many bytes has stopped reading: it is closed (new sockets).
+    int64_t queue_limit_bytes = 8 * 1024 * 1024;
 };
 
 /// A test rule for client "event" frames: the first rule whose `event` matches (empty matches any) decides.
@@ -81,6 +89,11 @@ class Hub
     nlohmann::json push(const std::string& user_no, const std::string& event, const nlohmann::json& data,
                         std::optional<std::string> msg_id, int64_t now_ms);
 
+    /// One "event" frame with a fresh id, serialised once, to every socket of every listed user; returns how many
+    /// sockets it went to.
+    int push_many(const std::vector<std::string>& user_nos, const std::string& event, const nlohmann::json& data,
+                  int64_t now_ms);
+
     /// Closes every socket of the user (all users when empty); returns how many.
     int drop(const std::string& user_no);
 
@@ -94,6 +107,8 @@ class Hub
 
     std::vector<SocketInfo> sockets() const;
     nlohmann::json acks() const;
+    /// Pushed events (with an id) that some socket has not acknowledged yet, oldest first.
+    nlohmann::json unacked() const;
     nlohmann::json presence(const std::string& user_no) const;
 
     /// Closes every socket and forgets rules, counters and acks.
@@ -109,14 +124,28 @@ class Hub
         SocketInfo info;
     };
 
+    struct Unacked
+    {
+        std::string event;
+        int64_t at = 0;
+        std::set<std::string> connections;
+    };
+
     std::string next_id(const char* prefix);
     std::vector<Reply> on_event(Entry& entry, const nlohmann::json& frame, int64_t now_ms);
+    int fan_out(const std::vector<std::string>& user_nos, const std::string& event, const nlohmann::json& data,
+                const std::string& msg_id, int64_t now_ms);
+    void record_ack(const std::string& connection_id, const std::string& message_id);
 
     mutable std::mutex m_mutex;
     std::map<std::string, Entry> m_entries;
+    std::unordered_map<std::string, std::set<std::string>> m_by_user;
     SocketConfig m_config;
     std::vector<EventRule> m_rules;
-    nlohmann::json m_acks = nlohmann::json::array();
+    std::deque<nlohmann::json> m_acks;
+    std::unordered_map<std::string, Unacked> m_unacked;
+    std::deque<std::string> m_unacked_order;
+    size_t m_unacked_pairs = 0;
     uint64_t m_counter = 0;
     int64_t m_seq = 0;
 };

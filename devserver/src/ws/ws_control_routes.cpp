@@ -15,7 +15,8 @@ json config_json(const SocketConfig& config)
     return {{"heartbeatIntervalMs", config.heartbeat_interval_ms},
             {"answerPings", config.answer_pings},
             {"refuseUpgrades", config.refuse_upgrades},
-            {"refuseStatus", config.refuse_status}};
+            {"refuseStatus", config.refuse_status},
+            {"queueLimitBytes", config.queue_limit_bytes}};
 }
 
 json rule_json(const EventRule& rule)
@@ -75,13 +76,14 @@ http::Response set_config(Context& context)
         config.answer_pings = body->value("answerPings", config.answer_pings);
         config.refuse_upgrades = body->value("refuseUpgrades", config.refuse_upgrades);
         config.refuse_status = body->value("refuseStatus", config.refuse_status);
+        config.queue_limit_bytes = body->value("queueLimitBytes", config.queue_limit_bytes);
     }
     catch (const json::exception&)
     {
         return http::fail(400, "a socket setting has the wrong type");
     }
     if (config.heartbeat_interval_ms < 1 || config.refuse_upgrades < 0 || config.refuse_status < 400 ||
-        config.refuse_status > 599)
+        config.refuse_status > 599 || config.queue_limit_bytes < 1024)
         return http::fail(400, "a socket setting is out of range");
     context.app.hub().set_config(config);
     return http::ok(config_json(config));
@@ -158,6 +160,11 @@ http::Response acks(Context& context)
     return http::ok(context.app.hub().acks());
 }
 
+http::Response unacked(Context& context)
+{
+    return http::ok(context.app.hub().unacked());
+}
+
 void install(app::App&, app::Router&, app::Router& control)
 {
     control.add("POST", "/ws/push", Access::anonymous, push);
@@ -169,6 +176,7 @@ void install(app::App&, app::Router&, app::Router& control)
     control.add("DELETE", "/ws/event-rules", Access::anonymous, clear_rules);
     control.add("GET", "/ws/sockets", Access::anonymous, sockets);
     control.add("GET", "/ws/acks", Access::anonymous, acks);
+    control.add("GET", "/ws/unacked", Access::anonymous, unacked);
 }
 
 LURQ_DEVSERVER_AREA("ws", install);

@@ -16,8 +16,9 @@ namespace websocket = beast::websocket;
 constexpr const char* k_subprotocol = "brivane.im.v1";
 
 WsSession::WsSession(net::ip::tcp::socket socket, app::App& app, std::string user_no, std::string client_type,
-                     std::string version)
+                     std::string version, int64_t queue_limit_bytes)
     : m_ws(std::move(socket)),
+      m_queue_limit_bytes(queue_limit_bytes),
       m_app(app),
       m_user_no(std::move(user_no)),
       m_client_type(std::move(client_type)),
@@ -41,7 +42,7 @@ void WsSession::on_accept(beast::error_code error)
     if (error)
         return;
     m_connection_id = m_app.hub().add(shared_from_this(), m_user_no, m_client_type, m_version, m_app.now_ms());
-    enqueue(m_app.hub().ready_frame(m_connection_id, m_app.now_ms()));
+    enqueue(std::make_shared<const std::string>(m_app.hub().ready_frame(m_connection_id, m_app.now_ms())));
     do_read();
 }
 
@@ -59,25 +60,35 @@ void WsSession::on_read(beast::error_code error, std::size_t)
     }
     const std::string text = beast::buffers_to_string(m_buffer.data());
     m_buffer.consume(m_buffer.size());
-    for (auto& reply : m_app.hub().on_client_text(m_connection_id, text, m_app.now_ms()))
+    std::vector<Reply> replies;
+    try
     {
+        replies = m_app.hub().on_client_text(m_connection_id, text, m_app.now_ms());
+    }
+    catch (const std::exception& error)
+    {
+        m_app.log_note(std::string("a client frame could not be handled: ") + error.what());
+    }
+    for (auto& reply : replies)
+    {
+        auto frame = std::make_shared<const std::string>(std::move(reply.text));
         if (reply.delay_ms <= 0)
         {
-            enqueue(std::move(reply.text));
+            enqueue(std::move(frame));
             continue;
         }
         auto timer =
             std::make_shared<net::steady_timer>(m_ws.get_executor(), std::chrono::milliseconds(reply.delay_ms));
-        timer->async_wait([self = shared_from_this(), timer, text = std::move(reply.text)](beast::error_code) mutable
-                          { self->enqueue(std::move(text)); });
+        timer->async_wait([self = shared_from_this(), timer, frame = std::move(frame)](beast::error_code) mutable
+                          { self->enqueue(std::move(frame)); });
     }
     do_read();
 }
 
-void WsSession::send(std::string text)
+void WsSession::send(Frame frame)
 {
     net::post(m_ws.get_executor(),
-              [self = shared_from_this(), text = std::move(text)]() mutable { self->enqueue(std::move(text)); });
+              [self = shared_from_this(), frame = std::move(frame)]() mutable { self->enqueue(std::move(frame)); });
 }
 
 void WsSession::close()
@@ -93,13 +104,26 @@ void WsSession::close()
               });
 }
 
-void WsSession::enqueue(std::string text)
+void WsSession::enqueue(Frame frame)
 {
     if (m_closed || m_close_pending)
         return;
-    m_queue.push_back(std::move(text));
+    m_queued_bytes += int64_t(frame->size());
+    m_queue.push_back(std::move(frame));
+    if (m_queued_bytes > m_queue_limit_bytes)
+        return overflow();
     if (!m_writing)
         write_next();
+}
+
+void WsSession::overflow()
+{
+    m_app.log_note("socket " + m_connection_id + " of user " + m_user_no + " stopped reading (" +
+                   std::to_string(m_queued_bytes) + " bytes waiting): closed");
+    // The peer reads nothing, so a close frame would wait behind the queue forever: drop the connection itself.
+    finish();
+    beast::error_code ignored;
+    beast::get_lowest_layer(m_ws).socket().close(ignored);
 }
 
 void WsSession::write_next()
@@ -116,19 +140,25 @@ void WsSession::write_next()
         return;
     }
     m_writing = true;
+    // The frame in flight is held apart from the queue: an overflow clears the queue while the write still runs.
+    m_in_flight = std::move(m_queue.front());
+    m_queue.pop_front();
     m_ws.text(true);
-    m_ws.async_write(net::buffer(m_queue.front()), beast::bind_front_handler(&WsSession::on_write, shared_from_this()));
+    m_ws.async_write(net::buffer(*m_in_flight), beast::bind_front_handler(&WsSession::on_write, shared_from_this()));
 }
 
 void WsSession::on_write(beast::error_code error, std::size_t)
 {
     m_writing = false;
-    if (error)
+    const int64_t written = m_in_flight ? int64_t(m_in_flight->size()) : 0;
+    m_in_flight.reset();
+    if (error || m_closed)
     {
         m_queue.clear();
+        m_queued_bytes = 0;
         return;
     }
-    m_queue.pop_front();
+    m_queued_bytes -= written;
     write_next();
 }
 
@@ -136,6 +166,7 @@ void WsSession::finish()
 {
     m_closed = true;
     m_queue.clear();
+    m_queued_bytes = 0;
     if (!m_connection_id.empty())
         m_app.hub().remove(m_connection_id);
 }
