@@ -24,7 +24,7 @@ TEST(OneTimeCodes, EmailSignInTrimsAndLowerCasesAndSignsTheSeedUserIn)
     ASSERT_EQ(reply["code"], 0) << reply.dump();
     EXPECT_EQ(reply["data"]["status"], "LOGIN_COMPLETED");
     EXPECT_EQ(reply["data"]["newUser"], false);
-    EXPECT_EQ(reply["data"]["spaces"].size(), 2u);
+    EXPECT_EQ(reply["data"]["spaces"].size(), 3u);
     EXPECT_EQ(t.call_as(reply["data"]["accessToken"], "GET", "/api/spaces").status, 200u);
 }
 

@@ -98,21 +98,42 @@ TEST(ControlReset, CountersAndResetToTheSeed)
     EXPECT_TRUE(body_of(t.control("GET", "/outbox"))["data"].empty());
     EXPECT_EQ(t.call_as(token, "GET", "/api/spaces").status, 401u);
     const std::string again = t.sign_in("100001")["accessToken"];
-    EXPECT_EQ(body_of(t.call_as(again, "GET", "/api/spaces"))["data"].size(), 2u);
+    EXPECT_EQ(body_of(t.call_as(again, "GET", "/api/spaces"))["data"].size(), 3u);
 }
 
-TEST(ControlSamples, EveryReadPathAnswersWithAnEnvelope)
+TEST(ControlSamples, EveryReadPathAndTheMessagingWritesAnswerWithAnEnvelopeAndChangeNothing)
 {
     TestApp t;
+    const auto counts = [&]
+    {
+        return t.app->db().query("SELECT (SELECT COUNT(*) FROM messages) AS messages, (SELECT COUNT(*) FROM endpoints) "
+                                 "AS endpoints, (SELECT COUNT(*) FROM reactions) AS reactions, (SELECT "
+                                 "SUM(read_seq + cleared_before_seq + hidden + notify_version) FROM participants) AS "
+                                 "marks")[0];
+    };
+    const json before = counts();
+    auto socket = attach_socket(t, "100001");
     const json samples = body_of(t.control("GET", "/samples"))["data"];
-    ASSERT_TRUE(samples.contains("GET /api/spaces"));
-    ASSERT_TRUE(samples.contains("POST /api/auth/verify-email-otp"));
+    for (const char* route :
+         {"GET /api/spaces", "POST /api/auth/verify-email-otp", "GET /api/im/conversations/{conversationId}/messages",
+          "GET /api/im/conversations/{conversationId}/messages/around",
+          "GET /api/im/conversations/{conversationId}/participants", "GET /api/im/reaction-types",
+          "GET /api/attachment/oss/signature", "POST /api/im/messages/send", "POST /api/im/messages/sendBatch",
+          "POST /api/im/messages/{messageId}/recall", "POST /api/im/messages/batch-pull",
+          "PUT /api/im/conversations/{conversationId}/notification-settings",
+          "POST /api/im/conversations/{conversationId}/hide"})
+        EXPECT_TRUE(samples.contains(route)) << route;
     for (auto& [route, reply] : samples.items())
     {
         if (route.find("/api/") == std::string::npos)
             continue;
-        EXPECT_EQ(reply["code"], 0) << route << " " << reply.dump();
+        EXPECT_EQ(reply["code"], 0) << route << " " << reply.dump().substr(0, 300);
     }
+    EXPECT_FALSE(samples["GET /api/im/conversations/{conversationId}/messages"]["data"]["items"].empty());
+    EXPECT_EQ(counts(), before);
+    EXPECT_TRUE(socket->frames.empty()) << "samples push nothing";
+    t.advance_ms(60'000);
+    EXPECT_EQ(counts(), before) << "samples schedule nothing";
 }
 
 } // namespace

@@ -113,7 +113,7 @@ TEST(GoogleLogin, ConfiguredFromTheDataDirectoryWithAnHmacKey)
     ASSERT_EQ(first["code"], 0) << first.dump();
     // The address already signs in by e-mail, so the Google account joins the seed user.
     EXPECT_EQ(first["data"]["newUser"], false);
-    EXPECT_EQ(first["data"]["spaces"].size(), 2u);
+    EXPECT_EQ(first["data"]["spaces"].size(), 3u);
     const json stranger = google_login(
         t, auth::jwt_sign_hs256(claims(t, {{"sub", "google-sub-2"}, {"email", "new@lurq.test"}}), k_secret));
     EXPECT_EQ(stranger["data"]["newUser"], true);

@@ -101,6 +101,21 @@ TEST(ServerLimits, OversizeAndMalformedRequestsGetAnAnswerNotASilentClose)
     }
 }
 
+TEST(ServerLimits, TheUploadRouteTakesMediaSizedBodies)
+{
+    Served s;
+    const std::string body(5 * 1024 * 1024, 'x');
+    auto post = [&](const std::string& path)
+    {
+        return status_of(exchange(s.server.port(), "POST " + path + " HTTP/1.1\r\n" + s.host() +
+                                                       "Content-Type: multipart/form-data; boundary=b\r\n"
+                                                       "Content-Length: " +
+                                                       std::to_string(body.size()) + "\r\n\r\n" + body));
+    };
+    EXPECT_EQ(post("/oss"), 400u) << "read whole, then refused as a malformed form";
+    EXPECT_EQ(post("/api/feedback/submit"), 413u);
+}
+
 TEST(ServerLimits, AHandlerExceptionIsA500AndTheServerKeepsServing)
 {
     Served s;

@@ -358,7 +358,7 @@ http::Response App::route(const Router::Match& match, const http::Request& reque
     return response;
 }
 
-http::Response App::dispatch_as(const std::string& user_no, const http::Request& request)
+http::Response App::dispatch_as(const std::string& user_no, const http::Request& request, bool roll_back)
 {
     const auto match = m_api.match(request.method, request.path);
     if (!match.route)
@@ -368,7 +368,9 @@ http::Response App::dispatch_as(const std::string& user_no, const http::Request&
         return http::fail(params.error());
     Effects dropped;
     Context context{*this, request, user_no, std::move(*params), match.route->pattern, dropped};
-    db::RollbackScope scope(m_db);
+    std::optional<db::RollbackScope> scope;
+    if (roll_back)
+        scope.emplace(m_db);
     return match.route->handler(context);
 }
 

@@ -57,9 +57,10 @@ class App
     /// The same, under the lock.
     util::result<std::string> authenticate_locked(std::string_view token);
 
-    /// Runs one public route as `user_no` without a token, inside a savepoint that is rolled back, so a write
-    /// route shows its answer and leaves nothing (control samples). Under the lock, inside a transaction.
-    http::Response dispatch_as(const std::string& user_no, const http::Request& request);
+    /// Runs one public route as `user_no` without a token (control samples). With `roll_back` it runs inside a
+    /// savepoint that is rolled back, so a write route shows its answer and leaves nothing; its pushes and jobs are
+    /// dropped either way. Under the lock, inside a transaction.
+    http::Response dispatch_as(const std::string& user_no, const http::Request& request, bool roll_back = true);
 
     /// Runs the scheduled jobs that are due on the App's clock, each in its own transaction. Takes the lock.
     void run_due_jobs();

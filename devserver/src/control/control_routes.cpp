@@ -143,28 +143,6 @@ http::Response routes(Context& context)
     return http::ok(context.app.api_routes());
 }
 
-/// Sample replies of the public read paths for a seed user, so client schemas can be checked against real output.
-http::Response samples(Context& context)
-{
-    const std::string user_no = context.request.query_value("userNo").value_or("100001");
-    if (!user_exists(context.app, user_no))
-        return http::fail(404, "no such user");
-    json out = json::object();
-    for (const std::string& route : context.app.api_routes())
-    {
-        if (route.rfind("GET ", 0) != 0 || route.find('{') != std::string::npos)
-            continue;
-        http::Request request;
-        request.method = "GET";
-        request.path = route.substr(4);
-        out[route] = json::parse(context.app.dispatch_as(user_no, request).body, nullptr, false);
-    }
-    const auto tokens = auth::start_session(context.app, user_no);
-    out["POST /api/auth/verify-email-otp"] = {{"code", 0},
-                                              {"data", auth::login_response(context.app, user_no, tokens, false)}};
-    return http::ok(out);
-}
-
 void install(app::App&, app::Router&, app::Router& control)
 {
     control.add("GET", "/outbox", Access::anonymous, outbox);
@@ -179,7 +157,6 @@ void install(app::App&, app::Router&, app::Router& control)
     control.add("GET", "/journal", Access::anonymous, journal);
     control.add("DELETE", "/journal", Access::anonymous, clear_journal);
     control.add("GET", "/routes", Access::anonymous, routes);
-    control.add("GET", "/samples", Access::anonymous, samples);
 }
 
 LURQ_DEVSERVER_AREA("control", install);

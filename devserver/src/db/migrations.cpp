@@ -1,5 +1,6 @@
 #include "db/migrations.hpp"
 
+#include <algorithm>
 #include <vector>
 
 namespace lurq::devserver::db
@@ -141,6 +142,132 @@ CREATE TABLE credential_changes (
     created_at INTEGER NOT NULL
 );
 )sql",
+    R"sql(
+CREATE TABLE conversations (
+    conversation_id TEXT PRIMARY KEY,
+    type TEXT NOT NULL,
+    space_no TEXT REFERENCES spaces(space_no),
+    owner_user_no TEXT,
+    title TEXT,
+    last_seq INTEGER NOT NULL DEFAULT 0,
+    created_at INTEGER NOT NULL
+);
+CREATE INDEX conversations_space ON conversations (space_no);
+CREATE TABLE participants (
+    participant_id TEXT PRIMARY KEY,
+    conversation_id TEXT NOT NULL REFERENCES conversations(conversation_id),
+    participant_type TEXT NOT NULL,
+    user_no TEXT REFERENCES users(user_no),
+    role TEXT,
+    display_name TEXT,
+    joined_at INTEGER NOT NULL,
+    left_at INTEGER,
+    read_seq INTEGER NOT NULL DEFAULT 0,
+    cleared_before_seq INTEGER NOT NULL DEFAULT 0,
+    hidden INTEGER NOT NULL DEFAULT 0,
+    notify_level TEXT NOT NULL DEFAULT 'ALL',
+    notify_mute_until TEXT,
+    notify_version INTEGER NOT NULL DEFAULT 0
+);
+CREATE UNIQUE INDEX participants_user ON participants (conversation_id, user_no) WHERE user_no IS NOT NULL;
+CREATE INDEX participants_by_user ON participants (user_no);
+CREATE TABLE endpoints (
+    endpoint_id TEXT PRIMARY KEY,
+    user_no TEXT NOT NULL REFERENCES users(user_no),
+    install_id TEXT NOT NULL,
+    client_type TEXT NOT NULL,
+    device_fingerprint TEXT,
+    created_at INTEGER NOT NULL,
+    updated_at INTEGER NOT NULL,
+    UNIQUE (user_no, install_id)
+);
+CREATE TABLE messages (
+    id INTEGER PRIMARY KEY,
+    conversation_id TEXT NOT NULL REFERENCES conversations(conversation_id),
+    seq INTEGER NOT NULL,
+    client_message_id TEXT,
+    sender_participant_id TEXT NOT NULL,
+    sender_user_no TEXT,
+    sender_endpoint_id TEXT,
+    message_type TEXT NOT NULL,
+    payload_schema TEXT,
+    payload TEXT,
+    ext TEXT,
+    preview TEXT,
+    status TEXT NOT NULL DEFAULT 'NORMAL',
+    version INTEGER NOT NULL DEFAULT 1,
+    reaction_version INTEGER NOT NULL DEFAULT 0,
+    received_at INTEGER NOT NULL,
+    edited_at INTEGER,
+    recalled_at INTEGER,
+    quoted_message_id INTEGER,
+    UNIQUE (conversation_id, seq)
+);
+CREATE UNIQUE INDEX messages_client_id ON messages (conversation_id, sender_user_no, client_message_id)
+    WHERE client_message_id IS NOT NULL AND sender_user_no IS NOT NULL;
+CREATE TABLE deleted_for_me (
+    user_no TEXT NOT NULL,
+    message_id INTEGER NOT NULL REFERENCES messages(id),
+    PRIMARY KEY (user_no, message_id)
+) WITHOUT ROWID;
+CREATE TABLE reactions (
+    message_id INTEGER NOT NULL REFERENCES messages(id),
+    reaction_type_id TEXT NOT NULL,
+    participant_id TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    PRIMARY KEY (message_id, reaction_type_id, participant_id)
+) WITHOUT ROWID;
+CREATE TABLE im_settings (
+    name TEXT PRIMARY KEY,
+    value TEXT NOT NULL
+);
+CREATE TABLE objects (
+    object_key TEXT PRIMARY KEY,
+    content_type TEXT,
+    bytes BLOB NOT NULL,
+    authorization_seen INTEGER NOT NULL,
+    created_at INTEGER NOT NULL
+);
+CREATE TABLE upload_attempts (
+    id INTEGER PRIMARY KEY,
+    object_key TEXT,
+    status INTEGER NOT NULL,
+    reason TEXT,
+    authorization_seen INTEGER NOT NULL,
+    at INTEGER NOT NULL
+);
+ALTER TABLE spaces ADD COLUMN remote INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE spaces ADD COLUMN reachable INTEGER NOT NULL DEFAULT 1;
+ALTER TABLE spaces ADD COLUMN capabilities TEXT;
+ALTER TABLE spaces ADD COLUMN capabilities_version INTEGER;
+ALTER TABLE spaces ADD COLUMN consent_required INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE spaces ADD COLUMN agent_mode TEXT NOT NULL DEFAULT 'reply';
+ALTER TABLE spaces ADD COLUMN agent_delay_ms INTEGER NOT NULL DEFAULT 1500;
+
+-- Data folders made before conversations existed: every island gets its group conversation (its members, the
+-- agent and the system voice) and every member the private chat with the island's agent.
+INSERT INTO conversations (conversation_id, type, space_no, title, created_at)
+    SELECT group_conversation_id, 'GROUP', space_no, title, created_at FROM spaces;
+INSERT INTO participants (participant_id, conversation_id, participant_type, display_name, joined_at)
+    SELECT group_conversation_id || ':ai', group_conversation_id, 'AI_AGENT', COALESCE(agent_name, 'Octo'), created_at
+    FROM spaces;
+INSERT INTO participants (participant_id, conversation_id, participant_type, display_name, joined_at)
+    SELECT group_conversation_id || ':system', group_conversation_id, 'SYSTEM', 'System', created_at FROM spaces;
+INSERT INTO participants (participant_id, conversation_id, participant_type, user_no, role, joined_at)
+    SELECT s.group_conversation_id || ':' || m.user_no, s.group_conversation_id, 'USER', m.user_no,
+           CASE WHEN m.user_no = s.owner_user_no THEN 'OWNER' ELSE 'MEMBER' END, m.joined_at
+    FROM space_members m JOIN spaces s ON s.space_no = m.space_no;
+INSERT INTO conversations (conversation_id, type, space_no, owner_user_no, title, created_at)
+    SELECT m.direct_ai_conversation_id, 'DIRECT_AI', m.space_no, m.user_no, s.agent_name, m.joined_at
+    FROM space_members m JOIN spaces s ON s.space_no = m.space_no;
+INSERT INTO participants (participant_id, conversation_id, participant_type, user_no, role, joined_at)
+    SELECT direct_ai_conversation_id || ':' || user_no, direct_ai_conversation_id, 'USER', user_no, 'OWNER', joined_at
+    FROM space_members;
+INSERT INTO participants (participant_id, conversation_id, participant_type, display_name, joined_at)
+    SELECT m.direct_ai_conversation_id || ':ai', m.direct_ai_conversation_id, 'AI_AGENT',
+           COALESCE(s.agent_name, 'Octo'), m.joined_at
+    FROM space_members m JOIN spaces s ON s.space_no = m.space_no;
+)sql",
 };
 
 } // namespace
@@ -150,12 +277,12 @@ int schema_version()
     return int(k_steps.size());
 }
 
-util::result<void> migrate(Database& db)
+util::result<void> migrate(Database& db, int target)
 {
     try
     {
         int version = int(db.query_one("PRAGMA user_version")->at("user_version").get<int64_t>());
-        for (; version < schema_version(); ++version)
+        for (; version < std::min(target, schema_version()); ++version)
         {
             Transaction transaction(db);
             if (auto done = db.exec_script(k_steps[size_t(version)]); !done)

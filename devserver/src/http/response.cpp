@@ -80,6 +80,22 @@ Response fail(int code, const std::string& message, nlohmann::json data)
 
 Response fail(const util::Error& error)
 {
+    // Business codes whose HTTP status differs from the code itself.
+    struct Paired
+    {
+        std::string_view name;
+        unsigned status;
+        int code;
+    };
+    static constexpr Paired paired[] = {
+        {"island_unsupported", 403, 43101},   {"island_text_too_long", 400, 43102}, {"island_unavailable", 503, 43103},
+        {"cross_region_consent", 403, 44014}, {"recall_window_passed", 400, 43001},
+    };
+    for (const auto& entry : paired)
+    {
+        if (entry.name == error.code)
+            return fail(entry.status, entry.code, error.message);
+    }
     return fail(code_for_error(error.code), error.message);
 }
 

@@ -42,6 +42,9 @@ Response envelope(int code, nlohmann::json data, const std::string& message = {}
 
 Response ok(nlohmann::json data = nullptr);
 Response fail(int code, const std::string& message, nlohmann::json data = nullptr);
+/// The answer to an error code: the paired business codes (island_unsupported: HTTP 403 with 43101,
+/// island_text_too_long: 400/43102, island_unavailable: 503/43103, cross_region_consent: 403/44014,
+/// recall_window_passed: 400/43001), else `code_for_error`.
 Response fail(const util::Error& error);
 /// An answer whose HTTP status and envelope code differ, such as HTTP 403 with the island code 43101.
 Response fail(unsigned status, int code, const std::string& message, nlohmann::json data = nullptr);

@@ -1,5 +1,7 @@
 #include "http/server.hpp"
 
+#include <limits>
+
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -74,6 +76,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession>
     {
         m_parser.emplace();
         m_parser->header_limit(k_header_limit);
+        // The parser checks Content-Length against its limit while it reads the header, before the route is known:
+        // no limit there; on_header applies the route's.
+        m_parser->body_limit(std::numeric_limits<std::uint64_t>::max());
         m_stream.expires_after(std::chrono::seconds(120));
         // The header first: the route it names decides how large a body may follow.
         bhttp::async_read_header(m_stream, m_buffer, *m_parser,
@@ -86,8 +91,11 @@ class HttpSession : public std::enable_shared_from_this<HttpSession>
             return on_read_error(error);
         const auto& head = m_parser->get();
         const std::string target(head.target());
-        m_parser->body_limit(
-            m_app.body_limit(m_control, std::string(head.method_string()), target.substr(0, target.find('?'))));
+        const size_t limit =
+            m_app.body_limit(m_control, std::string(head.method_string()), target.substr(0, target.find('?')));
+        if (const auto length = m_parser->content_length(); length && *length > limit)
+            return on_read_error(bhttp::error::body_limit);
+        m_parser->body_limit(limit); // counts down chunk by chunk for a chunked body
         bhttp::async_read(m_stream, m_buffer, *m_parser,
                           beast::bind_front_handler(&HttpSession::on_read, shared_from_this()));
     }

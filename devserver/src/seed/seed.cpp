@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "im/conversations.hpp"
+#include "seed/seed_messages.hpp"
 
 namespace lurq::devserver::seed
 {
@@ -37,6 +39,18 @@ const SeedSpace k_spaces[] = {
     {"1001", "PAIR", nullptr, nullptr, {"100001", "100002"}},
     {"1002", "GROUP", "Book club", "Reading one novel a month", {"100001", "100002", "100003"}},
     {"1003", "PAIR", nullptr, nullptr, {"100002", "100003"}},
+    {"1004", "PAIR", nullptr, nullptr, {"100001", "100003"}},
+};
+
+/// Islands that live in another region: remote, with the capabilities they allow.
+struct SeedCrossRegion
+{
+    const char* space_no;
+    const char* capabilities; // a JSON list
+};
+
+const SeedCrossRegion k_cross_region[] = {
+    {"1004", R"(["group_chat","text","quote","recall","message_reactions","member_profile","direct_ai"])"},
 };
 
 const std::pair<const char*, const char*> k_friends[] = {
@@ -59,6 +73,8 @@ void apply(app::App& app)
         db.exec("INSERT INTO identities (kind, value, user_no) VALUES ('email', ?, ?)", user.email, user.user_no);
         db.exec("INSERT INTO identities (kind, value, user_no) VALUES ('phone', ?, ?)", user.phone, user.user_no);
     }
+    // The islands are a month old, so the history the seed writes lies within their lifetime.
+    const int64_t founded = now - 30LL * 24 * 3600 * 1000;
     for (const auto& space : k_spaces)
     {
         const std::string no = space.space_no;
@@ -66,20 +82,20 @@ void apply(app::App& app)
                 "owner_user_no, agent_name, created_at) VALUES (?, ?, 'ACTIVE', ?, ?, ?, ?, ?, 'Octo', ?)",
                 no, space.kind, "INV" + no, "conv-group-" + no,
                 space.title ? std::optional<std::string>(space.title) : std::nullopt,
-                space.theme ? std::optional<std::string>(space.theme) : std::nullopt, space.members.front(), now);
+                space.theme ? std::optional<std::string>(space.theme) : std::nullopt, space.members.front(), founded);
         for (const char* member : space.members)
-        {
-            db.exec("INSERT INTO space_members (space_no, user_no, person_no, direct_ai_conversation_id, joined_at) "
-                    "VALUES (?, ?, ?, ?, ?)",
-                    no, member, "person-" + no + "-" + member, "conv-ai-" + no + "-" + member, now);
-        }
+            im::join_island(db, no, member, founded);
     }
+    for (const auto& island : k_cross_region)
+        db.exec("UPDATE spaces SET remote = 1, capabilities = ?, capabilities_version = 1 WHERE space_no = ?",
+                island.capabilities, island.space_no);
     for (const auto& [a, b] : k_friends)
     {
         db.exec("INSERT INTO friends (user_no, friend_user_no, created_at) VALUES (?, ?, ?)", a, b, now);
         db.exec("INSERT INTO friends (user_no, friend_user_no, created_at) VALUES (?, ?, ?)", b, a, now);
     }
     db.exec("INSERT INTO launch_settings (scope, settings) VALUES ('anon', '{}')");
+    apply_messages(app);
 }
 
 void clear(app::App& app)

@@ -1,6 +1,8 @@
 #include "spaces/space_cards.hpp"
 
 #include "http/iso_time.hpp"
+#include "im/conversations.hpp"
+#include "im/messages.hpp"
 
 namespace lurq::devserver::spaces
 {
@@ -18,29 +20,38 @@ json person(const json& row)
             {"avatarFrame", row["avatar_frame"]}};
 }
 
-json conversation(const std::string& id, const json& title)
+/// The summary of one conversation as the user sees it; null when the user is not (or no longer) in it.
+json conversation(db::Database& db, const std::string& conversation_id, const std::string& user_no, const json& title)
 {
-    return {{"conversationId", id},
-            {"notificationSettings", {{"level", "ALL"}, {"muteUntil", nullptr}, {"version", 0}, {"canUpdate", true}}},
+    auto member = im::require_member(db, conversation_id, user_no);
+    if (!member)
+        return nullptr;
+    const auto last = im::last_preview_row(db, *member);
+    return {{"conversationId", conversation_id},
+            {"notificationSettings", im::notification_settings(*member)},
             {"title", title},
-            {"unreadCount", 0},
-            {"lastMessagePreview", nullptr},
-            {"lastMessageAt", nullptr},
-            {"lastMessageSeq", 0}};
+            {"unreadCount", im::unread_count(db, *member)},
+            {"lastMessagePreview", last ? (*last)["preview"] : json(nullptr)},
+            {"lastMessageAt", last ? json(http::iso_utc((*last)["received_at"].get<int64_t>())) : json(nullptr)},
+            {"lastMessageSeq", member->last_seq}};
 }
 
 } // namespace
 
-json space_cards(db::Database& db, const std::string& user_no)
+json space_cards(db::Database& db, const std::string& user_no, CardOptions options)
 {
     json cards = json::array();
     const auto spaces = db.query(
         "SELECT s.space_no, s.kind, s.status, s.invite_code, s.group_conversation_id, s.title, s.theme, "
-        "s.owner_user_no, s.agent_name, s.agent_avatar, s.created_at, m.direct_ai_conversation_id, m.archived "
+        "s.owner_user_no, s.agent_name, s.agent_avatar, s.created_at, s.remote, s.reachable, s.capabilities, "
+        "s.capabilities_version, m.direct_ai_conversation_id, m.archived "
         "FROM spaces s JOIN space_members m ON m.space_no = s.space_no WHERE m.user_no = ? ORDER BY s.space_no",
         user_no);
     for (const auto& space : spaces)
     {
+        const bool archived = space["archived"].get<int64_t>() != 0;
+        if (archived && !options.include_archived)
+            continue;
         const std::string space_no = space["space_no"].get<std::string>();
         const auto members = db.query("SELECT m.user_no, m.person_no, p.nickname, p.avatar, p.avatar_frame "
                                       "FROM space_members m JOIN profiles p ON p.user_no = m.user_no "
@@ -56,16 +67,24 @@ json space_cards(db::Database& db, const std::string& user_no)
                 partners.push_back(person(member));
         }
         const json agent_name = space["agent_name"];
-        json card = {{"spaceNo", space_no},
-                     {"status", space["status"]},
-                     {"inviteCode", space["invite_code"]},
-                     {"myPerson", me},
-                     {"partners", partners},
-                     {"group", conversation(space["group_conversation_id"].get<std::string>(), space["title"])},
-                     {"directAi", conversation(space["direct_ai_conversation_id"].get<std::string>(), agent_name)},
-                     {"agent", {{"name", agent_name}, {"avatar", space["agent_avatar"]}, {"replyMode", "AUTO"}}},
-                     {"createdAt", http::iso_utc(space["created_at"].get<int64_t>())},
-                     {"archived", space["archived"].get<int64_t>() != 0}};
+        const std::string direct_ai = space["direct_ai_conversation_id"].get<std::string>();
+        json direct = conversation(db, direct_ai, user_no, agent_name);
+        const bool hidden = !direct.is_null() && db.query_one("SELECT 1 FROM participants WHERE conversation_id = ? "
+                                                              "AND user_no = ? AND hidden = 1",
+                                                              direct_ai, user_no);
+        if (hidden && !options.include_hidden_direct_ai)
+            direct = nullptr;
+        json card = {
+            {"spaceNo", space_no},
+            {"status", space["status"]},
+            {"inviteCode", space["invite_code"]},
+            {"myPerson", me},
+            {"partners", partners},
+            {"group", conversation(db, space["group_conversation_id"].get<std::string>(), user_no, space["title"])},
+            {"directAi", direct},
+            {"agent", {{"name", agent_name}, {"avatar", space["agent_avatar"]}, {"replyMode", "AUTO"}}},
+            {"createdAt", http::iso_utc(space["created_at"].get<int64_t>())},
+            {"archived", archived}};
         if (space["kind"] == "GROUP")
         {
             card["collaborationGroup"] = {{"groupNo", "g" + space_no},
@@ -79,6 +98,18 @@ json space_cards(db::Database& db, const std::string& user_no)
                                           {"unreadSpeakers", json::array()},
                                           {"unreadSpeakerCount", 0}};
         }
+        const bool remote = space["remote"].get<int64_t>() != 0;
+        if (space["capabilities"].is_string())
+        {
+            const json list = json::parse(space["capabilities"].get<std::string>(), nullptr, false);
+            card["capabilities"] = list.is_array() ? list : json::array();
+            card["capabilitiesVersion"] =
+                space["capabilities_version"].is_number() ? space["capabilities_version"] : json(0);
+        }
+        if (remote)
+            card["remote"] = true;
+        if (remote || space["capabilities"].is_string())
+            card["reachable"] = space["reachable"].get<int64_t>() != 0;
         cards.push_back(std::move(card));
     }
     return cards;

@@ -9,7 +9,11 @@ namespace
 
 http::Response list_spaces(app::Context& context)
 {
-    return http::ok(space_cards(context.app.db(), context.user_no));
+    CardOptions options;
+    options.include_archived = context.request.query_value("includeArchived") == std::optional<std::string>("true");
+    options.include_hidden_direct_ai =
+        context.request.query_value("includeHiddenDirectAi") == std::optional<std::string>("true");
+    return http::ok(space_cards(context.app.db(), context.user_no, options));
 }
 
 void install(app::App&, app::Router& api, app::Router&)
