@@ -218,6 +218,30 @@ TEST(ImSend, AcceptedMessagesReachEveryMemberSocketAfterTheCommit)
     EXPECT_EQ(events_of(*sockets[2], "MESSAGE_ACCEPTED").size(), 1u);
 }
 
+TEST(ImSend, RandomStickersDrawAPictureTheServerHas)
+{
+    TestApp t;
+    ImUser mira(t, "100001");
+    for (const char* kind : {"rps", "dice", "food"})
+    {
+        json body = mira.text_body(k_book_club, "", std::string("s-") + kind);
+        body["messageType"] = "STICKER";
+        body["payloadSchema"] = "sticker.v1";
+        body["payload"] = {{"sticker", {{"source", "RANDOM"}, {"kind", kind}}}};
+        const json sticker = mira.data("POST", "/api/im/messages/send", body)["displayPayload"]["sticker"];
+        EXPECT_FALSE(sticker.value("result", "").empty()) << kind;
+        for (const char* key : {"url", "stillUrl"})
+        {
+            const std::string url = sticker[key];
+            const std::string origin = "http://127.0.0.1:8787";
+            ASSERT_EQ(url.rfind(origin, 0), 0u) << url;
+            const auto picture = t.call("GET", url.substr(origin.size()));
+            EXPECT_EQ(picture.status, 200u) << url;
+            EXPECT_EQ(picture.content_type, std::string(key) == "url" ? "image/webp" : "image/png") << url;
+        }
+    }
+}
+
 TEST(ImSend, TheAgentAnswersByTheIslandsMode)
 {
     struct Case

@@ -157,7 +157,7 @@ TEST(ImState, ReactionsAddAndRemoveOncePerPerson)
     };
     const Case cases[] = {
         {"add", "heart", 0, true, 1, 1},     {"add", "heart", 0, false, 1, 1},
-        {"add", "octo_wave", 0, true, 1, 2}, {"remove", "heart", 0, true, 0, 3},
+        {"add", "party", 0, true, 1, 2},     {"remove", "heart", 0, true, 0, 3},
         {"remove", "heart", 0, false, 0, 3}, {"add", "no_such_type", 400, false, 0, 3},
     };
     size_t pushes = 0;
@@ -183,8 +183,8 @@ TEST(ImState, ReactionsAddAndRemoveOncePerPerson)
     const json wave = mira.data("GET", "/api/im/conversations/" + k_book_club + "/messages?limit=1")["items"][0];
     ASSERT_EQ(wave["reactions"].size(), 1u);
     EXPECT_EQ(wave["reactions"][0]["participants"][0]["displayName"], "Mira");
-    EXPECT_EQ(wave["reactions"][0]["assetUrl"], "http://127.0.0.1:8787/assets/reactions/octo_wave.png");
-    const auto art = t.call("GET", "/assets/reactions/octo_wave.png");
+    EXPECT_EQ(wave["reactions"][0]["assetUrl"], "http://127.0.0.1:8787/assets/reactions/party.png");
+    const auto art = t.call("GET", "/assets/reactions/party.png");
     EXPECT_EQ(art.status, 200u);
     EXPECT_EQ(art.body.substr(1, 3), "PNG");
 }

@@ -1,10 +1,10 @@
 #include "im/payloads.hpp"
 
 #include <map>
-#include <random>
 
 #include "http/params.hpp"
 #include "http/text.hpp"
+#include "im/stickers.hpp"
 
 namespace lurq::devserver::im
 {
@@ -56,12 +56,6 @@ util::result<json> media_record(const json& payload, const char* key, const std:
     return *it;
 }
 
-std::string pick(const std::vector<std::string>& options)
-{
-    static thread_local std::mt19937 random{std::random_device{}()};
-    return options[std::uniform_int_distribution<size_t>(0, options.size() - 1)(random)];
-}
-
 util::result<json> sticker_payload(const json& payload, const std::string& origin, std::string& capability)
 {
     const auto it = payload.find("sticker");
@@ -88,26 +82,13 @@ util::result<json> sticker_payload(const json& payload, const std::string& origi
     if (source != "RANDOM")
         return bad("payload.sticker.source must be PRESET, CUSTOM or RANDOM");
     const std::string kind = it->value("kind", json("")).is_string() ? it->value("kind", "") : "";
-    static const std::map<std::string, std::vector<std::string>> results = {
-        {"rps", {"rock", "paper", "scissors"}},
-        {"dice", {"1", "2", "3", "4", "5", "6"}},
-        {"food", {"dumplings", "noodles", "pizza", "sushi", "salad", "tacos"}},
-    };
-    const auto options = results.find(kind);
-    if (options == results.end())
+    if (kind != "rps" && kind != "dice" && kind != "food")
         return bad("payload.sticker.kind must be rps, dice or food");
+    auto drawn = draw_random_sticker(kind, origin);
+    if (!drawn)
+        return util::make_error("unavailable", "no pictures for random " + kind + " stickers");
     capability = "random_sticker." + kind;
-    const std::string result = pick(options->second);
-    const std::string name = kind + "-" + result;
-    sticker["kind"] = kind;
-    sticker["result"] = result;
-    sticker["label"] = result;
-    sticker["variant"] = result;
-    sticker["assetVersion"] = 1;
-    sticker["filename"] = name + ".png";
-    sticker["url"] = origin + "/assets/stickers/" + name + ".png";
-    sticker["stillUrl"] = sticker["url"];
-    sticker["description"] = kind + ": " + result;
+    sticker = std::move(*drawn);
     return json{{"sticker", sticker}};
 }
 

@@ -1,56 +1,63 @@
 #include "im/reaction_catalog.hpp"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include "im/png.hpp"
+#include "im/fixtures.hpp"
 
 namespace lurq::devserver::im
 {
 namespace
 {
 
-/// Where the art generator drops the pictures: devserver/assets/reactions beside this source tree.
-std::filesystem::path art_folder()
+using nlohmann::json;
+
+std::string text_of(const json& entry, const char* name)
 {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets" / "reactions";
+    auto it = entry.find(name);
+    return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::vector<ReactionType> load()
+{
+    std::vector<ReactionType> out;
+    const auto text = read_art("reactions/catalog.json");
+    const json catalogue = text ? json::parse(*text, nullptr, false) : json();
+    if (!catalogue.is_object() || !catalogue.contains("types") || !catalogue["types"].is_array())
+        return out;
+    for (const auto& entry : catalogue["types"])
+    {
+        if (!entry.is_object())
+            continue;
+        ReactionType type;
+        type.id = text_of(entry, "id");
+        type.render_type = text_of(entry, "renderType");
+        type.emoji = text_of(entry, "emoji");
+        type.file = text_of(entry, "file");
+        type.label = text_of(entry, "label");
+        type.label_cn = text_of(entry, "labelCn");
+        type.label_us = text_of(entry, "labelUs");
+        type.description = text_of(entry, "description");
+        if (type.description.empty())
+            type.description = type.label;
+        if (entry.contains("aliases") && entry["aliases"].is_array())
+        {
+            for (const auto& alias : entry["aliases"])
+            {
+                if (alias.is_string())
+                    type.aliases.push_back(alias.get<std::string>());
+            }
+        }
+        const bool usable =
+            type.render_type == "image" ? !type.file.empty() : type.render_type == "unicode" && !type.emoji.empty();
+        if (!type.id.empty() && usable)
+            out.push_back(std::move(type));
+    }
+    return out;
 }
 
 } // namespace
 
 const std::vector<ReactionType>& reaction_types()
 {
-    static const std::vector<ReactionType> types = {
-        {"thumbs_up", "unicode", "\U0001F44D", "Like", "赞", "Like", "A thumbs up", {"like", "thumbsup"}, 0},
-        {"heart", "unicode", "\u2764\uFE0F", "Love", "爱心", "Love", "A red heart", {"love"}, 0},
-        {"laugh", "unicode", "\U0001F602", "Haha", "笑哭", "Haha", "Tears of joy", {"haha", "lol"}, 0},
-        {"wow", "unicode", "\U0001F62E", "Wow", "惊讶", "Wow", "An open mouth", {"surprised"}, 0},
-        {"sad", "unicode", "\U0001F622", "Sad", "难过", "Sad", "A crying face", {"cry"}, 0},
-        {"clap", "unicode", "\U0001F44F", "Clap", "鼓掌", "Clap", "Clapping hands", {"applause"}, 0},
-        {"octo_love",
-         "image",
-         nullptr,
-         "Octo love",
-         "章鱼爱心",
-         "Octo love",
-         "The octopus hugs a heart",
-         {"octolove"},
-         0xF28AB2},
-        {"octo_wave", "image", nullptr, "Wave", "挥手", "Wave", "The octopus waves hello", {"hello", "hi"}, 0x7FC8F8},
-        {"octo_party",
-         "image",
-         nullptr,
-         "Party",
-         "派对",
-         "Party",
-         "The octopus throws confetti",
-         {"celebrate"},
-         0xFFC857},
-        {"octo_sleepy", "image", nullptr, "Sleepy", "困了", "Sleepy", "The octopus nods off", {"tired"}, 0xB8A1E3},
-        {"octo_cheer", "image", nullptr, "Cheer", "加油", "Cheer", "The octopus cheers you on", {"go"}, 0x8BD7A1},
-        {"octo_hug", "image", nullptr, "Hug", "抱抱", "Hug", "The octopus opens its arms", {"hugs"}, 0xFF9F7A},
-    };
+    static const std::vector<ReactionType> types = load();
     return types;
 }
 
@@ -58,7 +65,7 @@ const ReactionType* find_reaction_type(const std::string& id)
 {
     for (const auto& type : reaction_types())
     {
-        if (id == type.id)
+        if (type.id == id)
             return &type;
     }
     return nullptr;
@@ -66,40 +73,29 @@ const ReactionType* find_reaction_type(const std::string& id)
 
 std::string reaction_asset_url(const ReactionType& type, const std::string& origin)
 {
-    return origin + "/assets/reactions/" + type.id + ".png";
+    return origin + "/assets/reactions/" + type.file;
 }
 
-nlohmann::json reaction_type_json(const ReactionType& type, const std::string& origin)
+json reaction_type_json(const ReactionType& type, const std::string& origin)
 {
-    const bool image = std::string(type.render_type) == "image";
-    nlohmann::json aliases = nlohmann::json::array();
-    for (const char* alias : type.aliases)
-        aliases.push_back(alias);
+    const bool image = type.render_type == "image";
     return {{"id", type.id},
             {"renderType", type.render_type},
-            {"emoji", image ? nlohmann::json(nullptr) : nlohmann::json(type.emoji)},
-            {"assetUrl", image ? nlohmann::json(reaction_asset_url(type, origin)) : nlohmann::json(nullptr)},
+            {"emoji", image ? json(nullptr) : json(type.emoji)},
+            {"assetUrl", image ? json(reaction_asset_url(type, origin)) : json(nullptr)},
             {"label", type.label},
             {"description", type.description},
-            {"aliases", aliases},
-            {"labelCn", type.label_cn},
-            {"labelUs", type.label_us}};
+            {"aliases", type.aliases},
+            {"labelCn", type.label_cn.empty() ? json(nullptr) : json(type.label_cn)},
+            {"labelUs", type.label_us.empty() ? json(nullptr) : json(type.label_us)}};
 }
 
 std::optional<std::string> reaction_art(const std::string& file_name)
 {
     for (const auto& type : reaction_types())
     {
-        if (std::string(type.render_type) != "image" || file_name != std::string(type.id) + ".png")
-            continue;
-        std::ifstream in(art_folder() / file_name, std::ios::binary);
-        if (in)
-        {
-            std::stringstream bytes;
-            bytes << in.rdbuf();
-            return bytes.str();
-        }
-        return placeholder_png(type.placeholder_rgb);
+        if (type.render_type == "image" && type.file == file_name)
+            return read_art("reactions/" + file_name);
     }
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include "http/params.hpp"
 #include "im/conversations.hpp"
 #include "im/events.hpp"
+#include "im/fixtures.hpp"
 #include "im/ids.hpp"
 #include "im/islands.hpp"
 #include "im/png.hpp"
@@ -66,12 +67,12 @@ http::Response change(Context& context, bool add)
     return http::ok({{"changed", changed > 0}, {"message", record}});
 }
 
-http::Response picture(std::optional<std::string> bytes)
+http::Response picture(std::optional<std::string> bytes, const std::string& file_name)
 {
     if (!bytes)
         return http::fail(404, "no such picture");
     http::Response response;
-    response.content_type = "image/png";
+    response.content_type = picture_type(file_name);
     response.body = std::move(*bytes);
     response.set_header("Cache-Control", "public, max-age=3600");
     return response;
@@ -79,16 +80,24 @@ http::Response picture(std::optional<std::string> bytes)
 
 http::Response reaction_picture(Context& context)
 {
-    return picture(reaction_art(context.params["file"]));
+    return picture(reaction_art(context.params["file"]), context.params["file"]);
 }
 
-/// Sticker pictures stay placeholders here until the sticker catalogue has its own art.
+/// The random-sticker animations and stills the art generator drew, at the path clients build after their
+/// content host.
+http::Response random_sticker_picture(Context& context)
+{
+    const std::string path = context.params["kind"] + "/" + context.params["version"] + "/" + context.params["file"];
+    return picture(read_art("lurq/meme/random/" + path), context.params["file"]);
+}
+
+/// Built-in and custom sticker pictures stay placeholders until the sticker catalogue serves its own.
 http::Response sticker_picture(Context& context)
 {
     const std::string& file = context.params["file"];
     const bool safe = file.size() > 4 && file.size() <= 80 && file.compare(file.size() - 4, 4, ".png") == 0 &&
                       file.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-.") == std::string::npos;
-    return picture(safe ? std::optional<std::string>(placeholder_png(0xC9C2D6)) : std::nullopt);
+    return picture(safe ? std::optional<std::string>(placeholder_png(0xC9C2D6)) : std::nullopt, file);
 }
 
 void install(app::App&, app::Router& api, app::Router&)
@@ -100,6 +109,7 @@ void install(app::App&, app::Router& api, app::Router&)
             [](Context& c) { return change(c, false); });
     api.add("GET", "/assets/reactions/{file}", Access::anonymous, reaction_picture);
     api.add("GET", "/assets/stickers/{file}", Access::anonymous, sticker_picture);
+    api.add("GET", "/lurq/meme/random/{kind}/{version}/{file}", Access::anonymous, random_sticker_picture);
 }
 
 LURQ_DEVSERVER_AREA("im-reactions", install);

@@ -106,7 +106,7 @@ void apply_messages(app::App& app)
             quoted = last;
     }
     seed.react(last, "heart", im::user_participant_id(book_club, "100002"), now - 10 * k_minute);
-    seed.react(last, "octo_party", im::user_participant_id(book_club, "100003"), now - 9 * k_minute);
+    seed.react(last, "party", im::user_participant_id(book_club, "100003"), now - 9 * k_minute);
     const int64_t book_club_last = seed.last_seq(book_club);
     seed.read_up_to(book_club, "100001", book_club_last - 6);
     seed.read_up_to(book_club, "100002", book_club_last);
