@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Devserver load benchmark on loopback: GET /api/spaces under wrk, then a realtime push fan-out to many sockets.
+# Devserver load benchmark on loopback: GET /api/spaces under wrk, a realtime push fan-out to many sockets, then
+# the messaging service (send -> MESSAGE_ACCEPTED on 1,000 member sockets; paging 100,000 messages).
 # Starts its own devserver (release build, free ports, temporary data directory) and stops it at the end.
 # Usage: bench/devserver/run.sh [--sockets N] [--http-seconds S] [--connections C] [--fanout-seconds S] [--workers W]
+#        [--parts http,fanout,messaging] [--messages N]
 set -euo pipefail
 
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -13,6 +15,8 @@ http_seconds=10
 connections=64
 fanout_seconds=8
 workers=1
+parts="http,fanout,messaging"
+messages=100000
 while (($#)); do
     case "$1" in
     --sockets) sockets="$2"; shift 2 ;;
@@ -20,16 +24,21 @@ while (($#)); do
     --connections) connections="$2"; shift 2 ;;
     --fanout-seconds) fanout_seconds="$2"; shift 2 ;;
     --workers) workers="$2"; shift 2 ;;
+    --parts) parts="$2"; shift 2 ;;
+    --messages) messages="$2"; shift 2 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
     esac
 done
-for value in "$sockets" "$http_seconds" "$connections" "$fanout_seconds" "$workers"; do
+for value in "$sockets" "$http_seconds" "$connections" "$fanout_seconds" "$workers" "$messages"; do
     [[ $value =~ ^[1-9][0-9]*$ ]] || { echo "arguments must be positive integers" >&2; exit 2; }
 done
 # Each part must stop by itself well inside 30 s.
 ((http_seconds <= 25 && fanout_seconds <= 12)) || { echo "--http-seconds <= 25, --fanout-seconds <= 12" >&2; exit 2; }
 
-command -v wrk >/dev/null || { echo "wrk is missing (apt-get install wrk)" >&2; exit 1; }
+want() { [[ ,$parts, == *,$1,* ]]; }
+if want http; then
+    command -v wrk >/dev/null || { echo "wrk is missing (apt-get install wrk)" >&2; exit 1; }
+fi
 [[ -d $ROOT/node_modules/ws ]] || { echo "node_modules/ws is missing (npm ci at the repository root)" >&2; exit 1; }
 
 # Every socket is a descriptor on both ends of loopback.
@@ -87,24 +96,40 @@ grep -q '"code":0' "$work/spaces.json" && [[ $status == 200 ]] ||
 
 echo "devserver: $LURQ_DEVSERVER (public $public_port, control $control_port)"
 echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
-echo
-echo "== GET /api/spaces: wrk, $connections connections, 4 threads, ${http_seconds} s (after 2 s warm-up)"
-timeout 10 wrk -t2 -c"$connections" -d2s "${headers[@]}" "$url" >/dev/null
-timeout 30 wrk -t4 -c"$connections" -d"${http_seconds}s" --latency "${headers[@]}" "$url" | tee "$work/wrk.out"
-if grep -q 'Non-2xx' "$work/wrk.out"; then
-    echo "some answers were not HTTP 200: the figures above are not valid" >&2
-    exit 1
-fi
-rps="$(awk '/^Requests\/sec/ {print $2}' "$work/wrk.out")"
-p99="$(awk '$1 == "99%" {print $2}' "$work/wrk.out")"
+summary=()
 
-echo
-echo "== realtime push fan-out: $sockets sockets of one user"
-timeout 30 node "$HERE/fanout.mjs" --public-port "$public_port" --control-port "$control_port" \
-    --sockets "$sockets" --seconds "$fanout_seconds" --workers "$workers" --limit-seconds 28 | tee "$work/fanout.out"
+if want http; then
+    echo
+    echo "== GET /api/spaces: wrk, $connections connections, 4 threads, ${http_seconds} s (after 2 s warm-up)"
+    timeout 10 wrk -t2 -c"$connections" -d2s "${headers[@]}" "$url" >/dev/null
+    timeout 30 wrk -t4 -c"$connections" -d"${http_seconds}s" --latency "${headers[@]}" "$url" | tee "$work/wrk.out"
+    if grep -q 'Non-2xx' "$work/wrk.out"; then
+        echo "some answers were not HTTP 200: the figures above are not valid" >&2
+        exit 1
+    fi
+    rps="$(awk '/^Requests\/sec/ {print $2}' "$work/wrk.out")"
+    p99="$(awk '$1 == "99%" {print $2}' "$work/wrk.out")"
+    summary+=("GET /api/spaces: $rps requests/s, p99 $p99")
+fi
+
+if want fanout; then
+    echo
+    echo "== realtime push fan-out: $sockets sockets of one user"
+    timeout 30 node "$HERE/fanout.mjs" --public-port "$public_port" --control-port "$control_port" \
+        --sockets "$sockets" --seconds "$fanout_seconds" --workers "$workers" --limit-seconds 28 | tee "$work/fanout.out"
+    mapfile -t -O "${#summary[@]}" summary < <(grep -E '^(sequential|pipelined)' "$work/fanout.out" |
+        sed -E 's/^([^:]*): [0-9]+ pushes in [0-9.]+ s, ([0-9]+ pushes\/s).*p99 ([0-9.]+ ms).*/fan-out \1: \2, p99 \3/')
+fi
+
+if want messaging; then
+    echo
+    echo "== messaging: send to $sockets member sockets, then paging $messages messages"
+    timeout 60 node "$HERE/messaging.mjs" --public-port "$public_port" --control-port "$control_port" \
+        --sockets "$sockets" --seconds "$fanout_seconds" --messages "$messages" --workers "$workers" \
+        --limit-seconds 58 | tee "$work/messaging.out"
+    mapfile -t -O "${#summary[@]}" summary < <(grep -E '^(send|paging)' "$work/messaging.out")
+fi
 
 echo
 echo "== summary"
-echo "GET /api/spaces: $rps requests/s, p99 $p99"
-grep -E '^(sequential|pipelined)' "$work/fanout.out" |
-    sed -E 's/^([^:]*): [0-9]+ pushes in [0-9.]+ s, ([0-9]+ pushes\/s).*p99 ([0-9.]+ ms).*/fan-out \1: \2, p99 \3/'
+printf '%s\n' "${summary[@]}"
