@@ -9,6 +9,8 @@ namespace
 
 using nlohmann::json;
 
+constexpr size_t k_max_body_bytes = 64 * 1024;
+
 bool secret_name(const std::string& name)
 {
     static const std::set<std::string> names = {"otp",          "code",    "token",         "accessToken",
@@ -26,10 +28,12 @@ void Journal::add(const http::Request& request, const std::string& pattern, unsi
         query[name] = secret_name(name) ? "***" : value;
     json entry = {{"method", request.method}, {"pattern", pattern}, {"path", request.path}, {"query", query},
                   {"status", status},         {"code", code},       {"at", at_ms}};
+    // Bodies of messaging calls are what tests look at; a big one is only counted, so the journal stays small.
     if (request.path.rfind("/api/im/", 0) == 0 && !request.body.empty())
     {
-        auto body = json::parse(request.body, nullptr, false);
+        auto body = request.body.size() <= k_max_body_bytes ? json::parse(request.body, nullptr, false) : json();
         entry["body"] = body.is_discarded() ? json(nullptr) : body;
+        entry["bodyBytes"] = request.body.size();
     }
     const std::string group = request.header("x-lurq-group-context");
     entry["groupContext"] = group.empty() ? json(nullptr) : json(group);
