@@ -5,8 +5,35 @@
 namespace lurq::devserver::db
 {
 
+namespace
+{
+
+// Statements are kept prepared; a program that builds many different texts (IN lists of every length) starts over.
+constexpr size_t k_max_cached_statements = 512;
+
+/// Puts a cached statement back for its next use, whatever way the scope is left.
+class Reset
+{
+  public:
+    explicit Reset(sqlite3_stmt* statement) : m_statement(statement) {}
+    ~Reset()
+    {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+    }
+    Reset(const Reset&) = delete;
+    Reset& operator=(const Reset&) = delete;
+
+  private:
+    sqlite3_stmt* m_statement;
+};
+
+} // namespace
+
 Database::~Database()
 {
+    for (auto& [_, statement] : m_statements)
+        sqlite3_finalize(statement);
     if (m_db)
         sqlite3_close_v2(m_db);
 }
@@ -35,8 +62,21 @@ util::result<void> Database::exec_script(const std::string& sql)
 sqlite3_stmt* Database::prepare(const std::string& sql, const std::vector<Value>& params)
 {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql.c_str(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
-        throw DatabaseError(std::string(sqlite3_errmsg(m_db)) + " in: " + sql);
+    if (auto cached = m_statements.find(sql); cached != m_statements.end())
+        statement = cached->second;
+    else
+    {
+        if (sqlite3_prepare_v3(m_db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
+            SQLITE_OK)
+            throw DatabaseError(std::string(sqlite3_errmsg(m_db)) + " in: " + sql);
+        if (m_statements.size() >= k_max_cached_statements)
+        {
+            for (auto& [_, old] : m_statements)
+                sqlite3_finalize(old);
+            m_statements.clear();
+        }
+        m_statements.emplace(sql, statement);
+    }
     for (size_t i = 0; i < params.size(); ++i)
     {
         const int index = int(i + 1);
@@ -58,11 +98,11 @@ sqlite3_stmt* Database::prepare(const std::string& sql, const std::vector<Value>
 int64_t Database::run(const std::string& sql, const std::vector<Value>& params)
 {
     sqlite3_stmt* statement = prepare(sql, params);
+    Reset reset(statement);
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
     {
     }
-    sqlite3_finalize(statement);
     if (rc != SQLITE_DONE)
         throw DatabaseError(std::string(sqlite3_errmsg(m_db)) + " in: " + sql);
     return sqlite3_changes(m_db);
@@ -71,6 +111,7 @@ int64_t Database::run(const std::string& sql, const std::vector<Value>& params)
 std::vector<nlohmann::json> Database::rows(const std::string& sql, const std::vector<Value>& params)
 {
     sqlite3_stmt* statement = prepare(sql, params);
+    Reset reset(statement);
     std::vector<nlohmann::json> out;
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
@@ -99,7 +140,6 @@ std::vector<nlohmann::json> Database::rows(const std::string& sql, const std::ve
         }
         out.push_back(std::move(row));
     }
-    sqlite3_finalize(statement);
     if (rc != SQLITE_DONE)
         throw DatabaseError(std::string(sqlite3_errmsg(m_db)) + " in: " + sql);
     return out;
@@ -116,6 +156,7 @@ std::optional<nlohmann::json> Database::row(const std::string& sql, const std::v
 std::optional<std::string> Database::bytes(const std::string& sql, const std::vector<Value>& params)
 {
     sqlite3_stmt* statement = prepare(sql, params);
+    Reset reset(statement);
     std::optional<std::string> out;
     const int rc = sqlite3_step(statement);
     if (rc == SQLITE_ROW && sqlite3_column_type(statement, 0) != SQLITE_NULL)
@@ -123,7 +164,6 @@ std::optional<std::string> Database::bytes(const std::string& sql, const std::ve
         const void* data = sqlite3_column_blob(statement, 0);
         out = std::string(static_cast<const char*>(data), size_t(sqlite3_column_bytes(statement, 0)));
     }
-    sqlite3_finalize(statement);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         throw DatabaseError(std::string(sqlite3_errmsg(m_db)) + " in: " + sql);
     return out;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -113,9 +114,12 @@ class Database
     }
 
   private:
+    /// The statement for `sql` with `params` bound, from the cache when it was prepared before: planning a query
+    /// costs more than running most of ours. Callers reset it when done (`Statement`).
     sqlite3_stmt* prepare(const std::string& sql, const std::vector<Value>& params);
 
     sqlite3* m_db = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> m_statements;
 };
 
 /// Thrown only for programming faults (bad SQL); handlers catch it at the router and answer 500.
