@@ -113,13 +113,20 @@ export const imParticipantListSchema = z.object({
   participants: z.array(imParticipantItemSchema),
 });
 
+// A result that is not "OK" (or a pull without participants) carries no items or participants.
 export const imMessageBatchPullResultSchema = z.object({
   conversationId: z.string(),
   status: z.string(),
-  items: z.array(imMessageSchema),
-  hasMore: z.boolean(),
-  myParticipantId: z.string(),
-  participants: z.array(imParticipantItemSchema),
+  items: z
+    .array(imMessageSchema)
+    .nullish()
+    .transform((v) => v ?? []),
+  hasMore: z
+    .boolean()
+    .nullish()
+    .transform((v) => v ?? false),
+  myParticipantId: z.string().nullish(),
+  participants: z.array(imParticipantItemSchema).nullish(),
 });
 
 export type ImMessage = z.output<typeof imMessageSchema>;
@@ -127,3 +134,5 @@ export type ImQuotedMessage = z.output<typeof imQuotedMessageSchema>;
 export type ImReaction = z.output<typeof imReactionSchema>;
 export type ImMessagePage = z.output<typeof imMessagePageSchema>;
 export type ImParticipantItem = z.output<typeof imParticipantItemSchema>;
+export type ImParticipantList = z.output<typeof imParticipantListSchema>;
+export type ImMessageAroundPage = z.output<typeof imMessageAroundPageSchema>;

@@ -11,3 +11,7 @@ export * from './launch.ts';
 export * from './account.ts';
 export * from './card-catalog.ts';
 export * from './me-profile.ts';
+export * from './im-api.ts';
+export * from './im-events.ts';
+export * from './im-pending-sends.ts';
+export * from './upload.ts';

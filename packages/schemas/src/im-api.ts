@@ -1,0 +1,62 @@
+import { z } from 'zod';
+import { imConversationNotificationSettingsSchema } from './conversation-summary.ts';
+import { imMessageBatchPullResultSchema, imMessageSchema } from './im-message.ts';
+
+export const imEndpointUpsertResponseSchema = z.object({
+  endpointId: z.string().min(1),
+  status: z.string().nullish(),
+  serverTime: z.union([z.string(), z.number()]).nullish(),
+});
+
+/** The stored endpoint record; it counts only with all three texts and a non-empty endpoint id. */
+export const imStoredEndpointSchema = z.object({
+  userNo: z.string(),
+  installId: z.string(),
+  endpointId: z.string().min(1),
+});
+
+/**
+ * One batch-pull result. A result that does not parse but names its conversation becomes an "ERROR" result,
+ * so one bad conversation does not fail the batch; anything else is dropped (null).
+ */
+export const imBatchPullEntrySchema = z.unknown().transform((value) => {
+  const parsed = imMessageBatchPullResultSchema.safeParse(value);
+  if (parsed.success) return parsed.data;
+  const conversationId =
+    typeof value === 'object' && value !== null ? (value as Record<string, unknown>).conversationId : undefined;
+  if (typeof conversationId === 'string' && conversationId !== '') {
+    return { conversationId, status: 'ERROR' } as ImBatchPullErrorResult;
+  }
+  return null;
+});
+
+export interface ImBatchPullErrorResult {
+  conversationId: string;
+  status: 'ERROR';
+}
+
+export const imBatchPullResponseSchema = z
+  .object({ results: z.array(imBatchPullEntrySchema) })
+  .transform((value) => ({ results: value.results.filter((entry) => entry !== null) }));
+
+export const imDeleteForMeResponseSchema = z.object({ deletedMessageIds: z.array(z.string()) });
+export const imClearForMeResponseSchema = z.object({ clearedBeforeSeq: z.number() });
+export const imUpdateGroupResponseSchema = z.object({ displayName: z.string().nullish() });
+export const imReactionChangeResponseSchema = z.object({ changed: z.boolean(), message: imMessageSchema.nullish() });
+export const imTranscribeResponseSchema = z.object({ text: z.string() });
+export const imLinkCheckResponseSchema = z.object({ allow: z.boolean() });
+
+/** Reply intensity of a group; its fields belong to the group settings screens, kept as given. */
+export const imReplyIntensitySchema = z.looseObject({});
+
+/** Meme catalogue answers; the sticker screens read their fields. */
+export const memeCatalogueSchema = z.looseObject({});
+
+export const imNotificationSettingsUpdateSchema = imConversationNotificationSettingsSchema.pick({
+  level: true,
+  muteUntil: true,
+});
+
+export type ImBatchPullResult = z.output<typeof imMessageBatchPullResultSchema>;
+export type ImBatchPullEntry = ImBatchPullResult | ImBatchPullErrorResult;
+export type ImStoredEndpoint = z.output<typeof imStoredEndpointSchema>;

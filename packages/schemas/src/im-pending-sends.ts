@@ -1,0 +1,74 @@
+import { z } from 'zod';
+import { imQuotedMessageSchema } from './im-message.ts';
+import { imImageExifSchema } from './upload.ts';
+
+/**
+ * Sends that outlive the chat screen and a restart, kept per account. Only what can be sent again without the
+ * local file is kept: texts, stickers, and media whose upload finished (with the stored object's record).
+ */
+const base = {
+  conversationId: z.string().min(1),
+  clientMessageId: z.string().min(1),
+  createdAt: z.number(),
+  /** "sending" was in flight when the page went away; "failed" waits for the user's Retry. */
+  state: z.enum(['sending', 'failed']),
+  retryable: z.boolean().optional(),
+  senderParticipantId: z.string().min(1).optional(),
+  quotedMessageId: z.string().min(1).optional(),
+  quotedMessage: imQuotedMessageSchema.optional().catch(undefined),
+};
+
+const text = z.object({
+  ...base,
+  kind: z.literal('text'),
+  text: z.string().min(1),
+  ext: z.record(z.string(), z.unknown()).optional(),
+});
+
+const uploadedImage = z.object({
+  url: z.string().min(1),
+  objectKey: z.string().min(1),
+  width: z.number().positive().optional(),
+  height: z.number().positive().optional(),
+  exif: imImageExifSchema.optional().catch(undefined),
+});
+
+const image = z.object({ ...base, kind: z.literal('image'), remote: uploadedImage });
+
+const video = z.object({
+  ...base,
+  kind: z.literal('video'),
+  remote: z.object({
+    url: z.string().min(1),
+    objectKey: z.string().min(1),
+    thumbnailObjectKey: z.string().nullish(),
+    thumbnailUrl: z.string().nullish(),
+    width: z.number().positive().nullish(),
+    height: z.number().positive().nullish(),
+    durationMs: z.number().positive().nullish(),
+  }),
+});
+
+const voice = z.object({
+  ...base,
+  kind: z.literal('voice'),
+  remote: z.object({ url: z.string().min(1), objectKey: z.string().min(1), durationMs: z.number().nonnegative() }),
+});
+
+export const stickerRefSchema = z.union([
+  z.object({ source: z.enum(['PRESET', 'CUSTOM']), memeId: z.string().min(1) }),
+  z.object({ source: z.literal('RANDOM'), kind: z.enum(['rps', 'dice', 'food']) }),
+]);
+
+const sticker = z.object({
+  ...base,
+  kind: z.literal('sticker'),
+  sticker: stickerRefSchema,
+  url: z.string().optional(),
+});
+
+export const persistedPendingSendSchema = z.discriminatedUnion('kind', [text, image, video, voice, sticker]);
+
+export type PersistedPendingSend = z.output<typeof persistedPendingSendSchema>;
+export type StickerRef = z.output<typeof stickerRefSchema>;
+export type UploadedImageRecord = z.output<typeof uploadedImage>;
