@@ -92,7 +92,10 @@ export function createImApi(http: HttpClient, observer: ImReadObserver = {}) {
     async fetchMessagesAround(conversationId: string, aroundSeq: number, limit: number, options?: ImCallOptions) {
       const page = parseStrict(
         imMessageAroundPageSchema,
-        await http.get(`${conv(conversationId)}/messages/around`, requestOptions(options, { query: { aroundSeq, limit } })),
+        await http.get(
+          `${conv(conversationId)}/messages/around`,
+          requestOptions(options, { query: { aroundSeq, limit } }),
+        ),
       );
       read(conversationId, page.items);
       return page;
@@ -153,7 +156,10 @@ export function createImApi(http: HttpClient, observer: ImReadObserver = {}) {
     },
 
     async recallMessage(messageId: string, operatorEndpointId: string, options?: ImCallOptions) {
-      const data = await http.post(`${msg(messageId)}/recall`, requestOptions(options, { body: { operatorEndpointId } }));
+      const data = await http.post(
+        `${msg(messageId)}/recall`,
+        requestOptions(options, { body: { operatorEndpointId } }),
+      );
       return parseStrict(imMessageSchema, data);
     },
 
@@ -216,12 +222,18 @@ export function createImApi(http: HttpClient, observer: ImReadObserver = {}) {
       settings: Record<string, unknown>,
       options?: ImCallOptions,
     ) {
-      const data = await http.put(`${conv(conversationId)}/notification-settings`, requestOptions(options, { body: settings }));
+      const data = await http.put(
+        `${conv(conversationId)}/notification-settings`,
+        requestOptions(options, { body: settings }),
+      );
       return parseStrict(imConversationNotificationSettingsResponseSchema, data);
     },
 
     async getGroupReplyIntensity(groupId: string, options?: ImCallOptions) {
-      return parseStrict(imReplyIntensitySchema, await http.get(`/api/im/groups/${enc(groupId)}/reply-intensity`, requestOptions(options)));
+      return parseStrict(
+        imReplyIntensitySchema,
+        await http.get(`/api/im/groups/${enc(groupId)}/reply-intensity`, requestOptions(options)),
+      );
     },
 
     async updateGroupReplyIntensity(groupId: string, body: Record<string, unknown>, options?: ImCallOptions) {
@@ -254,22 +266,36 @@ export function createImApi(http: HttpClient, observer: ImReadObserver = {}) {
     },
 
     async transcribeVoiceMessage(messageId: string, options?: ImCallOptions) {
-      return parseStrict(imTranscribeResponseSchema, await http.post(`${msg(messageId)}/transcribe`, requestOptions(options)));
+      return parseStrict(
+        imTranscribeResponseSchema,
+        await http.post(`${msg(messageId)}/transcribe`, requestOptions(options)),
+      );
     },
 
     async checkLink(url: string, messageId?: string | null, options?: ImCallOptions) {
       const body: Record<string, unknown> = { url };
       if (messageId) body.messageId = messageId;
-      return parseStrict(imLinkCheckResponseSchema, await http.post('/api/im/link-check', requestOptions(options, { body })));
+      return parseStrict(
+        imLinkCheckResponseSchema,
+        await http.post('/api/im/link-check', requestOptions(options, { body })),
+      );
     },
 
     memes: {
-      defaults: async (o?: ImCallOptions) => parseStrict(memeCatalogueSchema, await http.get('/api/meme/default', requestOptions(o))),
-      catalog: async (o?: ImCallOptions) => parseStrict(memeCatalogueSchema, await http.get('/api/meme/catalog', requestOptions(o))),
+      defaults: async (o?: ImCallOptions) =>
+        parseStrict(memeCatalogueSchema, await http.get('/api/meme/default', requestOptions(o))),
+      catalog: async (o?: ImCallOptions) =>
+        parseStrict(memeCatalogueSchema, await http.get('/api/meme/catalog', requestOptions(o))),
       uploadSession: async (body: Record<string, unknown>, o?: ImCallOptions) =>
-        parseStrict(memeCatalogueSchema, await http.post('/api/meme/custom/upload-session', requestOptions(o, { body }))),
+        parseStrict(
+          memeCatalogueSchema,
+          await http.post('/api/meme/custom/upload-session', requestOptions(o, { body })),
+        ),
       complete: async (sessionId: string, o?: ImCallOptions) =>
-        parseStrict(memeCatalogueSchema, await http.post('/api/meme/custom/complete', requestOptions(o, { body: { sessionId } }))),
+        parseStrict(
+          memeCatalogueSchema,
+          await http.post('/api/meme/custom/complete', requestOptions(o, { body: { sessionId } })),
+        ),
       remove: async (memeId: string, o?: ImCallOptions): Promise<void> => {
         await http.post(`/api/meme/custom/${enc(memeId)}/delete`, requestOptions(o));
       },
@@ -277,7 +303,10 @@ export function createImApi(http: HttpClient, observer: ImReadObserver = {}) {
         await http.post(`/api/meme/custom/${enc(memeId)}/move-to-front`, requestOptions(o));
       },
       clone: async (sourceMemeId: string, o?: ImCallOptions) =>
-        parseStrict(memeCatalogueSchema, await http.post('/api/meme/custom/clone', requestOptions(o, { body: { sourceMemeId } }))),
+        parseStrict(
+          memeCatalogueSchema,
+          await http.post('/api/meme/custom/clone', requestOptions(o, { body: { sourceMemeId } })),
+        ),
     },
   };
 }

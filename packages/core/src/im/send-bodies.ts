@@ -60,11 +60,23 @@ function typeAndPayload(content: OutgoingContent): Pick<SendBody, 'messageType' 
     case 'text':
       return { messageType: 'TEXT', payloadSchema: IM_TEXT_PAYLOAD_SCHEMA, payload: { text: content.text } };
     case 'image':
-      return { messageType: 'IMAGE', payloadSchema: IM_MESSAGE_TYPES.IMAGE.payloadSchema, payload: { image: content.image } };
+      return {
+        messageType: 'IMAGE',
+        payloadSchema: IM_MESSAGE_TYPES.IMAGE.payloadSchema,
+        payload: { image: content.image },
+      };
     case 'video':
-      return { messageType: 'VIDEO', payloadSchema: IM_MESSAGE_TYPES.VIDEO.payloadSchema, payload: { video: content.video } };
+      return {
+        messageType: 'VIDEO',
+        payloadSchema: IM_MESSAGE_TYPES.VIDEO.payloadSchema,
+        payload: { video: content.video },
+      };
     case 'voice':
-      return { messageType: 'VOICE', payloadSchema: IM_MESSAGE_TYPES.VOICE.payloadSchema, payload: { audio: content.audio } };
+      return {
+        messageType: 'VOICE',
+        payloadSchema: IM_MESSAGE_TYPES.VOICE.payloadSchema,
+        payload: { audio: content.audio },
+      };
     case 'sticker':
       return {
         messageType: 'STICKER',

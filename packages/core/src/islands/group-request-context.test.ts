@@ -13,7 +13,13 @@ describe('group request context', () => {
   const context = createGroupRequestContext();
   context.observe(scope, '100001', [group('G1', 3, 's1', 'c1'), group('G2', 1, 's2', 'c2')]);
   context.observe(scope, '100001', {
-    items: [{ conversationId: 'c1', messageId: 'm1', payload: { collaborationGroup: { groupNo: 'X', membershipGeneration: 9 } } }],
+    items: [
+      {
+        conversationId: 'c1',
+        messageId: 'm1',
+        payload: { collaborationGroup: { groupNo: 'X', membershipGeneration: 9 } },
+      },
+    ],
   });
 
   it.each([
@@ -21,7 +27,13 @@ describe('group request context', () => {
     ['the private chat of the group', '/api/im/conversations/c1-dm/read', undefined, undefined, 'G1:3:2'],
     ['a message learned through its conversation', '/api/im/messages/m1/recall', undefined, undefined, 'G1:3:2'],
     ['a body naming the space', '/api/notes', { spaceNo: 's2' }, undefined, 'G2:1:2'],
-    ['a batch of messages', '/api/im/messages/sendBatch', { messages: [{ conversationId: 'c2' }] }, undefined, 'G2:1:2'],
+    [
+      'a batch of messages',
+      '/api/im/messages/sendBatch',
+      { messages: [{ conversationId: 'c2' }] },
+      undefined,
+      'G2:1:2',
+    ],
     ['two different groups', '/api/x/c1', { conversationId: 'c2' }, undefined, null],
     ['nothing known', '/api/im/conversations/zz/read', undefined, undefined, null],
     ['a group inside a payload is not learned', '/api/x/X', undefined, undefined, null],

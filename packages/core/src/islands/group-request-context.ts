@@ -102,10 +102,7 @@ export function createGroupRequestContext(): GroupRequestContext {
   }
 
   function collectTokens(path: string, body: unknown, query: QueryMap | undefined): string[] {
-    const found = path
-      .split(/[/?#]/)
-      .filter(Boolean)
-      .map(decode);
+    const found = path.split(/[/?#]/).filter(Boolean).map(decode);
     const readFields = (source: unknown) => {
       if (!isObj(source)) return;
       for (const field of TOKEN_FIELDS) {

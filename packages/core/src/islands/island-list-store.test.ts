@@ -124,7 +124,9 @@ describe('island list store', () => {
     const { store, answers } = setUp();
     store.getState().applyNotificationSettings('s1-g', { level: 'MUTED', version: 5 });
     const load = store.getState().ensureGroups();
-    answers[0]!.resolve([makeCard('s1', { group: { conversationId: 's1-g', notificationSettings: { level: 'ALL', version: 4 } } })]);
+    answers[0]!.resolve([
+      makeCard('s1', { group: { conversationId: 's1-g', notificationSettings: { level: 'ALL', version: 4 } } }),
+    ]);
     await load;
     expect(store.getState().groups?.[0]?.notificationSettings).toEqual({ level: 'MUTED', version: 5 });
     expect(store.getState().notificationSnapshotVersions).toEqual({ 's1-g': 4 });
@@ -132,7 +134,8 @@ describe('island list store', () => {
 });
 
 describe('island errors', () => {
-  const error = (code: number, httpStatus = 200, message = 'x') => new ApiResponseError(code, message, null, httpStatus);
+  const error = (code: number, httpStatus = 200, message = 'x') =>
+    new ApiResponseError(code, message, null, httpStatus);
 
   it('refreshes the list once per error object and not for 43103 in the profile context', () => {
     const refreshIslands = vi.fn();

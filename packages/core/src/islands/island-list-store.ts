@@ -155,7 +155,6 @@ export function createIslandListStore(deps: IslandListDeps): IslandListStore {
       const userNo = deps.context.getUserNo();
       const current = () => generation === loadGeneration && deps.context.getUserNo() === userNo;
       const run = async (): Promise<IslandSummary[]> => {
-        let last: IslandSummary[] = get().groups ?? [];
         for (;;) {
           rerun = false;
           try {
@@ -164,15 +163,13 @@ export function createIslandListStore(deps: IslandListDeps): IslandListStore {
             const persisted = userNo ? parseAliases(await deps.storage.getItem(aliasKey(userNo))) : {};
             if (!current()) return islands;
             apply(islands, persisted, userNo);
-            last = get().groups ?? islands;
+            if (!(current() && rerun)) return get().groups ?? islands;
           } catch (error) {
             if (!current()) throw error;
             // A refresh that fails keeps the list it had; only a failed first load shows the retry screen.
             if (userNo && get().groups === null) set({ error: true });
             if (!rerun) throw error;
-            continue;
           }
-          if (!(current() && rerun)) return last;
         }
       };
       const promise = run().finally(() => {
@@ -264,7 +261,10 @@ export function createIslandListStore(deps: IslandListDeps): IslandListStore {
             ? { ...island, notificationSettings: winner }
             : island,
         );
-        set({ notificationSettings: { ...get().notificationSettings, [conversationId]: winner }, groups: groups ?? null });
+        set({
+          notificationSettings: { ...get().notificationSettings, [conversationId]: winner },
+          groups: groups ?? null,
+        });
         return winner;
       },
 

@@ -50,12 +50,7 @@ describe('capability checks', () => {
     ['listed pair private chat allows direct_ai', own(listedPair, 'd1'), 'direct_ai', true],
     ['listed pair private chat allows text', own(listedPair, 'd1'), 'text', true],
     ['listed pair private chat refuses image', own(listedPair, 'd1'), 'image', false],
-    [
-      'private chat refuses text the list lacks',
-      own(makeIsland({ capabilities: ['direct_ai'] }), 'd1'),
-      'text',
-      false,
-    ],
+    ['private chat refuses text the list lacks', own(makeIsland({ capabilities: ['direct_ai'] }), 'd1'), 'text', false],
     ['unloaded allows a base capability', { kind: 'unloaded' }, 'recall', true],
     ['unloaded refuses the rest', { kind: 'unloaded' }, 'image', false],
     ['failed allows a base capability', { kind: 'failed' }, 'message_reactions', true],

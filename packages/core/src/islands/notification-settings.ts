@@ -3,13 +3,20 @@ import type { ImConversationNotificationSettings } from '@lurq/schemas';
 type Settings = ImConversationNotificationSettings;
 
 /** The higher version wins; equal versions take the incoming; an absent incoming keeps the old. */
-export function pickNotificationSettings(current: Settings | undefined, incoming: Settings | undefined): Settings | undefined {
+export function pickNotificationSettings(
+  current: Settings | undefined,
+  incoming: Settings | undefined,
+): Settings | undefined {
   if (!incoming) return current;
   if (!current) return incoming;
   return incoming.version >= current.version ? incoming : current;
 }
 
-export function isConversationMuted(settings: Settings | null | undefined, now: number, parse: (text: string) => number): boolean {
+export function isConversationMuted(
+  settings: Settings | null | undefined,
+  now: number,
+  parse: (text: string) => number,
+): boolean {
   if (!settings) return false;
   if (settings.level !== 'ALL') return true;
   if (!settings.muteUntil) return false;

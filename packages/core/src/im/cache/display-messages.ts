@@ -23,7 +23,13 @@ export function displayMessages(cache: ConversationCache | undefined): ImMessage
             message.quotedMessage && hidden.has(message.quotedMessage.messageId)
               ? {
                   ...message,
-                  quotedMessage: { ...message.quotedMessage, quoteState: 'UNAVAILABLE' as const, contentPreview: null, image: null, video: null },
+                  quotedMessage: {
+                    ...message.quotedMessage,
+                    quoteState: 'UNAVAILABLE' as const,
+                    contentPreview: null,
+                    image: null,
+                    video: null,
+                  },
                 }
               : message,
           );

@@ -9,7 +9,8 @@ export function mediaIdOf(image: ImImage | null | undefined): string | null {
 const stateOf = (image: ImImage): string | undefined => ('state' in image ? image.state : undefined);
 const revisionOf = (image: ImImage): number =>
   'mediaRevision' in image && typeof image.mediaRevision === 'number' ? image.mediaRevision : -1;
-const urlOf = (image: ImImage): string | undefined => (typeof image.url === 'string' && image.url ? image.url : undefined);
+const urlOf = (image: ImImage): string | undefined =>
+  typeof image.url === 'string' && image.url ? image.url : undefined;
 
 const readCache = new WeakMap<object, ImImage | null>();
 
@@ -41,7 +42,10 @@ export function isUsableImage(image: ImImage | null | undefined): boolean {
 }
 
 /** Which of two images of the same message to keep: a lower revision or a step back never wins. */
-export function mergeImageProjection(old: ImImage | null | undefined, next: ImImage | null | undefined): ImImage | null {
+export function mergeImageProjection(
+  old: ImImage | null | undefined,
+  next: ImImage | null | undefined,
+): ImImage | null {
   if (!old) return next ?? null;
   if (!next) return old;
   const oldId = mediaIdOf(old);

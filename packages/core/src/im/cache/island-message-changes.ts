@@ -11,7 +11,10 @@ export interface IslandMessageChanges {
 }
 
 /** Cached messages render by the island's capabilities: a change re-pulls open chats and evicts closed ones. */
-export function createIslandMessageChanges(deps: { cache: MessageCacheStore; islands: IslandListStore }): IslandMessageChanges {
+export function createIslandMessageChanges(deps: {
+  cache: MessageCacheStore;
+  islands: IslandListStore;
+}): IslandMessageChanges {
   const listeners = new Map<string, Set<() => void>>();
 
   function applyIslandMessageChanges(update: IslandCardsUpdate): void {
@@ -23,7 +26,8 @@ export function createIslandMessageChanges(deps: { cache: MessageCacheStore; isl
         ids.add(island.conversationId);
         if (island.directAi) ids.add(island.directAi.conversationId);
       }
-      for (const [conversationId, spaceNo] of Object.entries(aliases)) if (spaceNo === change.spaceNo) ids.add(conversationId);
+      for (const [conversationId, spaceNo] of Object.entries(aliases))
+        if (spaceNo === change.spaceNo) ids.add(conversationId);
       for (const id of ids) {
         if (deps.cache.isConversationOpen(id)) {
           deps.cache.getState().markNeedsColdPull(id);

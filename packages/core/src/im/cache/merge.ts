@@ -79,7 +79,10 @@ function mergeSorted(a: ImMessage[], b: ImMessage[]): ImMessage[] {
   let j = 0;
   let k = 0;
   while (i < a.length && j < b.length) {
-    out[k++] = (a[i] as ImMessage).conversationSeq <= (b[j] as ImMessage).conversationSeq ? (a[i++] as ImMessage) : (b[j++] as ImMessage);
+    out[k++] =
+      (a[i] as ImMessage).conversationSeq <= (b[j] as ImMessage).conversationSeq
+        ? (a[i++] as ImMessage)
+        : (b[j++] as ImMessage);
   }
   while (i < a.length) out[k++] = a[i++] as ImMessage;
   while (j < b.length) out[k++] = b[j++] as ImMessage;

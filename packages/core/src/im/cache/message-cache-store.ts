@@ -31,7 +31,13 @@ export interface MessageCacheState {
   removeMessages(id: string, messageIds: readonly string[]): void;
   clearConversation(id: string): void;
   setMessagesHidden(id: string, messageIds: readonly string[], hidden: boolean): void;
-  enterDetached(id: string, items: readonly ImMessage[], hasMoreBefore: boolean, hasMoreAfter: boolean, anchorSeq: number): void;
+  enterDetached(
+    id: string,
+    items: readonly ImMessage[],
+    hasMoreBefore: boolean,
+    hasMoreAfter: boolean,
+    anchorSeq: number,
+  ): void;
   appendDetachedOlder(id: string, items: readonly ImMessage[], hasMoreBefore: boolean): void;
   appendDetachedNewer(id: string, items: readonly ImMessage[], hasMoreAfter: boolean): void;
   exitDetached(id: string): void;
@@ -54,10 +60,11 @@ export interface OpenRegistry {
   openConversationIds(): string[];
 }
 
-export type MessageCacheStore = StoreApi<MessageCacheState> & OpenRegistry & {
-  /** Runs on every reset (account change), for the view caches that live beside the store. */
-  onReset(listener: () => void): () => void;
-};
+export type MessageCacheStore = StoreApi<MessageCacheState> &
+  OpenRegistry & {
+    /** Runs on every reset (account change), for the view caches that live beside the store. */
+    onReset(listener: () => void): () => void;
+  };
 
 function inList(list: readonly ImMessage[], message: ImMessage): boolean {
   return list.length > 0 && indexBySeq(list, message.conversationSeq, message.messageId) >= 0;
@@ -155,7 +162,10 @@ export function createMessageCacheStore(): MessageCacheStore {
 
       appendOlder(id, items, hasMoreOlder) {
         const { cache, accepted } = reconcileInto(id, items);
-        const olderMessages = mergeMessages(cache.olderMessages, accepted.filter((m) => !inList(cache.messages, m)));
+        const olderMessages = mergeMessages(
+          cache.olderMessages,
+          accepted.filter((m) => !inList(cache.messages, m)),
+        );
         put(id, { ...cache, olderMessages, hasMoreOlder: hasMoreOlder ?? cache.hasMoreOlder }, false);
       },
 
@@ -213,7 +223,9 @@ export function createMessageCacheStore(): MessageCacheStore {
           }
           return changed ? out : list;
         };
-        const detached = current.detached ? { ...current.detached, messages: rewrite(current.detached.messages) } : null;
+        const detached = current.detached
+          ? { ...current.detached, messages: rewrite(current.detached.messages) }
+          : null;
         put(
           id,
           {
@@ -255,20 +267,32 @@ export function createMessageCacheStore(): MessageCacheStore {
 
       enterDetached(id, items, hasMoreBefore, hasMoreAfter, anchorSeq) {
         const { cache, accepted } = reconcileInto(id, items);
-        put(id, { ...cache, detached: { messages: mergeMessages([], accepted), hasMoreBefore, hasMoreAfter, anchorSeq } }, false);
+        put(
+          id,
+          { ...cache, detached: { messages: mergeMessages([], accepted), hasMoreBefore, hasMoreAfter, anchorSeq } },
+          false,
+        );
       },
 
       appendDetachedOlder(id, items, hasMoreBefore) {
         const { cache, accepted } = reconcileInto(id, items);
         if (!cache.detached) return;
-        const detached = { ...cache.detached, messages: mergeMessages(cache.detached.messages, accepted), hasMoreBefore };
+        const detached = {
+          ...cache.detached,
+          messages: mergeMessages(cache.detached.messages, accepted),
+          hasMoreBefore,
+        };
         put(id, { ...cache, detached }, false);
       },
 
       appendDetachedNewer(id, items, hasMoreAfter) {
         const { cache, accepted } = reconcileInto(id, items);
         if (!cache.detached) return;
-        const detached = { ...cache.detached, messages: mergeMessages(cache.detached.messages, accepted), hasMoreAfter };
+        const detached = {
+          ...cache.detached,
+          messages: mergeMessages(cache.detached.messages, accepted),
+          hasMoreAfter,
+        };
         put(id, { ...cache, detached }, false);
       },
 
@@ -326,7 +350,9 @@ export function createMessageCacheStore(): MessageCacheStore {
       },
 
       seedParticipants(id, participants, myParticipantId) {
-        set({ participantsByConversation: { ...get().participantsByConversation, [id]: { participants, myParticipantId } } });
+        set({
+          participantsByConversation: { ...get().participantsByConversation, [id]: { participants, myParticipantId } },
+        });
       },
 
       reset() {

@@ -47,7 +47,9 @@ describe('message cache store', () => {
     cache.getState().seed('c1', range(101, 120), true);
     cache.getState().mergeMessage('c1', makeMessage(5, { currentVersion: 2 }));
     cache.getState().mergeMessage('c1', makeMessage(121));
-    expect(cache.getState().byConversation.c1?.messages.map((m) => m.conversationSeq)).toEqual([...range(101, 121).map((m) => m.conversationSeq)]);
+    expect(cache.getState().byConversation.c1?.messages.map((m) => m.conversationSeq)).toEqual([
+      ...range(101, 121).map((m) => m.conversationSeq),
+    ]);
   });
 
   it('replaces the latest window but keeps what lies above the new page', () => {
@@ -61,7 +63,16 @@ describe('message cache store', () => {
 
   it('removes messages for good and shows quotes of them as unavailable', () => {
     const { cache } = setUp();
-    cache.getState().seed('c1', [makeMessage(1), makeMessage(2, { quotedMessage: { messageId: 'm1', quoteState: 'AVAILABLE', contentPreview: 'x' } })], false);
+    cache
+      .getState()
+      .seed(
+        'c1',
+        [
+          makeMessage(1),
+          makeMessage(2, { quotedMessage: { messageId: 'm1', quoteState: 'AVAILABLE', contentPreview: 'x' } }),
+        ],
+        false,
+      );
     cache.getState().removeMessages('c1', ['m1']);
     cache.getState().mergeDelta('c1', [makeMessage(1)]);
     const messages = cache.getState().byConversation.c1!.messages;
@@ -92,7 +103,9 @@ describe('conversation access', () => {
     await flush(20);
     expect(access.getState().conversationAccess('s1-g')?.phase).toBe('terminal');
     expect(cache.getState().byConversation['s1-g']).toBeUndefined();
-    await expect(access.getState().readConversation('s1-g', async () => 1)).rejects.toBeInstanceOf(ConversationReadPaused);
+    await expect(access.getState().readConversation('s1-g', async () => 1)).rejects.toBeInstanceOf(
+      ConversationReadPaused,
+    );
   });
 
   it('retries a listed island up to three times, then errs', async () => {
@@ -125,12 +138,21 @@ describe('conversation access', () => {
 
 describe('pending media', () => {
   const pending = (i: number) => ({ mediaId: `media-${i}`, state: 'pending', mediaRevision: 1 });
-  const ready = (i: number): ImImage => ({ mediaId: `media-${i}`, state: 'ready', mediaRevision: 1, url: `https://cdn.test/${i}` });
+  const ready = (i: number): ImImage => ({
+    mediaId: `media-${i}`,
+    state: 'ready',
+    mediaRevision: 1,
+    url: `https://cdn.test/${i}`,
+  });
 
   it('fetches in batches of 50 with at most 2 requests in flight, and marks missing ones unavailable', async () => {
     vi.useFakeTimers();
     const { cache, access } = setUp();
-    cache.getState().seed('c1', range(1, 120).map((m) => makeImageMessage(m.conversationSeq, pending(m.conversationSeq))), false);
+    cache.getState().seed(
+      'c1',
+      range(1, 120).map((m) => makeImageMessage(m.conversationSeq, pending(m.conversationSeq))),
+      false,
+    );
     const gates: ReturnType<typeof deferred<{ items: { messageId: string; image: ImImage }[] }>>[] = [];
     const fetchMessageMedia = vi.fn((_id: string, ids: string[]) => {
       const gate = deferred<{ items: { messageId: string; image: ImImage }[] }>();
@@ -143,7 +165,9 @@ describe('pending media', () => {
     await vi.advanceTimersByTimeAsync(300);
     expect(fetchMessageMedia).toHaveBeenCalledTimes(2);
     expect(fetchMessageMedia.mock.calls.map((call) => call[1].length)).toEqual([50, 50]);
-    gates[0]!.resolve({ items: fetchMessageMedia.mock.calls[0]![1].slice(1).map((id, i) => ({ messageId: id, image: ready(i + 2) })) });
+    gates[0]!.resolve({
+      items: fetchMessageMedia.mock.calls[0]![1].slice(1).map((id, i) => ({ messageId: id, image: ready(i + 2) })),
+    });
     await flush(20);
     expect(fetchMessageMedia).toHaveBeenCalledTimes(3);
     expect(fetchMessageMedia.mock.calls[2]![1]).toHaveLength(20);
@@ -173,7 +197,9 @@ describe('exact refetch', () => {
   it('merges the refetched message and clears its entry', async () => {
     const { cache, access } = setUp();
     cache.getState().seed('c1', range(1, 3), false);
-    const fetchMessagesAround = vi.fn(async () => ({ items: [makeMessage(2, { currentVersion: 2, displayPayload: { text: 'edited' } })] }));
+    const fetchMessagesAround = vi.fn(async () => ({
+      items: [makeMessage(2, { currentVersion: 2, displayPayload: { text: 'edited' } })],
+    }));
     const refetch = createExactRefetch({ fetchMessagesAround, cache, access });
     await refetch.refetchMessage('c1', 'm2', 2);
     expect(fetchMessagesAround).toHaveBeenCalledWith('c1', 2, 0);

@@ -51,7 +51,8 @@ export function createParticipantsLoader(deps: {
         if (dirty.has(id) && deps.cache.isConversationOpen(id)) {
           const wait = Math.max(0, DIRTY_REFETCH_GAP_MS - (deps.clock.now() - (lastStart.get(id) ?? 0)));
           deps.clock.setTimeout(() => {
-            if (dirty.has(id) && deps.cache.isConversationOpen(id) && !running.has(id)) void load(id).catch(() => undefined);
+            if (dirty.has(id) && deps.cache.isConversationOpen(id) && !running.has(id))
+              void load(id).catch(() => undefined);
           }, wait);
         }
       });

@@ -20,7 +20,10 @@ export interface MediaChangedPayload {
 }
 
 export interface PendingMediaDeps {
-  fetchMessageMedia(conversationId: string, messageIds: string[]): Promise<{ items: { messageId: string; image: ImImage }[] }>;
+  fetchMessageMedia(
+    conversationId: string,
+    messageIds: string[],
+  ): Promise<{ items: { messageId: string; image: ImImage }[] }>;
   cache: MessageCacheStore;
   access: ConversationAccessStore;
   clock: RealtimeClock;
@@ -165,7 +168,8 @@ export function createPendingMedia(deps: PendingMediaDeps): PendingMedia {
   async function refetch(id: string, messageIds?: readonly string[]): Promise<void> {
     const ids = messageIds ? [...messageIds] : candidates(id);
     const batches: Promise<unknown>[] = [];
-    for (let i = 0; i < ids.length; i += MEDIA_BATCH_SIZE) batches.push(runBatch(id, ids.slice(i, i + MEDIA_BATCH_SIZE), false));
+    for (let i = 0; i < ids.length; i += MEDIA_BATCH_SIZE)
+      batches.push(runBatch(id, ids.slice(i, i + MEDIA_BATCH_SIZE), false));
     await Promise.all(batches);
   }
 
@@ -196,7 +200,11 @@ export function createPendingMedia(deps: PendingMediaDeps): PendingMedia {
       const attempts = withinWindow(identityAttempts.get(identity) ?? []);
       const visits = visitCounts.get(`${id}|${mediaId}`) ?? 0;
       retryBatchTimes = withinWindow(retryBatchTimes);
-      if (attempts.length >= RETRIES_PER_IDENTITY || visits >= MEDIA_ERROR_VISIT_LIMIT || retryBatchTimes.length >= MEDIA_ERROR_BATCH_LIMIT) {
+      if (
+        attempts.length >= RETRIES_PER_IDENTITY ||
+        visits >= MEDIA_ERROR_VISIT_LIMIT ||
+        retryBatchTimes.length >= MEDIA_ERROR_BATCH_LIMIT
+      ) {
         return Promise.resolve(false);
       }
       identityAttempts.set(identity, [...attempts, clock.now()]);
@@ -216,11 +224,18 @@ export function createPendingMedia(deps: PendingMediaDeps): PendingMedia {
 
     scheduleMessageMediaRefetch(id, payload) {
       const current = imageFor(id, payload.messageId);
-      if (current && mediaIdOf(current) === payload.mediaChanged.mediaId && revisionOf(current) >= payload.mediaChanged.mediaRevision) {
+      if (
+        current &&
+        mediaIdOf(current) === payload.mediaChanged.mediaId &&
+        revisionOf(current) >= payload.mediaChanged.mediaRevision
+      ) {
         return;
       }
       const notes = notifications.get(id) ?? new Map();
-      notes.set(payload.messageId, { mediaId: payload.mediaChanged.mediaId, revision: payload.mediaChanged.mediaRevision });
+      notes.set(payload.messageId, {
+        mediaId: payload.mediaChanged.mediaId,
+        revision: payload.mediaChanged.mediaRevision,
+      });
       notifications.set(id, notes);
       schedule(id);
     },
@@ -232,7 +247,8 @@ export function createPendingMedia(deps: PendingMediaDeps): PendingMedia {
 
     refetchMessageMedia: refetch,
 
-    isMessageMediaRetryExhausted: (id, mediaId) => (visitCounts.get(`${id}|${mediaId}`) ?? 0) >= MEDIA_ERROR_VISIT_LIMIT,
+    isMessageMediaRetryExhausted: (id, mediaId) =>
+      (visitCounts.get(`${id}|${mediaId}`) ?? 0) >= MEDIA_ERROR_VISIT_LIMIT,
 
     resetMessageMediaRetrySession(id) {
       for (const key of [...visitCounts.keys()]) if (key.startsWith(`${id}|`)) visitCounts.delete(key);

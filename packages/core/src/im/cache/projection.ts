@@ -28,7 +28,10 @@ export function projectionOf(message: ImMessage, earlier?: QuoteProjection): Quo
   if (quoteState !== 'AVAILABLE') return projection;
   const preview = message.displayTextPreview ?? null;
   const keepEarlier =
-    preview !== null && MEDIA_PLACEHOLDER_PREVIEWS.has(preview) && MEDIA_TYPES.has(message.messageType) && earlier?.contentPreview;
+    preview !== null &&
+    MEDIA_PLACEHOLDER_PREVIEWS.has(preview) &&
+    MEDIA_TYPES.has(message.messageType) &&
+    earlier?.contentPreview;
   projection.contentPreview = keepEarlier ? earlier?.contentPreview : preview;
   const image = messageImage(message);
   if (mediaIdOf(image)) {
@@ -64,7 +67,8 @@ export function quoteFromProjection(quote: ImQuotedMessage, projection: QuotePro
   const next: ImQuotedMessage = {
     ...quote,
     currentVersion: projection.currentVersion ?? quote.currentVersion,
-    sourceDisplayStatus: (projection.sourceDisplayStatus as ImQuotedMessage['sourceDisplayStatus']) ?? quote.sourceDisplayStatus,
+    sourceDisplayStatus:
+      (projection.sourceDisplayStatus as ImQuotedMessage['sourceDisplayStatus']) ?? quote.sourceDisplayStatus,
     quoteState: projection.quoteState,
   };
   if (projection.quoteState !== 'AVAILABLE') {

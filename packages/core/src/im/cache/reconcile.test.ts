@@ -13,7 +13,12 @@ function write(cache: ConversationCache, incoming: ImMessage[], media: MediaUpda
   return { ...result.cache, messages: mergeMessages(result.cache.messages, result.accepted) };
 }
 
-const ready = (revision: number) => ({ mediaId: 'media-1', state: 'ready', mediaRevision: revision, url: 'https://cdn.test/a.jpg' });
+const ready = (revision: number) => ({
+  mediaId: 'media-1',
+  state: 'ready',
+  mediaRevision: revision,
+  url: 'https://cdn.test/a.jpg',
+});
 const pending = (revision: number) => ({ mediaId: 'media-1', state: 'pending', mediaRevision: revision });
 
 describe('reconcileMessages', () => {
@@ -35,8 +40,12 @@ describe('reconcileMessages', () => {
     ['an edit without a version is accepted', null, 'late'],
     ['an edit with version 4 is accepted', 4, 'late'],
   ])('%s', (_name, version, expectedText) => {
-    let cache = write(emptyConversationCache(), [makeMessage(1, { currentVersion: 3, displayPayload: { text: 'v3' } })]);
-    cache = write(cache, [makeMessage(1, { currentVersion: version, displayStatus: 'EDITED', displayPayload: { text: 'late' } })]);
+    let cache = write(emptyConversationCache(), [
+      makeMessage(1, { currentVersion: 3, displayPayload: { text: 'v3' } }),
+    ]);
+    cache = write(cache, [
+      makeMessage(1, { currentVersion: version, displayStatus: 'EDITED', displayPayload: { text: 'late' } }),
+    ]);
     expect(cache.messages[0]?.displayPayload).toEqual({ text: expectedText });
   });
 
@@ -62,7 +71,11 @@ describe('reconcileMessages', () => {
 
   it('applies a media update only to the message with the same media id', () => {
     let cache = write(emptyConversationCache(), [makeImageMessage(1, pending(1))]);
-    cache = write(cache, [], [{ messageId: 'm1', image: { mediaId: 'other', state: 'ready', mediaRevision: 2, url: 'https://x' } }]);
+    cache = write(
+      cache,
+      [],
+      [{ messageId: 'm1', image: { mediaId: 'other', state: 'ready', mediaRevision: 2, url: 'https://x' } }],
+    );
     expect(messageImage(cache.messages[0]!)).toMatchObject({ state: 'pending' });
     cache = write(cache, [], [{ messageId: 'm1', image: ready(2) }]);
     expect(messageImage(cache.messages[0]!)).toMatchObject({ state: 'ready', mediaRevision: 2 });
@@ -75,7 +88,9 @@ describe('reconcileMessages', () => {
   });
 
   it('rewrites quotes of a message that gets recalled', () => {
-    const quoting = makeMessage(2, { quotedMessage: { messageId: 'm1', quoteState: 'AVAILABLE', contentPreview: 'text 1' } });
+    const quoting = makeMessage(2, {
+      quotedMessage: { messageId: 'm1', quoteState: 'AVAILABLE', contentPreview: 'text 1' },
+    });
     let cache = write(emptyConversationCache(), [makeMessage(1), quoting]);
     cache = write(cache, [makeMessage(1, { displayStatus: 'RECALLED', currentVersion: 2, displayPayload: null })]);
     expect(cache.messages[1]?.quotedMessage).toMatchObject({ quoteState: 'RECALLED', contentPreview: null });

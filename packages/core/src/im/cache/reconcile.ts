@@ -161,7 +161,10 @@ export function reconcileMessages(
       !old.terminal &&
       !nextTerminal
     ) {
-      setRecord(id, { ...old, projection: { ...oldProjection, image: mergeImageProjection(oldProjection.image, projection.image) } });
+      setRecord(id, {
+        ...old,
+        projection: { ...oldProjection, image: mergeImageProjection(oldProjection.image, projection.image) },
+      });
     }
     return accepted;
   }
@@ -198,7 +201,11 @@ export function reconcileMessages(
       undefined,
     );
     if (best?.reactionVersion != null && best.reactionVersion > (message.reactionVersion ?? -Infinity)) {
-      message = { ...message, reactionVersion: best.reactionVersion, reactions: (best.reactions as ImMessage['reactions']) ?? [] };
+      message = {
+        ...message,
+        reactionVersion: best.reactionVersion,
+        reactions: (best.reactions as ImMessage['reactions']) ?? [],
+      };
     }
 
     if (!isTracked(id)) {

@@ -11,11 +11,13 @@ type Handler = (call: FakeCall) => unknown;
 /** An HTTP client double: the handler answers each call (a thrown error or rejected promise fails it). */
 export function createFakeHttp(handler: Handler) {
   const calls: FakeCall[] = [];
-  const request = (method: HttpMethod) => async (path: string, options: RequestOptions = {}) => {
-    const call = { method, path, options };
-    calls.push(call);
-    return handler(call);
-  };
+  const request =
+    (method: HttpMethod) =>
+    async (path: string, options: RequestOptions = {}) => {
+      const call = { method, path, options };
+      calls.push(call);
+      return handler(call);
+    };
   const http: HttpClient = {
     get: request('GET'),
     post: request('POST'),
