@@ -24,9 +24,10 @@ export interface ConversationsState {
   localBumps: Readonly<Record<string, number>>;
   notificationBaselinePending: Readonly<Record<string, number>>;
 
-  load(): Promise<void>;
-  refresh(): Promise<void>;
-  syncLatest(): Promise<void>;
+  load(): Promise<boolean>;
+  refresh(): Promise<boolean>;
+  /** Reloads silently; false when it failed (the list stays as it was). */
+  syncLatest(): Promise<boolean>;
   applyNotificationSettings(conversationId: string, settings: Settings): void;
   markConversationRead(conversationId: string): void;
   bumpLastMessageAt(conversationId: string): void;
@@ -128,7 +129,7 @@ export function createConversationsStore(deps: ConversationsDeps): Conversations
       void deps.refreshSessionSpaces().catch(() => undefined);
     }
 
-    async function run(mode: 'load' | 'refresh' | 'silent'): Promise<void> {
+    async function run(mode: 'load' | 'refresh' | 'silent'): Promise<boolean> {
       const startGeneration = generation;
       const userNo = deps.context.getUserNo();
       const current = () => generation === startGeneration && deps.context.getUserNo() === userNo;
@@ -138,15 +139,17 @@ export function createConversationsStore(deps: ConversationsDeps): Conversations
           mode === 'load'
             ? await deps.islands.getState().ensureGroups()
             : await deps.islands.getState().refreshGroups();
-        if (!current()) return;
+        if (!current()) return false;
         applyList(islands);
+        return true;
       } catch (error) {
-        if (!current() || mode === 'silent') return;
+        if (!current() || mode === 'silent') return false;
         if (!loaded) {
           set({ status: 'error', error: error instanceof Error ? error.message : String(error) });
         } else {
           set({ status: 'ready' });
         }
+        return false;
       }
     }
 
@@ -190,7 +193,7 @@ export function createConversationsStore(deps: ConversationsDeps): Conversations
             if (generation === startGeneration && deps.context.getUserNo() === userNo && stillPending) {
               return get().syncLatest();
             }
-            return undefined;
+            return false;
           });
       },
 

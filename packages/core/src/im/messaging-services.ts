@@ -1,0 +1,240 @@
+import type { HttpClient } from '../http/http-types.ts';
+import { createIslandChecks, islandCapabilityViewOf } from '../islands/island-checks.ts';
+import { createIslandErrors } from '../islands/island-errors.ts';
+import { createIslandListStore } from '../islands/island-list-store.ts';
+import type { RealtimeClock } from '../realtime/clock.ts';
+import type { RealtimeManager } from '../realtime/manager.ts';
+import type { KeyValueStorage } from '../storage/key-value-storage.ts';
+import { createConversationAccessStore } from './cache/conversation-access.ts';
+import { createExactRefetch } from './cache/exact-refetch.ts';
+import { createIslandMessageChanges } from './cache/island-message-changes.ts';
+import { createMessageCacheStore } from './cache/message-cache-store.ts';
+import { createParticipantsLoader } from './cache/participants.ts';
+import { createPendingMedia } from './cache/pending-media.ts';
+import type { ChatDeps } from './chat/chat-deps.ts';
+import { createJumpIntentStore } from './chat/jump-intent.ts';
+import { createPendingSendsStore } from './chat/pending-sends-store.ts';
+import { createRecalledDraftsStore } from './chat/recalled-drafts.ts';
+import type { AgentSendHooks } from './chat/send-context.ts';
+import { createSendEngine } from './chat/send-engine.ts';
+import { createSendErrorHandler } from './chat/send-errors.ts';
+import { createClientMessageId } from './client-ids.ts';
+import { createConversationsStore } from './conversations/conversations-store.ts';
+import { createUnreadActions } from './conversations/unread-actions.ts';
+import { createEndpointRegistry } from './endpoint-registry.ts';
+import { createImApi } from './im-api.ts';
+import { parseServerTimestampMs } from './message-time.ts';
+import type { MessagingContext } from './messaging-context.ts';
+import { createConversationEventBus } from './realtime/conversation-events.ts';
+import { createConversationPrefetch } from './realtime/prefetch.ts';
+import { createWarmPull } from './realtime/warm-pull.ts';
+import type { OutgoingImage, OutgoingVoice } from './send-bodies.ts';
+import { createMessageSendHttpClient } from './send-timeout.ts';
+
+export interface MessagingServicesDeps {
+  http: HttpClient;
+  context: MessagingContext;
+  storage: KeyValueStorage;
+  clock: RealtimeClock;
+  realtime: RealtimeManager;
+  translate(key: string, values?: Record<string, unknown>): string;
+  toast(text: string): void;
+  getLaunch(): { settings: Readonly<Record<string, unknown>> | null; fresh: boolean };
+  /** The group header value for writes to a conversation. */
+  captureGroupContext(conversationId: string): string | null;
+  platformVersion: string;
+  isOnline?(): boolean;
+  subscribeForeground?(listener: () => void): () => void;
+  uploadImage?(file: Blob, fileName: string, conversationId: string): Promise<OutgoingImage>;
+  uploadVoice?(file: Blob, fileName: string, conversationId: string): Promise<Omit<OutgoingVoice, 'durationMs'>>;
+  agent?: AgentSendHooks;
+  sessionGroupConversationIds?(): readonly string[];
+  refreshSessionSpaces?(): Promise<unknown>;
+  /** Reads of messages, for the card sync. */
+  onMessagesRead?(conversationIds: readonly string[], items: readonly unknown[]): void;
+}
+
+/**
+ * Builds the messaging core once: the island list, the message cache and its helpers, the conversation store,
+ * the send engine and what the chats share. Nothing here is a module-level singleton; the composition root
+ * owns the result and resets it on every account change.
+ */
+export function createMessagingServices(deps: MessagingServicesDeps) {
+  const { clock, context, storage } = deps;
+  const toast = deps.toast;
+  const translate = (key: string) => deps.translate(key);
+  const imApi = createImApi(
+    createMessageSendHttpClient(deps.http, {
+      clock,
+      ...(deps.subscribeForeground ? { subscribeForeground: deps.subscribeForeground } : {}),
+    }),
+    { onMessagesRead: deps.onMessagesRead },
+  );
+  const endpoints = createEndpointRegistry({
+    context,
+    storage,
+    upsertEndpoint: (body) => imApi.upsertEndpoint(body),
+    platformVersion: deps.platformVersion,
+  });
+  const islands = createIslandListStore({
+    http: deps.http,
+    context,
+    storage,
+    getLaunchSettings: () => deps.getLaunch().settings,
+  });
+  const checks = createIslandChecks(islands, { translate, toast });
+  const islandErrors = createIslandErrors({
+    translate,
+    toast,
+    refreshIslands: () =>
+      void islands
+        .getState()
+        .refreshGroups()
+        .catch(() => undefined),
+  });
+  const cache = createMessageCacheStore();
+  const access = createConversationAccessStore({ cache, islands });
+  const pendingMedia = createPendingMedia({
+    fetchMessageMedia: (id, ids) => imApi.fetchMessageMedia(id, ids),
+    cache,
+    access,
+    clock,
+  });
+  const exactRefetch = createExactRefetch({
+    fetchMessagesAround: (id, seq, limit) => imApi.fetchMessagesAround(id, seq, limit),
+    cache,
+    access,
+  });
+  const participants = createParticipantsLoader({
+    listParticipants: (id) => imApi.listParticipants(id),
+    cache,
+    access,
+    islands,
+    clock,
+  });
+  const islandMessageChanges = createIslandMessageChanges({ cache, islands });
+  const conversations = createConversationsStore({
+    islands,
+    context,
+    clock,
+    parseTime: parseServerTimestampMs,
+    ...(deps.sessionGroupConversationIds ? { sessionGroupConversationIds: deps.sessionGroupConversationIds } : {}),
+    ...(deps.refreshSessionSpaces ? { refreshSessionSpaces: deps.refreshSessionSpaces } : {}),
+  });
+  const unread = createUnreadActions({
+    islands,
+    conversations,
+    listParticipants: (id) => imApi.listParticipants(id),
+    markRead: (id, body) => imApi.markRead(id, body),
+  });
+  const pending = createPendingSendsStore(storage);
+  const onSendError = createSendErrorHandler({ islandErrors, translate, toast });
+  const myParticipantId = async (id: string) =>
+    cache.getState().participantsByConversation[id]?.myParticipantId ??
+    (await participants.fetchConversationParticipants(id)).myParticipantId;
+  const send = createSendEngine({
+    api: imApi,
+    endpoints,
+    cache,
+    myParticipantId,
+    checks,
+    pending,
+    captureGroupContext: deps.captureGroupContext,
+    bumpLastMessageAt: (id) => conversations.getState().bumpLastMessageAt(id),
+    notifySendSucceeded: () => deps.realtime.notifySendSucceeded(),
+    onSendError,
+    translate,
+    toast,
+    clock,
+    newClientMessageId: () => createClientMessageId(),
+    ...(deps.uploadImage ? { uploadImage: deps.uploadImage } : {}),
+    ...(deps.uploadVoice ? { uploadVoice: deps.uploadVoice } : {}),
+    ...(deps.agent ? { agent: deps.agent } : {}),
+  });
+  const recalledDrafts = createRecalledDraftsStore(storage, clock);
+  const jumpIntent = createJumpIntentStore();
+  const events = createConversationEventBus();
+  const prefetch = createConversationPrefetch({
+    api: imApi,
+    cache,
+    getUserNo: () => context.getUserNo(),
+    getLaunch: deps.getLaunch,
+    parseTime: parseServerTimestampMs,
+  });
+  const receive = (id: string, items: readonly import('@lurq/schemas').ImMessage[]) => {
+    if (items.length) cache.getState().mergeDelta(id, items);
+  };
+  const warmPull = createWarmPull({
+    api: imApi,
+    cache,
+    batchMode: () => prefetch.getActiveImPrefetchConfig() !== null,
+    receive,
+  });
+
+  const chatDeps: ChatDeps = {
+    api: imApi,
+    cache,
+    access,
+    pendingMedia,
+    exactRefetch,
+    participants,
+    endpoints,
+    islandMessageChanges,
+    realtime: deps.realtime,
+    events,
+    checks,
+    islandErrors,
+    recalledDrafts,
+    translate,
+    toast,
+    clock,
+    ...(deps.isOnline ? { isOnline: deps.isOnline } : {}),
+    clearConversationNotifications: (id, type) => unread.clearConversationNotifications(id, type),
+    prefetchTopUpBelow: () => prefetch.getActiveImPrefetchConfig()?.topUpBelow ?? null,
+    getUserNo: () => context.getUserNo(),
+  };
+
+  return {
+    imApi,
+    endpoints,
+    islands,
+    checks,
+    islandErrors,
+    islandCapabilityView: islandCapabilityViewOf(islands),
+    cache,
+    access,
+    pendingMedia,
+    exactRefetch,
+    participants,
+    islandMessageChanges,
+    conversations,
+    unread,
+    pending,
+    send,
+    recalledDrafts,
+    jumpIntent,
+    events,
+    prefetch,
+    warmPull,
+    chatDeps,
+    receive,
+    /**
+     * Account change: memory only; kept pending sends stay under their account key. The island list is reset
+     * by the sign-in itself (`islandCapabilityView`), which seeds it with the new account's capabilities.
+     */
+    reset() {
+      send.reset();
+      cache.getState().reset();
+      access.getState().reset();
+      pendingMedia.reset();
+      exactRefetch.reset();
+      participants.reset();
+      conversations.getState().reset();
+      recalledDrafts.getState().reset();
+      jumpIntent.getState().reset();
+      prefetch.reset();
+    },
+  };
+}
+
+export type MessagingServices = ReturnType<typeof createMessagingServices>;
