@@ -12,17 +12,10 @@ const revisionOf = (image: ImImage): number =>
 const urlOf = (image: ImImage): string | undefined =>
   typeof image.url === 'string' && image.url ? image.url : undefined;
 
-const readCache = new WeakMap<object, ImImage | null>();
-
 /** The image of a message payload, read without copying; null when there is none. */
 export function messageImage(message: Pick<ImMessage, 'displayPayload'>): ImImage | null {
-  const payload = message.displayPayload;
-  if (!payload) return null;
-  const cached = readCache.get(payload);
-  if (cached !== undefined) return cached;
-  const image = isObj(payload.image) ? (payload.image as unknown as ImImage) : null;
-  readCache.set(payload, image);
-  return image;
+  const image = message.displayPayload?.image;
+  return isObj(image) ? (image as unknown as ImImage) : null;
 }
 
 export function withMessageImage(message: ImMessage, image: ImImage): ImMessage {

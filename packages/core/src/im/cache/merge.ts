@@ -42,9 +42,8 @@ export function mergeMessages(a: readonly ImMessage[], b: readonly ImMessage[]):
       break;
     }
   }
-  if (appendOnly && !a.some((message) => incoming.has(message.messageId))) {
-    return a.concat([...incoming.values()].sort(bySeq));
-  }
+  // A message keeps its sequence for life, so one above the window's last cannot already be in it.
+  if (appendOnly) return a.concat([...incoming.values()].sort(bySeq));
   const kept: ImMessage[] = [];
   let changed = false;
   for (const message of a) {

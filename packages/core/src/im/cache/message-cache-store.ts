@@ -1,9 +1,9 @@
 import type { ImMessage, ImParticipantItem } from '@lurq/schemas';
 import { createStore, type StoreApi } from 'zustand/vanilla';
 import { emptyConversationCache, type ConversationCache, type VersionRecord } from './cache-types.ts';
-import { indexBySeq, maxSeq, mergeMessages, minSeq } from './merge.ts';
+import { indexBySeq, maxSeq, mergeMessages } from './merge.ts';
 import { quoteFromProjection } from './projection.ts';
-import { reconcileMessages, type MediaUpdate } from './reconcile.ts';
+import { markListRecorded, reconcileMessages, type MediaUpdate } from './reconcile.ts';
 import { trimConversation } from './trim.ts';
 
 export interface ConversationParticipants {
@@ -72,7 +72,7 @@ function inList(list: readonly ImMessage[], message: ImMessage): boolean {
 
 /** The accepted items that belong in the latest window: not held by older pages or a detached window. */
 function placeIntoLatest(cache: ConversationCache, accepted: readonly ImMessage[]): ImMessage[] {
-  const lowest = cache.hasMoreOlder ? minSeq(cache.messages) : null;
+  const lowest = cache.hasMoreOlder ? (cache.messages[0]?.conversationSeq ?? null) : null;
   const fresh = accepted.filter(
     (message) =>
       !inList(cache.olderMessages, message) &&
@@ -94,6 +94,9 @@ export function createMessageCacheStore(): MessageCacheStore {
     const cacheOf = (id: string) => get().byConversation[id] ?? emptyConversationCache();
     const put = (id: string, cache: ConversationCache, trim = true) => {
       const kept = trim && !isOpen(id) ? trimConversation(cache) : cache;
+      markListRecorded(kept.messages);
+      markListRecorded(kept.olderMessages);
+      if (kept.detached) markListRecorded(kept.detached.messages);
       set({ byConversation: { ...get().byConversation, [id]: kept } });
     };
     const bump = (key: 'generations' | 'readingIntents', id: string) => {
@@ -345,7 +348,10 @@ export function createMessageCacheStore(): MessageCacheStore {
         const current = get().byConversation[id];
         if (current) {
           const trimmed = trimConversation(current, true);
-          if (trimmed !== current) set({ byConversation: { ...get().byConversation, [id]: trimmed } });
+          if (trimmed !== current) {
+            markListRecorded(trimmed.messages);
+            set({ byConversation: { ...get().byConversation, [id]: trimmed } });
+          }
         }
       },
 

@@ -1,29 +1,31 @@
 const DELETED = Symbol('deleted');
-const COMPACT_AFTER = 256;
+type Slot<V> = V | typeof DELETED;
+
+/** Sizes at which a level is folded into the one below it; the last level is unbounded. */
+const LEVEL_LIMITS = [32, 1024];
 
 /**
- * An immutable map whose updates cost O(changes) amortised: each version shares one base map and carries a
- * small overlay, folded into a new base once it grows. Thousands of cached messages keep a version record
- * each, and one incoming message must not copy them all.
+ * An immutable map whose updates cost little whatever its size: a version is a few levels of maps, the small
+ * top one copied on each update and folded into the next when it fills (a tiered merge). Thousands of cached
+ * messages keep a version record each, and one incoming message must not copy them all.
  */
 export class PersistentMap<V> {
-  private constructor(
-    private readonly base: ReadonlyMap<string, V>,
-    private readonly overlay: ReadonlyMap<string, V | typeof DELETED>,
-  ) {}
+  private constructor(private readonly levels: ReadonlyArray<ReadonlyMap<string, Slot<V>>>) {}
 
   static empty<V>(): PersistentMap<V> {
-    return new PersistentMap<V>(new Map(), new Map());
+    return new PersistentMap<V>([new Map(), new Map(), new Map()]);
   }
 
   static from<V>(entries: Iterable<[string, V]>): PersistentMap<V> {
-    return new PersistentMap<V>(new Map(entries), new Map());
+    return new PersistentMap<V>([new Map(), new Map(), new Map(entries)]);
   }
 
   get(key: string): V | undefined {
-    const own = this.overlay.get(key);
-    if (own === DELETED) return undefined;
-    return own !== undefined ? own : this.base.get(key);
+    for (const level of this.levels) {
+      const value = level.get(key);
+      if (value !== undefined) return value === DELETED ? undefined : value;
+    }
+    return undefined;
   }
 
   has(key: string): boolean {
@@ -33,20 +35,34 @@ export class PersistentMap<V> {
   /** A new map with the changes applied (undefined deletes). */
   withChanges(changes: ReadonlyMap<string, V | undefined>): PersistentMap<V> {
     if (changes.size === 0) return this;
-    const overlay = new Map(this.overlay);
-    for (const [key, value] of changes) overlay.set(key, value === undefined ? DELETED : value);
-    if (overlay.size <= COMPACT_AFTER) return new PersistentMap(this.base, overlay);
-    const base = new Map(this.base);
-    for (const [key, value] of overlay) {
-      if (value === DELETED) base.delete(key);
-      else base.set(key, value);
+    const levels = [...this.levels];
+    const top = new Map(levels[0]);
+    for (const [key, value] of changes) top.set(key, value === undefined ? DELETED : value);
+    levels[0] = top;
+    for (let i = 0; i < LEVEL_LIMITS.length; i += 1) {
+      if ((levels[i] as ReadonlyMap<string, Slot<V>>).size <= LEVEL_LIMITS[i]!) break;
+      const below = new Map(levels[i + 1]);
+      const last = i + 1 === levels.length - 1;
+      for (const [key, value] of levels[i]!) {
+        // the bottom level needs no deletion marks: nothing lies under it
+        if (last && value === DELETED) below.delete(key);
+        else below.set(key, value);
+      }
+      levels[i] = new Map();
+      levels[i + 1] = below;
     }
-    return new PersistentMap(base, new Map());
+    return new PersistentMap(levels);
   }
 
   *entries(): IterableIterator<[string, V]> {
-    for (const [key, value] of this.overlay) if (value !== DELETED) yield [key, value];
-    for (const [key, value] of this.base) if (!this.overlay.has(key)) yield [key, value];
+    const seen = new Set<string>();
+    for (const level of this.levels) {
+      for (const [key, value] of level) {
+        if (seen.has(key)) continue;
+        seen.add(key);
+        if (value !== DELETED) yield [key, value];
+      }
+    }
   }
 
   get size(): number {

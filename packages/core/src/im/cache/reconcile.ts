@@ -22,6 +22,19 @@ export interface ReconcileResult {
   accepted: ImMessage[];
 }
 
+/**
+ * Lists whose every message (and every quote in them) has a version record: the store marks each list it keeps,
+ * since all of them come out of this merge. Their scans for unrecorded images can be skipped, which keeps one
+ * incoming message from walking the whole cache.
+ */
+const recordedLists = new WeakSet<readonly ImMessage[]>();
+
+export function markListRecorded(list: readonly ImMessage[]): void {
+  recordedLists.add(list);
+}
+
+const needsScan = (list: readonly ImMessage[]) => list.length > 0 && !recordedLists.has(list);
+
 const idIndexes = new WeakMap<readonly ImMessage[], Map<string, ImMessage>>();
 function idIndex(list: readonly ImMessage[]): Map<string, ImMessage> {
   let index = idIndexes.get(list);
@@ -105,6 +118,7 @@ export function reconcileMessages(
     if (incomingTracked.has(id)) return true;
     if (mediaIdOf(getRecord(id)?.projection?.image)) return true;
     for (const list of lists) {
+      if (!needsScan(list)) continue;
       const ids = imageIds(list);
       if (ids.quoted.has(id) || ids.own.some((message) => message.messageId === id)) return true;
     }
@@ -270,6 +284,7 @@ export function reconcileMessages(
 
   // Tracked messages and quoted images the cache holds without a record get one first.
   for (const list of lists) {
+    if (!needsScan(list)) continue;
     const ids = imageIds(list);
     for (const message of ids.own) {
       if (!getRecord(message.messageId)) recordProjection(message.messageId, projectionOf(message));
@@ -359,14 +374,35 @@ export function reconcileMessages(
 
   if (changes.size === 0 && replaced.size === 0) return { cache, accepted: accepted.map((m) => finalise(m, true)) };
 
+  // Messages that may change: the replaced and touched ones (found by their sequence), and quotes of touched ones.
+  const ownTargets = new Map<string, number | null>();
+  for (const [id, message] of replaced) ownTargets.set(id, message.conversationSeq);
+  for (const id of touched)
+    if (!ownTargets.has(id)) ownTargets.set(id, getRecord(id)?.projection?.conversationSeq ?? null);
+
   const mapList = (list: ImMessage[]): ImMessage[] => {
+    if (list.length === 0) return list;
     let out: ImMessage[] | null = null;
-    for (let i = 0; i < list.length; i += 1) {
-      const before = list[i] as ImMessage;
+    const update = (index: number) => {
+      const before = (out ?? list)[index] as ImMessage;
       const after = finalise(before);
       if (after !== before) {
         out ??= list.slice();
-        out[i] = after;
+        out[index] = after;
+      }
+    };
+    for (const [id, seq] of ownTargets) {
+      let index = seq !== null ? indexBySeq(list, seq, id) : -1;
+      if (index < 0 && seq === null) {
+        const found = idIndex(list).get(id);
+        index = found ? list.indexOf(found) : -1;
+      }
+      if (index >= 0) update(index);
+    }
+    if (touched.size > 0) {
+      for (let i = 0; i < list.length; i += 1) {
+        const quote = (list[i] as ImMessage).quotedMessage;
+        if (quote && touched.has(quote.messageId)) update(i);
       }
     }
     return out ?? list;
