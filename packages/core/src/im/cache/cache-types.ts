@@ -43,6 +43,8 @@ export interface ConversationCache {
   /** Complete up to this sequence (null: never synced). */
   syncedSeq: number | null;
   targetVersions: PersistentMap<VersionRecord>;
+  /** Quoted message id -> the messages quoting it ([sequence, id]), so a change reaches its quotes at once. */
+  quotedBy: PersistentMap<ReadonlyArray<readonly [number, string]>>;
   hiddenMessageIds: ReadonlySet<string>;
   needsColdPull: boolean;
 }
@@ -55,6 +57,7 @@ export function emptyConversationCache(): ConversationCache {
     detached: null,
     syncedSeq: null,
     targetVersions: PersistentMap.empty(),
+    quotedBy: PersistentMap.empty(),
     hiddenMessageIds: new Set(),
     needsColdPull: false,
   };

@@ -251,6 +251,7 @@ export function createMessageCacheStore(): MessageCacheStore {
           {
             ...emptyConversationCache(),
             targetVersions: current.targetVersions,
+            quotedBy: current.quotedBy,
             syncedSeq: current.syncedSeq,
           },
           false,

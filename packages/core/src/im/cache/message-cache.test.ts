@@ -80,6 +80,18 @@ describe('message cache store', () => {
     expect(messages[0]?.quotedMessage).toMatchObject({ quoteState: 'UNAVAILABLE', contentPreview: null });
   });
 
+  it('reaches the quotes of a recalled message through its quote links, also across writes', () => {
+    const { cache } = setUp();
+    const quote = { messageId: 'm1', quoteState: 'AVAILABLE' as const, contentPreview: 'text 1' };
+    cache.getState().seed('c1', [makeMessage(1), makeMessage(2, { quotedMessage: quote })], false);
+    cache.getState().mergeDelta('c1', [makeMessage(3, { quotedMessage: quote })]);
+    cache
+      .getState()
+      .mergeMessage('c1', makeMessage(1, { displayStatus: 'RECALLED', currentVersion: 2, displayPayload: null }));
+    const quotes = cache.getState().byConversation.c1!.messages.map((m) => m.quotedMessage?.quoteState ?? null);
+    expect(quotes).toEqual([null, 'RECALLED', 'RECALLED']);
+  });
+
   it('gives every reset a new epoch and every invalidation a new generation', () => {
     const { cache } = setUp();
     const generation = cache.getState().getGeneration('c1');

@@ -292,6 +292,15 @@ export function reconcileMessages(
     for (const [id, quote] of ids.quoted) if (!getRecord(id)) recordProjection(id, projectionOfQuote(quote));
   }
 
+  const quoteLinks = new Map<string, Array<readonly [number, string]>>();
+  for (const message of incoming) {
+    const quoted = message.quotedMessage?.messageId;
+    if (quoted) {
+      const known = quoteLinks.get(quoted) ?? [...(cache.quotedBy.get(quoted) ?? [])];
+      if (!known.some(([, id]) => id === message.messageId)) known.push([message.conversationSeq, message.messageId]);
+      quoteLinks.set(quoted, known);
+    }
+  }
   for (const message of incoming) {
     const cachedBefore = cachedById(message.messageId, message.conversationSeq);
     const merged = mergeIncoming(message);
@@ -372,7 +381,9 @@ export function reconcileMessages(
     return result;
   };
 
-  if (changes.size === 0 && replaced.size === 0) return { cache, accepted: accepted.map((m) => finalise(m, true)) };
+  if (changes.size === 0 && replaced.size === 0 && quoteLinks.size === 0) {
+    return { cache, accepted: accepted.map((m) => finalise(m, true)) };
+  }
 
   // Messages that may change: the replaced and touched ones (found by their sequence), and quotes of touched ones.
   const ownTargets = new Map<string, number | null>();
@@ -399,7 +410,16 @@ export function reconcileMessages(
       }
       if (index >= 0) update(index);
     }
-    if (touched.size > 0) {
+    if (touched.size === 0) return out ?? list;
+    if (recordedLists.has(list)) {
+      // every message of a recorded list came through here, so the quote links know all its quotes
+      for (const id of touched) {
+        for (const [seq, quoting] of quoteLinks.get(id) ?? cache.quotedBy.get(id) ?? []) {
+          const index = indexBySeq(list, seq, quoting);
+          if (index >= 0) update(index);
+        }
+      }
+    } else {
       for (let i = 0; i < list.length; i += 1) {
         const quote = (list[i] as ImMessage).quotedMessage;
         if (quote && touched.has(quote.messageId)) update(i);
@@ -422,13 +442,15 @@ export function reconcileMessages(
       olderMessages,
       detached,
       targetVersions: cache.targetVersions.withChanges(changes),
+      quotedBy: cache.quotedBy.withChanges(quoteLinks),
     },
     accepted: accepted.map((message) => finalise(message, true)),
   };
 }
 
+/** The fields a projection knows: a quote that leaves a field out (or null) must not erase what is known. */
 function definedFields(projection: QuoteProjection): Partial<QuoteProjection> {
   const out: Record<string, unknown> = {};
-  for (const [key, value] of Object.entries(projection)) if (value !== undefined) out[key] = value;
+  for (const [key, value] of Object.entries(projection)) if (value !== undefined && value !== null) out[key] = value;
   return out as Partial<QuoteProjection>;
 }

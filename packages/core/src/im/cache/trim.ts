@@ -43,8 +43,17 @@ export function trimConversation(cache: ConversationCache, force = false): Conve
       if (record && !worthKeeping(record)) removals.set(id, undefined);
     }
   }
+  const links = new Map<string, ReadonlyArray<readonly [number, string]> | undefined>();
+  for (const message of dropped) {
+    const quoted = message.quotedMessage?.messageId;
+    if (!quoted) continue;
+    const current = links.get(quoted) ?? cache.quotedBy.get(quoted) ?? [];
+    const rest = current.filter(([, id]) => id !== message.messageId);
+    links.set(quoted, rest.length ? rest : undefined);
+  }
   return {
     ...cache,
+    quotedBy: cache.quotedBy.withChanges(links),
     messages: kept,
     olderMessages: force ? [] : cache.olderMessages,
     detached: force ? null : cache.detached,
