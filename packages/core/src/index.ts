@@ -38,7 +38,6 @@ export * from './auth/auth-controller.ts';
 export * from './auth/space-capability-merge.ts';
 export * from './auth/auth-store.ts';
 
-export * from './services/group-request-context.ts';
 export * from './services/services.ts';
 export * from './stores/store-registry.ts';
 export * from './stores/core-stores.ts';

@@ -1,3 +1,4 @@
+import { useEffect } from 'react';
 import { useLocation } from 'react-router';
 import { LoadFailedPanel } from './bootstrap-failed-panel';
 import { useAuthStatus, useIslandCount } from './session-hooks';
@@ -28,18 +29,28 @@ export function IslandListGate() {
   const { pathname } = useLocation();
   const { t } = useI18n();
   const { stores } = useAppServices();
+  const status = useAuthStatus();
   const profileFailed = useCoreStore('profile', (s) => s.fetched && s.error !== null);
+  const islandsFailed = useCoreStore('islands', (s) => s.error);
+  const islandsFetched = useCoreStore('islands', (s) => s.fetched);
+  // The first screen waits for the island list: load it once per signed-in stretch (and again after Retry).
+  useEffect(() => {
+    if (status === 'authed' && !islandsFetched) void stores.islands.getState().fetch();
+  }, [status, islandsFetched, stores]);
   const view = resolveIslandGate({
     pathname,
-    status: useAuthStatus(),
+    status,
     islandCount: useIslandCount(),
-    loadFailed: profileFailed,
+    loadFailed: profileFailed || islandsFailed,
   });
   if (view === 'spinner') return <FullScreenSpinner />;
   if (view === 'none') return null;
   const retry = () => {
-    stores.profile.getState().retry();
-    void stores.profile.getState().fetch();
+    if (stores.profile.getState().error !== null) {
+      stores.profile.getState().retry();
+      void stores.profile.getState().fetch();
+    }
+    if (stores.islands.getState().error) stores.islands.getState().retry();
   };
   return <LoadFailedPanel actions={[{ title: t('common.retry'), onPress: retry }]} />;
 }

@@ -16,7 +16,13 @@ interface World {
   nickname?: string | null;
 }
 
-const card = (spaceNo: string) => ({ spaceNo, status: 'MATCHED', myPerson: { claimed: true }, partners: [] });
+const card = (spaceNo: string) => ({
+  spaceNo,
+  status: 'MATCHED',
+  myPerson: { claimed: true },
+  partners: [],
+  group: { conversationId: `${spaceNo}-g` },
+});
 const cards = (count: number) => Array.from({ length: count }, (_, i) => card(`s${i}`));
 
 function backend(world: World & { launchSettings?: object }) {

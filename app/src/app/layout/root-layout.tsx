@@ -33,7 +33,7 @@ import { useWebIntent } from '../web/web-intent';
 import { useAppServices } from '../feature-api/app-services';
 import { LIFECYCLE_SLOTS, type LifecycleSlot } from '../feature-api/lifecycle-slots';
 import { useLaunchSync } from '../wiring/use-launch-sync';
-import { useRealtimeLifecycle } from '../wiring/realtime-lifecycle';
+import { useConversationPrefetch, useRealtimeLifecycle } from '../wiring/realtime-lifecycle';
 import { AlertDialog } from '../../ui/alert/alert-dialog';
 import { useColorMode } from '../../ui/color-mode/color-mode-store';
 import { useDesktopEscClose } from '../../ui/esc/use-desktop-esc-close';
@@ -71,7 +71,10 @@ function useFontsLoaded(): boolean {
 }
 
 // Lifecycles the app owns itself, mounted in their slot ahead of the features' ones.
-const APP_LIFECYCLES: Partial<Record<LifecycleSlot, () => void>> = { realtimeLifecycle: useRealtimeLifecycle };
+const APP_LIFECYCLES: Partial<Record<LifecycleSlot, () => void>> = {
+  realtimeLifecycle: useRealtimeLifecycle,
+  conversationPrefetch: useConversationPrefetch,
+};
 
 const slotRange = (from: LifecycleSlot, to: LifecycleSlot) =>
   LIFECYCLE_SLOTS.slice(LIFECYCLE_SLOTS.indexOf(from), LIFECYCLE_SLOTS.indexOf(to) + 1);

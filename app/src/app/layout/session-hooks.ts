@@ -1,5 +1,6 @@
 import { useStore } from 'zustand';
-import { useAuthView, useCore } from '../feature-api/app-services';
+import { totalUnread } from '@lurq/core';
+import { useAuthView, useCore, useCoreStore } from '../feature-api/app-services';
 
 export const useAuthStatus = () => useAuthView((s) => s.status);
 export const useUserNo = () => useAuthView((s) => s.session?.userNo ?? null);
@@ -8,17 +9,15 @@ export function useLaunchSettings() {
   return useStore(useCore().launch, (s) => s.result?.settings ?? null);
 }
 
-/**
- * The count of non-archived islands, or null while unknown. TODO: read the island list store once it joins the
- * core stores; until then the session's own space list, which every start refreshes, gives the count.
- */
+/** The count of non-archived islands (the island list store), or null while it is not known. */
 export function useIslandCount(): number | null {
-  return useAuthView((s) =>
-    s.status === 'authed' && s.session ? s.session.spaces.filter((space) => space.archived !== true).length : null,
-  );
+  const signedIn = useAuthView((s) => s.status === 'authed' && s.session !== null);
+  const count = useCoreStore('islands', (s) => s.groupCount);
+  return signedIn ? count : null;
 }
 
-/** TODO: the conversation store's unread total once it joins the core stores. */
+/** Unread messages of every group and private AI chat, for the tab bar. */
 export function useTotalUnread(): number {
-  return 0;
+  const groups = useCoreStore('conversations', (s) => s.groups);
+  return totalUnread(groups);
 }

@@ -1,4 +1,10 @@
 import {
+  WS_EVENT_FRIEND_REQUEST_UPDATED,
+  WS_EVENT_IM_OUTBOX,
+  imOutboxEventSchema,
+  resolveApiBaseUrl,
+  startConversationPrefetch,
+  startMessaging,
   startRealtimeLifecycle,
   subscribeNetworkRecovery,
   type AuthView,
@@ -7,6 +13,8 @@ import {
   type RealtimeSessionSource,
 } from '@lurq/core';
 import { useEffect } from 'react';
+import { z } from 'zod';
+import { showToast } from '../../ui/toast/toast-store';
 import { useCore } from '../feature-api/app-services';
 
 /** The signed-in user as the realtime lifecycle sees it: nobody until the session view says "authed". */
@@ -28,17 +36,48 @@ export function subscribePageAppState(listener: (state: RealtimeLifecycleAppStat
   return () => document.removeEventListener('visibilitychange', report);
 }
 
-/** Opens the realtime connection for the signed-in user and closes it on sign-out; reopens on a switch. */
+/**
+ * Opens the realtime connection for the signed-in user and closes it on sign-out; reopens on a switch. Beside it
+ * the messaging core follows the connection: event routing into the cache and the list, warm pull, the list poll
+ * while the socket is down, kept sends resent at sign-in, and the flush before the shell quits.
+ */
 export function useRealtimeLifecycle(): void {
   const core = useCore();
-  useEffect(
-    () =>
+  useEffect(() => {
+    const session = authSessionSource(core.auth.store);
+    const stops = [
+      core.messaging.subscribeNotices((text) => showToast(text)),
+      startMessaging(core.messaging, {
+        realtime: core.realtime,
+        subscribeOutbox: (listener) => core.events.on(WS_EVENT_IM_OUTBOX, imOutboxEventSchema, listener),
+        subscribeFriendRequests: (listener) =>
+          core.events.on(WS_EVENT_FRIEND_REQUEST_UPDATED, z.unknown(), () => listener()),
+        session,
+        getApiBaseUrl: resolveApiBaseUrl,
+        subscribeAppState: subscribePageAppState,
+        quitBridge: core.shell.quitBridge(),
+      }),
       startRealtimeLifecycle({
         manager: core.realtime,
-        session: authSessionSource(core.auth.store),
+        session,
         isDesktopShell: core.shell.isDesktopShell(),
         subscribeAppState: subscribePageAppState,
         subscribeNetworkRecovery,
+      }),
+    ];
+    return () => {
+      for (const stop of stops) stop();
+    };
+  }, [core]);
+}
+
+/** Fills the cache with the newest conversations once per signed-in user when the launch settings ask for it. */
+export function useConversationPrefetch(): void {
+  const core = useCore();
+  useEffect(
+    () =>
+      startConversationPrefetch(core.messaging, {
+        subscribeLaunch: (listener) => core.launch.subscribe(() => listener()),
       }),
     [core],
   );

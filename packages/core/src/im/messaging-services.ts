@@ -1,5 +1,5 @@
 import type { HttpClient } from '../http/http-types.ts';
-import { createIslandChecks, islandCapabilityViewOf } from '../islands/island-checks.ts';
+import { createIslandChecks } from '../islands/island-checks.ts';
 import { createIslandErrors } from '../islands/island-errors.ts';
 import { createIslandListStore } from '../islands/island-list-store.ts';
 import type { RealtimeClock } from '../realtime/clock.ts';
@@ -38,13 +38,11 @@ export interface MessagingServicesDeps {
   clock: RealtimeClock;
   realtime: RealtimeManager;
   translate(key: string, values?: Record<string, unknown>): string;
-  toast(text: string): void;
   getLaunch(): { settings: Readonly<Record<string, unknown>> | null; fresh: boolean };
   /** The group header value for writes to a conversation. */
   captureGroupContext(conversationId: string): string | null;
   platformVersion: string;
   isOnline?(): boolean;
-  subscribeForeground?(listener: () => void): () => void;
   uploadImage?(file: Blob, fileName: string, conversationId: string): Promise<OutgoingImage>;
   uploadVoice?(file: Blob, fileName: string, conversationId: string): Promise<Omit<OutgoingVoice, 'durationMs'>>;
   agent?: AgentSendHooks;
@@ -61,12 +59,20 @@ export interface MessagingServicesDeps {
  */
 export function createMessagingServices(deps: MessagingServicesDeps) {
   const { clock, context, storage } = deps;
-  const toast = deps.toast;
   const translate = (key: string) => deps.translate(key);
+  // Texts for the person (refusals, failed sends): the app shows them as toasts.
+  const noticeListeners = new Set<(text: string) => void>();
+  const toast = (text: string) => {
+    for (const listener of [...noticeListeners]) listener(text);
+  };
+  const foregroundListeners = new Set<() => void>();
   const imApi = createImApi(
     createMessageSendHttpClient(deps.http, {
       clock,
-      ...(deps.subscribeForeground ? { subscribeForeground: deps.subscribeForeground } : {}),
+      subscribeForeground: (listener) => {
+        foregroundListeners.add(listener);
+        return () => foregroundListeners.delete(listener);
+      },
     }),
     { onMessagesRead: deps.onMessagesRead },
   );
@@ -200,7 +206,6 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
     islands,
     checks,
     islandErrors,
-    islandCapabilityView: islandCapabilityViewOf(islands),
     cache,
     access,
     pendingMedia,
@@ -218,9 +223,18 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
     warmPull,
     chatDeps,
     receive,
+    /** Texts to show the person (as toasts); returns the unsubscribe. */
+    subscribeNotices(listener: (text: string) => void): () => void {
+      noticeListeners.add(listener);
+      return () => noticeListeners.delete(listener);
+    },
+    /** The application came back to the foreground (sends past their deadline fail at once). */
+    notifyForeground(): void {
+      for (const listener of [...foregroundListeners]) listener();
+    },
     /**
-     * Account change: memory only; kept pending sends stay under their account key. The island list is reset
-     * by the sign-in itself (`islandCapabilityView`), which seeds it with the new account's capabilities.
+     * Account change: memory only; kept pending sends stay under their account key. The island list has a reset
+     * of its own (registered beside this one), after which the sign-in seeds the next account's capabilities.
      */
     reset() {
       send.reset();

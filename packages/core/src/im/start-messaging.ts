@@ -1,3 +1,4 @@
+import type { ImOutboxEvent } from '../realtime/frame.ts';
 import type { RealtimeManager } from '../realtime/manager.ts';
 import type { RealtimeLifecycleAppState, RealtimeSessionSource } from '../realtime/lifecycle.ts';
 import { startQuitFlush, type QuitBridge } from './chat/quit-flush.ts';
@@ -6,38 +7,30 @@ import { startMessagingLifecycle } from './realtime/messaging-lifecycle.ts';
 
 export interface StartMessagingOptions {
   realtime: RealtimeManager;
+  subscribeOutbox(listener: (event: ImOutboxEvent) => void): () => void;
+  subscribeFriendRequests(listener: () => void): () => void;
   session: RealtimeSessionSource;
   getApiBaseUrl(): string;
   subscribeAppState?(listener: (state: RealtimeLifecycleAppState) => void): () => void;
-  /** Launch-settings updates (prefetch waits for trusted settings). */
-  subscribeLaunch?(listener: () => void): () => void;
   /** The shell bridge, inside the desktop shell: quitting waits for the sends. */
   quitBridge?: QuitBridge | null;
 }
 
 /**
  * Starts everything the messaging core does on its own for the application's life: event routing, list sync,
- * warm pull, prefetch, the quit hand-shake, and the per-account start (kept sends resent) and reset.
+ * warm pull, the quit hand-shake, and the per-account start (kept sends resent). The account-change reset is the
+ * store registry's (`registerMessagingStores`).
  */
 export function startMessaging(services: MessagingServices, options: StartMessagingOptions): () => void {
-  const { cache, conversations, islands } = services;
-  let currentUser: string | null = null;
+  const { cache, conversations } = services;
   const stops: Array<() => void> = [];
-
-  // another account (or none): everything held in memory for the previous one goes, before the next one starts
-  const onSession = () => {
-    const next = options.session.getUserNo() || null;
-    if (next === currentUser) return;
-    if (currentUser !== null) services.reset();
-    currentUser = next;
-  };
-  stops.push(options.session.subscribe(onSession));
-  onSession();
 
   stops.push(services.islandMessageChanges.subscribeIslandMessageChanges());
   stops.push(
     startMessagingLifecycle({
       manager: options.realtime,
+      subscribeOutbox: options.subscribeOutbox,
+      subscribeFriendRequests: options.subscribeFriendRequests,
       session: options.session,
       ...(options.subscribeAppState ? { subscribeAppState: options.subscribeAppState } : {}),
       clock: services.chatDeps.clock,
@@ -60,21 +53,36 @@ export function startMessaging(services: MessagingServices, options: StartMessag
         void services.send.resumeAccount(options.getApiBaseUrl(), userNo);
       },
       onAppLeavesActive: () => void services.send.flushAll(),
-      onAppActive: () => services.pendingMedia.refreshPendingMessageMedia(),
+      onAppActive: () => {
+        services.notifyForeground();
+        services.pendingMedia.refreshPendingMessageMedia();
+      },
       onFriendRequestUpdated: () => services.participants.refreshOpenIslandParticipants(),
     }),
   );
-
-  const runPrefetch = () => {
-    if (conversations.getState().status === 'ready') services.prefetch.maybeRun(islands.getState().groups ?? []);
-  };
-  stops.push(conversations.subscribe(runPrefetch));
-  if (options.subscribeLaunch) stops.push(options.subscribeLaunch(runPrefetch));
 
   if (options.quitBridge)
     stops.push(startQuitFlush({ bridge: options.quitBridge, flush: () => services.send.flushAll() }));
 
   return () => {
     for (const stop of stops.splice(0)) stop();
+  };
+}
+
+/** Prefetch of the newest conversations, once per signed-in user, when the launch settings switch it on. */
+export function startConversationPrefetch(
+  services: MessagingServices,
+  options: { subscribeLaunch?(listener: () => void): () => void },
+): () => void {
+  const run = () => {
+    if (services.conversations.getState().status === 'ready') {
+      services.prefetch.maybeRun(services.islands.getState().groups ?? []);
+    }
+  };
+  const stops = [services.conversations.subscribe(run)];
+  if (options.subscribeLaunch) stops.push(options.subscribeLaunch(run));
+  run();
+  return () => {
+    for (const stop of stops) stop();
   };
 }

@@ -1,5 +1,13 @@
 import type { QueryMap } from '../http/request-url.ts';
-import type { GroupRequestContext } from '../services/group-request-context.ts';
+
+/**
+ * The island model's group request context: it gives the `X-Lurq-Group-Context` value for writes that name
+ * one known group and learns group generations from responses. One instance per page, owned by the services.
+ */
+export interface GroupRequestContext {
+  headerFor(contextKey: string, path: string, body: unknown, query: QueryMap | undefined): string | null;
+  observe(contextKey: string, userNo: string | null, data: unknown): void;
+}
 
 interface GroupEntry {
   groupNo: string;

@@ -1,5 +1,4 @@
 import type { SpaceCard } from '@lurq/schemas';
-import type { IslandCapabilityView } from '../auth/account-hooks.ts';
 import { ISLAND_CAPABILITIES } from './island-capabilities.ts';
 import type { IslandListState, IslandListStore } from './island-list-store.ts';
 import {
@@ -65,12 +64,7 @@ export function createIslandChecks(
   };
 }
 
-/** The sign-in side: a new account starts over, its capabilities seeded from the sign-in answer. */
-export function islandCapabilityViewOf(store: IslandListStore): IslandCapabilityView {
-  return {
-    invalidate: () => store.getState().invalidate(true),
-    loadFromSpaces: (spaces: readonly SpaceCard[]) => {
-      store.getState().mergeCapabilities(spaceCardsAsGroups(spaces));
-    },
-  };
+/** A new account's capabilities, seeded from its sign-in answer before the first island list load. */
+export function seedIslandCapabilities(store: IslandListStore, spaces: readonly SpaceCard[]): void {
+  store.getState().mergeCapabilities(spaceCardsAsGroups(spaces));
 }

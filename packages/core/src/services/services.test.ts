@@ -3,13 +3,11 @@ import { useDisplayLocaleStore } from '../i18n/display-locale-store.ts';
 import { makeToken, ok } from '../testing/fake-transport.ts';
 import { setUpServices } from '../testing/services-harness.ts';
 import { createKeyValueStorage, createMemoryStorage } from '../storage/key-value-storage.ts';
-import { configureGroupRequestContext } from './group-request-context.ts';
 
 const login = (userNo: string) => ok({ status: 'LOGIN_COMPLETED', accessToken: makeToken(userNo), refreshToken: 'r' });
 
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => {
-  configureGroupRequestContext(null);
   vi.useRealTimers();
 });
 
@@ -39,8 +37,9 @@ describe('the shared client wiring', () => {
   it('asks the group context for writes only and feeds it every non-sensitive answer', async () => {
     const headerFor = vi.fn(() => 'g1:2:1');
     const observe = vi.fn();
-    configureGroupRequestContext({ headerFor, observe });
-    const { services, calls } = setUpServices(() => ok({ id: 1 }));
+    const { services, calls } = setUpServices(() => ok({ id: 1 }), {}, null, {
+      groupRequestContext: { headerFor, observe },
+    });
     await services.httpClient.get('/api/groups/g1');
     await services.httpClient.post('/api/groups/g1/x', { body: { a: 1 } });
     expect(calls.map((c) => c.headers['X-Lurq-Group-Context'])).toEqual([undefined, 'g1:2:1']);

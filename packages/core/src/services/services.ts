@@ -33,7 +33,18 @@ import type { KeyValueStorage } from '../storage/key-value-storage.ts';
 import { createStoreRegistry, type StoreRegistry } from '../stores/store-registry.ts';
 import { createTelemetry, type Telemetry } from '../telemetry/track.ts';
 import { configureNaiveTimestampOffset } from '../time/server-timestamp.ts';
-import { getGroupRequestContext } from './group-request-context.ts';
+import { createGroupRequestContext, type GroupRequestContext } from '../islands/group-request-context.ts';
+import { seedIslandCapabilities } from '../islands/island-checks.ts';
+import { createMessagingServices, type MessagingServices } from '../im/messaging-services.ts';
+import { t } from '../i18n/translate.ts';
+import { systemClock } from '../realtime/clock.ts';
+import { createCanvasCodec } from '../media/canvas-codec.ts';
+import type { ImageCodec } from '../media/image-codec.ts';
+import { createImageUploader } from '../media/image-upload.ts';
+import { readAnimatedImageUploadBudget } from '../media/image-prepare.ts';
+import { createMessageImageUpload, createMessageVoiceUpload } from '../media/message-media-upload.ts';
+import { pageStorageFetch, type StorageFetch } from '../media/signed-upload.ts';
+import { createUploadApi, type UploadApi } from '../media/upload-api.ts';
 
 export interface CoreServicesOptions {
   /** The one key-value storage of the page; every failure reads as absent data. */
@@ -46,6 +57,12 @@ export interface CoreServicesOptions {
   realtime?: { socketFactory?: RealtimeSocketFactory; clock?: RealtimeClock };
   /** Where dropped realtime payloads and failing resets are reported. */
   log?: (message: string, detail: unknown) => void;
+  /** The group request context (a fresh one unless given). */
+  groupRequestContext?: GroupRequestContext;
+  /** Image decoding and encoding for uploads (the page's canvas unless given). */
+  imageCodec?: ImageCodec;
+  /** The object storage POST of signed uploads (the page's fetch, without credentials, unless given). */
+  storageFetch?: StorageFetch;
 }
 
 /**
@@ -74,6 +91,12 @@ export interface CoreServices {
   currentContextKey(): string;
   /** Connects the dispatcher to the realtime manager; returns the disconnect. */
   connectRealtimeEvents(): () => void;
+  /** Learns group generations from answers and gives the `X-Lurq-Group-Context` of writes. */
+  groupContext: GroupRequestContext;
+  /** The upload signature call (`uploadApi`). */
+  uploadApi: UploadApi;
+  /** Islands, messages, conversations, sending: the messaging core (see `im/README.md`). */
+  messaging: MessagingServices;
 }
 
 export function createCoreServices(options: CoreServicesOptions): CoreServices {
@@ -84,6 +107,7 @@ export function createCoreServices(options: CoreServicesOptions): CoreServices {
   // Page-wide device settings (environment, developer access, display language) read the same storage.
   configureAppStorage(storage);
 
+  const groupContext = options.groupRequestContext ?? createGroupRequestContext();
   let controller: AuthController | null = null;
   const currentUserNo = () => controller?.getSession()?.userNo ?? null;
   const currentContextKey = () => `${resolveApiBaseUrl()}|${currentUserNo() ?? ''}`;
@@ -92,7 +116,7 @@ export function createCoreServices(options: CoreServicesOptions): CoreServices {
     const contextKey = currentContextKey();
     const headers: Record<string, string> = {};
     if (method !== 'GET') {
-      const group = getGroupRequestContext().headerFor(contextKey, path, request.body, request.query);
+      const group = groupContext.headerFor(contextKey, path, request.body, request.query);
       if (group) headers['X-Lurq-Group-Context'] = group;
     }
     if (needsAgentHeaders(path)) Object.assign(headers, AGENT_HEADERS);
@@ -122,7 +146,7 @@ export function createCoreServices(options: CoreServicesOptions): CoreServices {
     onAuthError: () => {
       if (auth && auth.store.getState().status !== 'anon') void controller?.signOut();
     },
-    onResponse: (_path, data) => getGroupRequestContext().observe(currentContextKey(), currentUserNo(), data),
+    onResponse: (_path, data) => groupContext.observe(currentContextKey(), currentUserNo(), data),
     onRequestSettled: (record) => reportRequestFailure(telemetry, record),
   });
 
@@ -161,6 +185,51 @@ export function createCoreServices(options: CoreServicesOptions): CoreServices {
   });
   const events = createRealtimeDispatcher(log);
 
+  const uploadApi = createUploadApi(httpClient);
+  const launchSettings = () => launch.getState().result?.settings ?? null;
+  const storageFetch = options.storageFetch ?? pageStorageFetch;
+  const imageUploader = createImageUploader({
+    api: uploadApi,
+    codec: options.imageCodec ?? createCanvasCodec(),
+    post: storageFetch,
+    animatedBudget: () => readAnimatedImageUploadBudget(launchSettings()),
+  });
+  const messaging = createMessagingServices({
+    http: httpClient,
+    context: { getUserNo: currentUserNo, getApiBaseUrl: resolveApiBaseUrl },
+    storage,
+    clock: options.realtime?.clock ?? systemClock,
+    realtime,
+    translate: (key, values) => t(key, values),
+    getLaunch: () => ({ settings: launchSettings(), fresh: launch.getState().fresh }),
+    captureGroupContext: (conversationId) =>
+      groupContext.headerFor(
+        currentContextKey(),
+        `/api/im/conversations/${encodeURIComponent(conversationId)}/`,
+        undefined,
+        undefined,
+      ),
+    platformVersion: getAppBuildConfig().version,
+    isOnline: () => isNetworkConnected() !== false,
+    uploadImage: createMessageImageUpload(imageUploader),
+    uploadVoice: createMessageVoiceUpload(uploadApi, storageFetch),
+    sessionGroupConversationIds: () =>
+      (auth?.store.getState().session?.spaces ?? []).flatMap((space) =>
+        space.group ? [space.group.conversationId] : [],
+      ),
+    refreshSessionSpaces: () => auth?.refreshSpaces() ?? Promise.resolve(false),
+  });
+  // Reset in this order when the account changes; the next account's capabilities are seeded from its sign-in.
+  stores.register('islands', messaging.islands);
+  stores.register('messaging', { reset: () => messaging.reset() });
+  let seededFor: string | null = null;
+  auth.store.subscribe(({ status, session }) => {
+    const userNo = status === 'authed' ? (session?.userNo ?? null) : null;
+    if (userNo === seededFor) return;
+    seededFor = userNo;
+    if (session && userNo) seedIslandCapabilities(messaging.islands, session.spaces);
+  });
+
   return {
     storage,
     httpClient,
@@ -176,16 +245,19 @@ export function createCoreServices(options: CoreServicesOptions): CoreServices {
     currentUserNo,
     currentContextKey,
     connectRealtimeEvents: () => connectRealtimeDispatcher(realtime, events),
+    groupContext,
+    uploadApi,
+    messaging,
   };
 }
 
 /** The group header value for writes to a conversation, taken now for a request made later. */
 export function captureGroupWriteContext(services: CoreServices, conversationId: string): string | null {
   const path = `/api/im/conversations/${encodeURIComponent(conversationId)}/`;
-  return getGroupRequestContext().headerFor(services.currentContextKey(), path, undefined, undefined);
+  return services.groupContext.headerFor(services.currentContextKey(), path, undefined, undefined);
 }
 
 /** Hands response data that arrived outside the shared client (realtime events) to the group context. */
 export function observeGroupResources(services: CoreServices, data: unknown): void {
-  getGroupRequestContext().observe(services.currentContextKey(), services.currentUserNo(), data);
+  services.groupContext.observe(services.currentContextKey(), services.currentUserNo(), data);
 }

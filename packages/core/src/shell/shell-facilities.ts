@@ -1,4 +1,5 @@
-import { BridgeError, isDesktopShell } from './bridge.ts';
+import { BridgeError, invoke, isDesktopShell, listen, unlisten } from './bridge.ts';
+import type { QuitBridge } from '../im/chat/quit-flush.ts';
 import {
   checkForUpdate,
   downloadAndInstallUpdate,
@@ -37,6 +38,8 @@ export interface ShellFacilities {
    * start). Reads and writes never reject.
    */
   secureSessionStorage(): Promise<KeyValueStorage | null>;
+  /** The shell's events and commands for the hand-shake before quitting; null outside the shell. */
+  quitBridge(): QuitBridge | null;
 }
 
 /** Whether this shell offers secure storage at all; a failing store still counts as offered. */
@@ -77,6 +80,16 @@ export function createShellFacilities(): ShellFacilities {
     async secureSessionStorage() {
       if (!isDesktopShell()) return null;
       return (await shellHasSecureStorage()) ? secureStorage : null;
+    },
+    quitBridge() {
+      if (!isDesktopShell()) return null;
+      return {
+        listen(event, handler) {
+          const id = listen(event, (shellEvent) => handler(shellEvent.payload));
+          return () => unlisten(id);
+        },
+        invoke: (command, args) => invoke(command, args),
+      };
     },
   };
 }

@@ -5,6 +5,10 @@ import { isAllowedMediaUrl } from '../media/media-url.ts';
 import { createProfileStore, type ProfileStore } from '../profile/profile-store.ts';
 import { callReactionTypes } from '../rich-text/rich-text-api.ts';
 import type { CoreServices } from '../services/services.ts';
+import type { IslandListStore } from '../islands/island-list-store.ts';
+import type { ConversationsStore } from '../im/conversations/conversations-store.ts';
+import type { MessageCacheStore } from '../im/cache/message-cache-store.ts';
+import type { PendingSendsStore } from '../im/chat/pending-sends-store.ts';
 
 /**
  * The stores that several features share, created once per page over the services and registered for the
@@ -17,11 +21,24 @@ export interface CoreStores {
   splitPane: SplitPaneStore;
   /** The reaction types, which are also the inline emoji pictures of message texts and alerts. */
   reactionCatalog: ReactionCatalogStore;
+  /** `useGroupCountStore`: the island list (reset with the messaging core, see `services.messaging`). */
+  islands: IslandListStore;
+  /** `useConversationsStore`: the Messages tab's rows and unread counts. */
+  conversations: ConversationsStore;
+  /** `useMessageCacheStore`: every message seen, by conversation. */
+  messageCache: MessageCacheStore;
+  /** Sends not yet confirmed, by conversation (kept per account). */
+  pendingSends: PendingSendsStore;
 }
 
 export function createCoreStores(services: CoreServices): CoreStores {
-  const { stores } = services;
+  const { stores, messaging } = services;
   return {
+    // registered for the reset with the messaging core itself (createCoreServices)
+    islands: messaging.islands,
+    conversations: messaging.conversations,
+    messageCache: messaging.cache,
+    pendingSends: messaging.pending,
     profile: stores.register('profile', createProfileStore(services)),
     splitPane: stores.register('splitPane', createSplitPaneStore()),
     reactionCatalog: stores.register(

@@ -9,6 +9,7 @@ export function createFakeShellFacilities(overrides: Partial<ShellFacilities> = 
     checkForUpdate: async () => null,
     relaunch: async () => undefined,
     secureSessionStorage: async () => null,
+    quitBridge: () => null,
     ...overrides,
   };
 }

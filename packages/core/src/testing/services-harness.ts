@@ -2,7 +2,7 @@ import { resetBaseQuery } from '../http/common-query.ts';
 import { setDeviceLocale } from '../env/device-locale.ts';
 import { resetEnvironmentForTests } from '../env/environment.ts';
 import { useDisplayLocaleStore } from '../i18n/display-locale-store.ts';
-import { createCoreServices } from '../services/services.ts';
+import { createCoreServices, type CoreServicesOptions } from '../services/services.ts';
 import { createKeyValueStorage, createMemoryStorage, type KeyValueStorage } from '../storage/key-value-storage.ts';
 import { createTelemetry, type TrackedEvent } from '../telemetry/track.ts';
 import { createFakeShellFacilities } from './fake-shell.ts';
@@ -21,6 +21,7 @@ export function setUpServices(
   route: Route,
   initial: Record<string, string> = {},
   sessionBackend: KeyValueStorage | null = null,
+  extra: Partial<Pick<CoreServicesOptions, 'groupRequestContext' | 'imageCodec' | 'storageFetch'>> = {},
 ) {
   resetEnvironmentForTests();
   resetBaseQuery();
@@ -48,6 +49,7 @@ export function setUpServices(
     transport: fake.transport,
     shell: createFakeShellFacilities(),
     telemetry,
+    ...extra,
   });
   return { services, memory, calls: fake.calls, events };
 }

@@ -24,6 +24,8 @@ export interface ChatSession extends ChatHistory, ChatActions {
   close(): void;
   reload(): void;
   setReadEnabled(enabled: boolean): void;
+  /** Replaces the screen's callbacks (the reading anchor and its restore). */
+  setOptions(options: Pick<ChatSessionOptions, 'getReadingAnchor' | 'onReadingAnchorRestored'>): void;
   consumePlayOnce(messageId: string): void;
 }
 
@@ -48,6 +50,7 @@ export function createChatSession(id: string, deps: ChatDeps, options: ChatSessi
     playOnceMessageIds: [],
   }));
   let readEnabled = options.readEnabled ?? true;
+  let callbacks: Pick<ChatSessionOptions, 'getReadingAnchor' | 'onReadingAnchorRestored'> = options;
   let opened = false;
   let openRun = 0;
   let coldAttempts = 0;
@@ -147,8 +150,8 @@ export function createChatSession(id: string, deps: ChatDeps, options: ChatSessi
   const history = createChatHistory(id, deps, {
     state,
     trigger,
-    getReadingAnchor: options.getReadingAnchor,
-    onReadingAnchorRestored: options.onReadingAnchorRestored,
+    getReadingAnchor: () => callbacks.getReadingAnchor?.() ?? null,
+    onReadingAnchorRestored: (seq) => callbacks.onReadingAnchorRestored?.(seq),
     onReady: () => {
       setPhase('ready');
       coldAttempts = 0;
@@ -361,6 +364,10 @@ export function createChatSession(id: string, deps: ChatDeps, options: ChatSessi
       const was = readEnabled;
       readEnabled = enabled;
       if (enabled && !was) void sendReceipt(highestCachedSeq(cacheOf()));
+    },
+
+    setOptions(next) {
+      callbacks = next;
     },
 
     consumePlayOnce(messageId) {

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { makeCard } from '../test-support/islands.ts';
 import { createMessagingHarness } from '../test-support/messaging-harness.ts';
 import { makeMessage, range } from '../test-support/messages.ts';
-import { startMessaging } from '../start-messaging.ts';
+import { startConversationPrefetch, startMessaging } from '../start-messaging.ts';
 
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());
@@ -15,14 +15,21 @@ function setUp(options: Parameters<typeof createMessagingHarness>[0] = {}, cards
     getUserNo: () => h.account.userNo,
     subscribe: (l: () => void) => (listeners.add(l), () => listeners.delete(l)),
   };
-  const stop = startMessaging(h.services, { realtime: h.realtime, session, getApiBaseUrl: () => h.account.apiBaseUrl });
+  const stop = startMessaging(h.services, {
+    realtime: h.realtime,
+    subscribeOutbox: (listener) => h.realtime.subscribe(listener),
+    subscribeFriendRequests: (listener) => h.realtime.subscribeFriendRequestUpdated(() => listener()),
+    session,
+    getApiBaseUrl: () => h.account.apiBaseUrl,
+  });
+  const stopPrefetch = startConversationPrefetch(h.services, {});
   const outbox = (eventType: string, conversationId: string | null, payload: Record<string, unknown> = {}) =>
     h.sockets.last().receive({
       type: 'event',
       msgId: `e-${Math.random()}`,
       payload: { event: 'im.outbox', data: { eventType, conversationId, payload } },
     });
-  return { ...h, stop, outbox };
+  return { ...h, stop: () => (stop(), stopPrefetch()), outbox };
 }
 
 describe('event routing', () => {

@@ -1,4 +1,5 @@
 import type { RealtimeClock, TimerHandle } from '../../realtime/clock.ts';
+import type { ImOutboxEvent } from '../../realtime/frame.ts';
 import type { RealtimeManager } from '../../realtime/manager.ts';
 import type { RealtimeLifecycleAppState, RealtimeSessionSource } from '../../realtime/lifecycle.ts';
 import type { OutboxRoutingDeps } from './outbox-routing.ts';
@@ -11,14 +12,12 @@ export const LIST_POLL_INTERVAL_MS = 15_000;
 export interface MessagingLifecycleDeps {
   manager: Pick<
     RealtimeManager,
-    | 'subscribe'
-    | 'subscribeStatus'
-    | 'subscribeResync'
-    | 'subscribeCancel'
-    | 'triggerRoute'
-    | 'getStatus'
-    | 'subscribeFriendRequestUpdated'
+    'subscribeStatus' | 'subscribeResync' | 'subscribeCancel' | 'triggerRoute' | 'getStatus'
   >;
+  /** "im.outbox" events, checked against their schema (the realtime dispatcher); returns the unsubscribe. */
+  subscribeOutbox(listener: (event: ImOutboxEvent) => void): () => void;
+  /** "friend.request.updated" events (also heard on every resync); returns the unsubscribe. */
+  subscribeFriendRequests(listener: () => void): () => void;
   session: RealtimeSessionSource;
   subscribeAppState?(listener: (state: RealtimeLifecycleAppState) => void): () => void;
   clock: RealtimeClock;
@@ -63,7 +62,7 @@ export function startMessagingLifecycle(deps: MessagingLifecycleDeps): () => voi
 
   const stops: Array<() => void> = [];
   stops.push(
-    manager.subscribe((event) =>
+    deps.subscribeOutbox((event) =>
       routeOutboxEvent(event, { ...deps.routing, scheduleListSync, warm, isSignedIn: () => userNo !== null }),
     ),
   );
@@ -92,7 +91,7 @@ export function startMessagingLifecycle(deps: MessagingLifecycleDeps): () => voi
     }),
   );
   stops.push(
-    manager.subscribeFriendRequestUpdated(() => {
+    deps.subscribeFriendRequests(() => {
       if (!userNo) return;
       scheduleListSync();
       deps.onFriendRequestUpdated();

@@ -44,11 +44,11 @@ export function createMessagingHarness(options: { settings?: Record<string, unkn
     clock: systemClock,
     realtime,
     translate: (key) => key,
-    toast: (text) => void toasts.push(text),
     getLaunch: () => ({ settings: options.settings ?? null, fresh: options.fresh ?? true }),
     captureGroupContext: () => null,
     platformVersion: 'test',
   });
+  services.subscribeNotices((text) => void toasts.push(text));
   routes.set('POST /api/im/endpoints/upsert', () => ({ endpointId: 'ep-1' }));
   return {
     services,
