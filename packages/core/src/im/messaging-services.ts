@@ -233,8 +233,9 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
       for (const listener of [...foregroundListeners]) listener();
     },
     /**
-     * Account change: memory only; kept pending sends stay under their account key. The island list has a reset
-     * of its own (registered beside this one), after which the sign-in seeds the next account's capabilities.
+     * Account change: memory only; kept pending sends stay under their account key. The island list and the
+     * conversation store have resets of their own (registered beside this one); after them the sign-in seeds the
+     * next account's capabilities.
      */
     reset() {
       send.reset();
@@ -243,7 +244,6 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
       pendingMedia.reset();
       exactRefetch.reset();
       participants.reset();
-      conversations.getState().reset();
       recalledDrafts.getState().reset();
       jumpIntent.getState().reset();
       prefetch.reset();

@@ -221,6 +221,7 @@ export function createCoreServices(options: CoreServicesOptions): CoreServices {
   });
   // Reset in this order when the account changes; the next account's capabilities are seeded from its sign-in.
   stores.register('islands', messaging.islands);
+  stores.register('conversations', messaging.conversations);
   stores.register('messaging', { reset: () => messaging.reset() });
   let seededFor: string | null = null;
   auth.store.subscribe(({ status, session }) => {

@@ -3,7 +3,7 @@ import { resetEnvironmentForTests } from '../env/environment.ts';
 import { resetBaseQuery } from '../http/common-query.ts';
 import { createFetchTransport } from '../http/fetch-transport.ts';
 import { useDisplayLocaleStore } from '../i18n/display-locale-store.ts';
-import { createCoreServices, type CoreServices } from '../services/services.ts';
+import { createCoreServices, type CoreServices, type CoreServicesOptions } from '../services/services.ts';
 import { createFakeShellFacilities } from './fake-shell.ts';
 import { createKeyValueStorage, type createMemoryStorage } from '../storage/key-value-storage.ts';
 
@@ -34,7 +34,7 @@ export async function requestCount(key: string): Promise<number> {
 type Memory = ReturnType<typeof createMemoryStorage>;
 
 /** A page start: fresh service objects and stores over the page's surviving storage. */
-export function startPage(memory: Memory): CoreServices {
+export function startPage(memory: Memory, extra: Partial<Pick<CoreServicesOptions, 'realtime'>> = {}): CoreServices {
   resetEnvironmentForTests();
   resetBaseQuery();
   useDisplayLocaleStore.getState().reset();
@@ -44,12 +44,17 @@ export function startPage(memory: Memory): CoreServices {
     storage: createKeyValueStorage(() => memory),
     transport: createFetchTransport(fetch),
     shell: createFakeShellFacilities(),
+    ...extra,
   });
 }
 
 /** Starts a page and signs in with the e-mail code that the stand-in's outbox holds. */
-export async function signInByEmail(memory: Memory, email: string) {
-  const services = startPage(memory);
+export async function signInByEmail(
+  memory: Memory,
+  email: string,
+  extra: Partial<Pick<CoreServicesOptions, 'realtime'>> = {},
+) {
+  const services = startPage(memory, extra);
   await services.auth.bootstrap();
   await services.authController.sendEmailOtp(` ${email.toUpperCase()} `);
   const outbox = (await control('GET', `/outbox?to=${encodeURIComponent(email)}`)) as { code: string }[];
