@@ -161,3 +161,6 @@ export * from './media/signed-upload.ts';
 export * from './media/tiff.ts';
 export * from './media/upload-api.ts';
 export * from './media/upload-queue.ts';
+export * from './im/cache/chat-image-source.ts';
+export * from './im/chat/message-folding.ts';
+export * from './media/media-platform.ts';

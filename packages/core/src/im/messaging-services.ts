@@ -13,6 +13,8 @@ import { createParticipantsLoader } from './cache/participants.ts';
 import { createPendingMedia } from './cache/pending-media.ts';
 import type { ChatDeps } from './chat/chat-deps.ts';
 import { createJumpIntentStore } from './chat/jump-intent.ts';
+import { createMessageFoldStore } from './chat/message-folding.ts';
+import { createChatImageSource } from './cache/chat-image-source.ts';
 import { createPendingSendsStore } from './chat/pending-sends-store.ts';
 import { createRecalledDraftsStore } from './chat/recalled-drafts.ts';
 import type { AgentSendHooks } from './chat/send-context.ts';
@@ -159,6 +161,7 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
   });
   const recalledDrafts = createRecalledDraftsStore(storage, clock);
   const jumpIntent = createJumpIntentStore();
+  const folds = createMessageFoldStore();
   const events = createConversationEventBus();
   const prefetch = createConversationPrefetch({
     api: imApi,
@@ -218,6 +221,8 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
     send,
     recalledDrafts,
     jumpIntent,
+    folds,
+    chatImageSource: createChatImageSource({ cache, pendingMedia }),
     events,
     prefetch,
     warmPull,
@@ -246,6 +251,7 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
       participants.reset();
       recalledDrafts.getState().reset();
       jumpIntent.getState().reset();
+      folds.getState().reset();
       prefetch.reset();
     },
   };
