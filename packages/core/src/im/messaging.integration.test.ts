@@ -77,6 +77,9 @@ describe.skipIf(!STAND_IN_API)('messaging against the stand-in', () => {
 
   it('stores one message when the connection is cut during the send and the send is retried', async () => {
     page = await openPage(MIRA);
+    // the cut takes the socket too, so no echo of the stored message arrives before the retry
+    await control('POST', '/ws/config', { refuseUpgrades: 1000 });
+    await control('POST', '/ws/drop', { userNo: '100001' });
     await control('POST', '/faults', { path: `${SEND}*`, drop: true, times: 1 });
     const id = page.messaging.send.send(PAIR, 'cut off')!;
     await waitFor(() => page!.messaging.pending.getState().find(PAIR, id)?.status === 'failed', 'the send to fail');
@@ -84,7 +87,10 @@ describe.skipIf(!STAND_IN_API)('messaging against the stand-in', () => {
     await idle(page, PAIR);
     const { items } = await page.messaging.imApi.fetchMessages(PAIR, { limit: 10 });
     expect(items.filter((m) => m.clientMessageId === id)).toHaveLength(1);
-  });
+    expect(
+      page.messaging.cache.getState().byConversation[PAIR]?.messages.filter((m) => m.clientMessageId === id),
+    ).toHaveLength(1);
+  }, 60_000);
 
   it('shows the island text and offers no retry when the island refuses text (43101)', async () => {
     const cross = {
@@ -121,7 +127,7 @@ describe.skipIf(!STAND_IN_API)('messaging against the stand-in', () => {
       const gets = await journalSince(since, SPACES, 'GET');
       return gets.length > 0 ? gets : null;
     }, 'the list reload');
-    const delay = Date.parse(reload!.at) - lastAt;
+    const delay = reload!.at - lastAt;
     expect(delay).toBeGreaterThanOrEqual(600);
     expect(delay).toBeLessThan(1600);
     await sleep(1500);

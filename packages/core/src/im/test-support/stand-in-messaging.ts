@@ -17,7 +17,8 @@ export interface JournalEntry {
   body?: unknown;
   status: number;
   code: number | null;
-  at: string;
+  /** Milliseconds since 1970. */
+  at: number;
 }
 
 export const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
