@@ -38,8 +38,11 @@ afterEach(async (context) => {
 
 const location = (session: Session) => session.execute<string>('return location.pathname + location.search');
 
+// The label alone: the Messages tab also carries the unread badge (a span with its count as aria-label).
 const tabLabels = (session: Session) =>
-  session.execute<string[]>("return [...document.querySelectorAll('[role=tab]')].map((tab) => tab.textContent.trim())");
+  session.execute<string[]>(
+    "return [...document.querySelectorAll('[role=tab]')].map((tab) => [...tab.querySelectorAll('span:not([aria-label])')].map((span) => span.textContent).join('').trim())",
+  );
 
 interface Held {
   auth: { status: string; session: { userNo: string } | null };

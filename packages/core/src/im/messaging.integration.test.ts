@@ -19,7 +19,12 @@ const messagesPath = (id: string) => `/api/im/conversations/${id}/messages`;
 
 type Page = Awaited<ReturnType<typeof openPage>>;
 
-describe.skipIf(!STAND_IN_API)('messaging against the stand-in', () => {
+// Until the stand-in serves the messaging routes (a build before its messaging service), there is nothing to test.
+const servesMessaging = STAND_IN_API
+  ? ((await control('GET', '/routes')) as string[]).includes('POST /api/im/messages/sendBatch')
+  : false;
+
+describe.skipIf(!servesMessaging)('messaging against the stand-in', () => {
   let page: Page | null = null;
 
   beforeEach(async () => {
