@@ -5,6 +5,9 @@ import { startQuitFlush, type QuitBridge } from './chat/quit-flush.ts';
 import type { MessagingServices } from './messaging-services.ts';
 import { startMessagingLifecycle } from './realtime/messaging-lifecycle.ts';
 
+/** How long quitting waits for sends in flight: the shell itself gives the page 2 s before it goes anyway. */
+export const QUIT_FLUSH_WAIT_MS = 1500;
+
 export interface StartMessagingOptions {
   realtime: RealtimeManager;
   subscribeOutbox(listener: (event: ImOutboxEvent) => void): () => void;
