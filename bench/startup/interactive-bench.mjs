@@ -5,9 +5,9 @@
 // Usage: node bench/startup/interactive-bench.mjs [--runs N] [--shell PATH] [--floor PATH] [--devserver PATH]
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { freePort, stopChild, waitFor, webdriver } from '../lib/webdriver.mjs';
 
 const root = path.resolve(import.meta.dirname, '../..');
 const options = {
@@ -31,21 +31,6 @@ const CONTROL = `http://127.0.0.1:${CONTROL_PORT}`;
 const MARK = 'app_interactive_ready';
 const SESSION_KEY = 'brivane.auth.session.v2';
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-async function waitFor(probe, what, timeoutMs = 60_000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    try {
-      const value = await probe();
-      if (value) return value;
-    } catch {
-      // not yet
-    }
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await sleep(20);
-  }
-}
-
 // Wall-clock time a process started, from the kernel's record (clock-tick resolution).
 const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK']).toString());
 const bootSeconds = Number(/^btime (\d+)$/m.exec(readFileSync('/proc/stat', 'utf8'))[1]);
@@ -53,35 +38,6 @@ function processStartMs(pid) {
   const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
   const startTicks = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[19]);
   return bootSeconds * 1000 + (startTicks * 1000) / ticksPerSecond;
-}
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = createServer();
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
-
-async function stopChild(child) {
-  if (child.exitCode !== null || child.signalCode !== null) return;
-  const exited = new Promise((resolve) => child.once('exit', resolve));
-  child.kill('SIGTERM');
-  await exited;
-}
-
-async function webdriver(base, method, route, body) {
-  const response = await fetch(`${base}${route}`, {
-    method,
-    headers: body === undefined ? undefined : { 'content-type': 'application/json' },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const { value } = await response.json();
-  if (!response.ok) throw new Error(`${method} ${route}: ${value?.error} ${value?.message}`);
-  return value;
 }
 
 /** Starts the shell on the profile through WebKitWebDriver; returns its pid and a page-script runner. */

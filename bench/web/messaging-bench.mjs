@@ -4,10 +4,10 @@
 // Usage: node bench/web/messaging-bench.mjs [--iterations N] [--shell PATH]
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { build } from 'vite';
+import { freePort, waitFor, webdriver } from '../lib/webdriver.mjs';
 
 const root = path.resolve(import.meta.dirname, '../..');
 const options = { iterations: 100, shell: path.join(root, 'build/shell/lurq') };
@@ -19,43 +19,6 @@ for (let i = 2; i < process.argv.length; i += 2) {
 }
 const GOAL_MS = 1;
 const NAME = '__lurqMessagingBench';
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-async function waitFor(probe, what, timeoutMs = 60_000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    try {
-      const value = await probe();
-      if (value) return value;
-    } catch {
-      // not yet
-    }
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await sleep(50);
-  }
-}
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = createServer();
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
-
-async function webdriver(base, method, route, body) {
-  const response = await fetch(`${base}${route}`, {
-    method,
-    headers: body === undefined ? undefined : { 'content-type': 'application/json' },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const { value } = await response.json();
-  if (!response.ok) throw new Error(`${method} ${route}: ${value?.error} ${value?.message}`);
-  return value;
-}
 
 const output = await build({
   configFile: false,

@@ -1,10 +1,6 @@
 import {
-  WS_EVENT_FRIEND_REQUEST_UPDATED,
-  WS_EVENT_IM_OUTBOX,
-  imOutboxEventSchema,
-  resolveApiBaseUrl,
   startConversationPrefetch,
-  startMessaging,
+  startMessagingOnCore,
   startRealtimeLifecycle,
   subscribeNetworkRecovery,
   type AuthView,
@@ -13,7 +9,6 @@ import {
   type RealtimeSessionSource,
 } from '@lurq/core';
 import { useEffect } from 'react';
-import { z } from 'zod';
 import { showToast } from '../../ui/toast/toast-store';
 import { useCore } from '../feature-api/app-services';
 
@@ -46,16 +41,10 @@ export function useRealtimeLifecycle(): void {
   useEffect(() => {
     const session = authSessionSource(core.auth.store);
     const stops = [
-      core.messaging.subscribeNotices((text) => showToast(text)),
-      startMessaging(core.messaging, {
-        realtime: core.realtime,
-        subscribeOutbox: (listener) => core.events.on(WS_EVENT_IM_OUTBOX, imOutboxEventSchema, listener),
-        subscribeFriendRequests: (listener) =>
-          core.events.on(WS_EVENT_FRIEND_REQUEST_UPDATED, z.unknown(), () => listener()),
+      startMessagingOnCore(core, {
         session,
-        getApiBaseUrl: resolveApiBaseUrl,
         subscribeAppState: subscribePageAppState,
-        quitBridge: core.shell.quitBridge(),
+        onNotice: (text) => showToast(text),
       }),
       startRealtimeLifecycle({
         manager: core.realtime,

@@ -1,4 +1,13 @@
-import type { ImOutboxEvent } from '../realtime/frame.ts';
+import { z } from 'zod';
+import { resolveApiBaseUrl } from '../env/environment.ts';
+import type { RealtimeDispatcher } from '../realtime/dispatcher.ts';
+import {
+  imOutboxEventSchema,
+  WS_EVENT_FRIEND_REQUEST_UPDATED,
+  WS_EVENT_IM_OUTBOX,
+  type ImOutboxEvent,
+} from '../realtime/frame.ts';
+import type { ShellFacilities } from '../shell/shell-facilities.ts';
 import type { RealtimeManager } from '../realtime/manager.ts';
 import type { RealtimeLifecycleAppState, RealtimeSessionSource } from '../realtime/lifecycle.ts';
 import { startQuitFlush, type QuitBridge } from './chat/quit-flush.ts';
@@ -85,6 +94,33 @@ export function startConversationPrefetch(
   const stops = [services.conversations.subscribe(run)];
   if (options.subscribeLaunch) stops.push(options.subscribeLaunch(run));
   run();
+  return () => {
+    for (const stop of stops) stop();
+  };
+}
+
+/** The services' own way in: events through the dispatcher, the shell's quit hand-shake, the notices shown. */
+export function startMessagingOnCore(
+  core: { messaging: MessagingServices; realtime: RealtimeManager; events: RealtimeDispatcher; shell: ShellFacilities },
+  options: {
+    session: RealtimeSessionSource;
+    subscribeAppState?(listener: (state: RealtimeLifecycleAppState) => void): () => void;
+    onNotice(text: string): void;
+  },
+): () => void {
+  const stops = [
+    core.messaging.subscribeNotices(options.onNotice),
+    startMessaging(core.messaging, {
+      realtime: core.realtime,
+      subscribeOutbox: (listener) => core.events.on(WS_EVENT_IM_OUTBOX, imOutboxEventSchema, listener),
+      subscribeFriendRequests: (listener) =>
+        core.events.on(WS_EVENT_FRIEND_REQUEST_UPDATED, z.unknown(), () => listener()),
+      session: options.session,
+      getApiBaseUrl: resolveApiBaseUrl,
+      ...(options.subscribeAppState ? { subscribeAppState: options.subscribeAppState } : {}),
+      quitBridge: core.shell.quitBridge(),
+    }),
+  ];
   return () => {
     for (const stop of stops) stop();
   };

@@ -81,17 +81,26 @@ export function islandSendBlock(ownership: IslandOwnership, parts: IslandSendPar
   return null;
 }
 
-/** An older capability list (absent version counts as -1) never replaces a newer one. */
-export function mergeIslandCapabilities(previous: IslandSummary | undefined, next: IslandSummary): IslandSummary {
+interface CapabilityFields {
+  capabilities?: string[];
+  capabilitiesVersion?: number;
+  reachable?: boolean;
+}
+
+/** An older capability list (absent version counts as -1) never replaces a newer one; islands and space cards alike. */
+export function mergeCapabilityFields<T extends CapabilityFields>(previous: T | undefined, next: T): T {
   if (!previous || previous.capabilitiesVersion === undefined) return next;
   if ((next.capabilitiesVersion ?? -1) >= previous.capabilitiesVersion) return next;
-  const merged: IslandSummary = { ...next, capabilitiesVersion: previous.capabilitiesVersion };
+  const merged: T = { ...next, capabilitiesVersion: previous.capabilitiesVersion };
   if (previous.capabilities !== undefined) merged.capabilities = previous.capabilities;
   else delete merged.capabilities;
   if (previous.reachable !== undefined) merged.reachable = previous.reachable;
   else delete merged.reachable;
   return merged;
 }
+
+export const mergeIslandCapabilities = (previous: IslandSummary | undefined, next: IslandSummary): IslandSummary =>
+  mergeCapabilityFields(previous, next);
 
 export const isCrossRegionIsland = (ownership: IslandOwnership): boolean =>
   ownership.kind === 'listed' && !ownership.island.collaborationGroup;

@@ -1,12 +1,9 @@
 import { createWebSocketFactory, type WebSocketConstructor } from '../../realtime/socket.ts';
 import { startRealtimeLifecycle } from '../../realtime/lifecycle.ts';
-import { WS_EVENT_FRIEND_REQUEST_UPDATED, WS_EVENT_IM_OUTBOX, imOutboxEventSchema } from '../../realtime/frame.ts';
-import { resolveApiBaseUrl } from '../../env/environment.ts';
 import type { CoreServices } from '../../services/services.ts';
 import { createMemoryStorage } from '../../storage/key-value-storage.ts';
 import { control, signInByEmail, startPage } from '../../testing/stand-in.ts';
-import { z } from 'zod';
-import { startConversationPrefetch, startMessaging } from '../start-messaging.ts';
+import { startConversationPrefetch, startMessagingOnCore } from '../start-messaging.ts';
 
 export interface JournalEntry {
   serial: number;
@@ -74,15 +71,7 @@ export async function openPage(email: string, memory = createMemoryStorage(), re
   const disconnect = services.connectRealtimeEvents();
   const stops = [
     disconnect,
-    services.messaging.subscribeNotices((text) => void notices.push(text)),
-    startMessaging(services.messaging, {
-      realtime: services.realtime,
-      subscribeOutbox: (listener) => services.events.on(WS_EVENT_IM_OUTBOX, imOutboxEventSchema, listener),
-      subscribeFriendRequests: (listener) =>
-        services.events.on(WS_EVENT_FRIEND_REQUEST_UPDATED, z.unknown(), () => listener()),
-      session,
-      getApiBaseUrl: resolveApiBaseUrl,
-    }),
+    startMessagingOnCore(services, { session, onNotice: (text) => void notices.push(text) }),
     startConversationPrefetch(services.messaging, {
       subscribeLaunch: (listener) => services.launch.subscribe(() => listener()),
     }),
