@@ -19,6 +19,7 @@ import {
   sampleIcon,
   shellLog,
 } from '../src/tray-fixtures.ts';
+import { PAGE_ORIGIN } from '../src/app-fixtures.ts';
 import { waitUntil } from '../src/webdriver.ts';
 
 const OPEN_EVENT = 'tray://open-conversation';
@@ -307,6 +308,8 @@ describe('the main window without a notification area', () => {
   it('quits with 0 after about two seconds when the page never confirms its flush', async () => {
     await desktop.startTray();
     const icon = await waitUntil(() => desktop.trayIcon(), 'the icon to dock');
+    // The app answers the flush; a page without the app (here the preview's own page) never does.
+    await shell.session.navigate(`${PAGE_ORIGIN}/tray-preview.html`);
     await quitFromTray(desktop, icon, shell.pid);
     await waitUntil(async () => (await exitCode(exitFile)) !== undefined, 'the shell to end', 10_000);
     expect(await exitCode(exitFile)).toBe(0);
