@@ -68,6 +68,16 @@ describe.skipIf(!servesMessaging)('messaging against the stand-in', () => {
     expect((sends[1]!.body as { quotedMessageId?: string }).quotedMessageId).toBe(quoted!.messageId);
   });
 
+  it('sends to a collaboration group with its group context header', async () => {
+    page = await openPage(MIRA);
+    await page.messaging.islands.getState().refreshGroups();
+    const since = await journalSerial();
+    page.messaging.send.send(BOOK_CLUB, 'for the group');
+    await idle(page, BOOK_CLUB);
+    const [batch] = await journalSince(since, SEND_BATCH, 'POST');
+    expect(batch?.groupContext).toBe('g1002:1:1');
+  });
+
   it('stores a text typed before a sticker first', async () => {
     page = await openPage(MIRA);
     const textId = page.messaging.send.send(PAIR, 'before the dice');

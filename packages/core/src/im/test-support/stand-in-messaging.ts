@@ -12,6 +12,7 @@ export interface JournalEntry {
   path: string;
   query: Record<string, string>;
   body?: unknown;
+  groupContext?: string | null;
   status: number;
   code: number | null;
   /** Milliseconds since 1970. */
