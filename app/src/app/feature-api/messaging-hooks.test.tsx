@@ -52,7 +52,7 @@ function Chat() {
 afterEach(() => cleanup());
 
 describe('useChat', () => {
-  it('opens from the network, shows a send at once and the server copy after the batch window', async () => {
+  it('opens from the network, shows a send at once and the server copy once the batch went out', async () => {
     const { route, sent } = backend();
     const session = JSON.stringify({ userNo: 'u1', accessToken: makeToken('u1'), refreshToken: null, spaces: [] });
     const { services } = createTestComposition({ route, storage: { 'brivane.auth.session.v2': session } });
@@ -66,6 +66,7 @@ describe('useChat', () => {
     expect(screen.getAllByRole('listitem').map((li) => li.textContent)).toEqual(['hello', 'there']);
     act(() => screen.getByRole('button', { name: 'send' }).click());
     expect(screen.getByText('pending new one')).toBeTruthy();
+    await act(() => services.core.messaging.send.flushConversation('c1'));
     await waitFor(
       () => expect(screen.getAllByRole('listitem').map((li) => li.textContent)).toEqual(['hello', 'there', 'new one']),
       {
