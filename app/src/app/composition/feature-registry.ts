@@ -8,6 +8,7 @@ import type {
   EmbeddedChatProps,
   FeatureManifest,
   FeatureRoute,
+  ProfileAvatarLinkProps,
 } from '../feature-api/feature-manifest';
 
 const byOrder = <T extends { order?: number }>(items: T[]): T[] =>
@@ -37,6 +38,7 @@ export function createFeatureRegistry(
   const analytics = new Set<string>();
   const textKeys: string[] = [];
   let splitPaneChat: ComponentType<EmbeddedChatProps> | null = null;
+  let profileAvatarLink: ComponentType<ProfileAvatarLinkProps> | null = null;
   const registry = {
     realtime: [] as FeatureRegistry['realtime'][number][],
     storeDefinitions: [] as FeatureRegistry['storeDefinitions'][number][],
@@ -80,6 +82,10 @@ export function createFeatureRegistry(
       if (splitPaneChat) throw new Error(`the split pane's chat is declared twice (again by "${feature}")`);
       splitPaneChat = entries.splitPaneChat;
     }
+    if (entries.profileAvatarLink) {
+      if (profileAvatarLink) throw new Error(`the profile avatar link is declared twice (again by "${feature}")`);
+      profileAvatarLink = entries.profileAvatarLink;
+    }
   }
 
   const headerSlots = new Map<string, FeatureRegistry['listHeaderSlots'] extends (l: string) => infer R ? R : never>();
@@ -102,5 +108,6 @@ export function createFeatureRegistry(
     quickBarEntries,
     cardAction: (type) => cardActions.get(type) ?? null,
     splitPaneChat,
+    profileAvatarLink,
   };
 }

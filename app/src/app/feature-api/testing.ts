@@ -1,0 +1,2 @@
+// For features' own tests: a composition root over a fake backend (see features/README.md, Tests).
+export { createTestComposition, TestProvider, type TestRequest } from '../composition/test-composition';
