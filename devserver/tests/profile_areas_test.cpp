@@ -163,6 +163,18 @@ TEST(WalletAndPresets, ServeTheSeedValues)
     EXPECT_EQ(code_of(t.call_as(noa, "GET", "/api/onboarding/notebook-presets?source=COLLABORATION_GROUP")), 400);
 }
 
+TEST(WalletAndPresets, StrictModeTakesThePresetsVersionInPlaceOfTheAppVersion)
+{
+    app::Options strict;
+    strict.strict = true;
+    TestApp t(strict);
+    const auto token = token_of(t, "100005");
+    const std::string rest = "cardCatalog=5&channel=dev&build=10110110&api_region=global";
+    EXPECT_EQ(code_of(t.call_as(token, "GET", "/api/onboarding/notebook-presets?version=2&" + rest)), 0);
+    EXPECT_EQ(code_of(t.call_as(token, "GET", "/api/onboarding/notebook-presets?version=3&" + rest)), 400);
+    EXPECT_EQ(code_of(t.call_as(token, "GET", "/api/wallet/me?version=2&" + rest)), 400);
+}
+
 TEST(Seed, TheReturningUserHasIslandsAndABlankName)
 {
     TestApp t;
