@@ -1,4 +1,4 @@
-import { clampNickname } from '@lurq/core';
+import { clampNickname, isAllowedMediaUrl } from '@lurq/core';
 import { useSearchParams } from 'react-router';
 import { useI18n } from '../../ui/i18n/i18n';
 import { Avatar } from '../../ui/primitives/avatar';
@@ -32,7 +32,13 @@ export default function ProfileSetupScreen() {
   return (
     <ProfileSetupLayout
       bubble={bubble}
-      avatar={<Avatar uri={setup.photoShown ? setup.photoUrl : null} name={name} size={150} />}
+      avatar={
+        <Avatar
+          uri={setup.photoShown && isAllowedMediaUrl(setup.photoUrl) ? setup.photoUrl : null}
+          name={name}
+          size={150}
+        />
+      }
       name={
         setup.avatarMode
           ? undefined

@@ -138,6 +138,8 @@ export function useProfileSetup(options: {
       showFailureFace();
       return;
     }
+    // Saved: a later visit (to change the name from the profile settings) starts from the profile again.
+    draftStore.getState().reset();
     await continueOn();
     if (live.current) setSubmitting(false);
   };
