@@ -1,6 +1,7 @@
 import { guestCardOf, type ProfileOpenSpec } from '@lurq/core';
 import type { GuestCard } from '@lurq/schemas';
 import { useState } from 'react';
+import { useNavigate } from 'react-router';
 import { useCoreStore } from '../../../app/feature-api/app-services';
 import { useI18n } from '../../../ui/i18n/i18n';
 import { IconButton } from '../../../ui/primitives/icon-button';
@@ -52,6 +53,7 @@ function GuestPage({
   const [sheet, setSheet] = useState(false);
   if (state === 'SELF') return <OwnerProfileScreen tab={false} onBack={navigation.close} />;
   const blocked = state === 'BLOCKED';
+  const invitation = spec.apply?.kind === 'token';
   const message = () => {
     const conversationId = guest.conversationId ?? spec.conversationId;
     if (conversationId) navigation.openChat(conversationId);
@@ -59,12 +61,9 @@ function GuestPage({
   };
   return (
     <div style={{ minHeight: '100%', background: color.bgApp, display: 'flex', flexDirection: 'column' }}>
-      <Header onBack={navigation.close} onMore={blocked ? undefined : () => setSheet(true)} />
-      {spec.requestSource ? (
-        <p style={{ margin: '0 24px', color: color.textSecondary, fontSize: fontSize.sm, textAlign: 'center' }}>
-          {`${t('addFriends.source.title')} ${spec.requestSource.label}`}
-        </p>
-      ) : null}
+      {/* An invitation's page is about accepting it; reporting waits for the profile proper. */}
+      <Header onBack={navigation.close} onMore={blocked || invitation ? undefined : () => setSheet(true)} />
+      {spec.requestSource ? <RequestSourceLine source={spec.requestSource} /> : null}
       {blocked ? (
         <div style={{ display: 'flex', flexDirection: 'column', alignItems: 'center', gap: 12, padding: 24 }}>
           <ProfileAvatar value={guest.card.avatar} name={guest.card.nickname} size={84} />
@@ -94,6 +93,37 @@ function GuestPage({
         onBlock={actions.block}
       />
     </div>
+  );
+}
+
+/** Where a request came from; its origin, when it has a page, opens it. */
+function RequestSourceLine({ source }: { source: NonNullable<ProfileOpenSpec['requestSource']> }) {
+  const { t } = useI18n();
+  const navigate = useNavigate();
+  const style = { margin: '0 24px', color: color.textSecondary, fontSize: fontSize.sm, textAlign: 'center' } as const;
+  const target = source.targetPath && /^\/(?!\/)/.test(source.targetPath) ? source.targetPath : null;
+  return (
+    <p style={style}>
+      {`${t('addFriends.source.title')} `}
+      {target ? (
+        <button
+          type="button"
+          onClick={() => void navigate(target)}
+          style={{
+            border: 'none',
+            background: 'none',
+            padding: 0,
+            color: color.textLink,
+            font: 'inherit',
+            cursor: 'pointer',
+          }}
+        >
+          {source.label}
+        </button>
+      ) : (
+        source.label
+      )}
+    </p>
   );
 }
 

@@ -173,3 +173,54 @@ describe('another user’s profile', () => {
     expect(screen.queryByRole('button', { name: 'Report or block' })).toBeNull();
   });
 });
+
+describe('a profile opened from a request', () => {
+  afterEach(() => cleanup());
+
+  async function openWith(apply: Record<string, unknown>, reply: (path: string) => FakeReply | undefined) {
+    const harness = await renderProfile(['/me'], ({ path }) =>
+      path === '/api/dock-users/u2/card' ? ok(guestCard({ friendState: 'NONE', conversationId: null })) : reply(path),
+    );
+    act(
+      () =>
+        void harness.services.stores.profileNavigation.getState().openUserProfile({
+          userNo: 'u2',
+          source: 'requests',
+          apply: apply as never,
+          requestSource: { label: 'Book club', targetPath: '/group/conv-9' },
+        }),
+    );
+    const key = harness.services.stores.profileNavigation.getState().pending!.key;
+    await act(() => harness.router.navigate(`/profile/u2?context=${key}`));
+    await screen.findByText('Theo');
+    return harness;
+  }
+
+  it('accepts an incoming request and opens the new chat', async () => {
+    const harness = await openWith({ kind: 'incoming', requestId: 7 }, (path) =>
+      path === '/api/friend/requests/7/accept' ? ok({ spaceNo: 's9', conversationId: 'conv-9' }) : undefined,
+    );
+    expect(screen.getByText('Book club')).toBeTruthy();
+    press('Accept');
+    await waitFor(() => expect(here(harness)).toBe('/chat/group/conv-9'));
+  });
+
+  it('ignores an incoming request and closes the page', async () => {
+    const harness = await openWith({ kind: 'incoming', requestId: 7 }, (path) =>
+      path === '/api/friend/requests/7/ignore' ? ok(null) : undefined,
+    );
+    press('Ignore');
+    await waitFor(() => expect(here(harness)).toBe('/me'));
+  });
+
+  it('adds straight away from a ready invitation, without report or block', async () => {
+    const harness = await openWith({ kind: 'token', token: 'tok', channel: 'LINK', inviteState: 'READY' }, (path) =>
+      path === '/api/friend/requests' ? ok({ requestId: 1, acceptMode: 'AUTO' }) : undefined,
+    );
+    expect(screen.getByText("They invited you, so you'll be friends right away")).toBeTruthy();
+    expect(screen.queryByRole('button', { name: 'Report or block' })).toBeNull();
+    press('Add now');
+    await waitFor(() => expect(toast()).toBe('Friend request sent'));
+    expect(JSON.parse(harness.calls.at(-1)!.body!)).toEqual({ token: 'tok', channel: 'LINK' });
+  });
+});
