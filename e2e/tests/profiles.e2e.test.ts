@@ -1,5 +1,6 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import {
+  openPath,
   renderedPath,
   settledPath,
   startSignedInShell,
@@ -8,7 +9,7 @@ import {
   type StandIn,
 } from '../src/app-fixtures.ts';
 import { saveScreenshot } from '../src/harness.ts';
-import { clickButton, leaveScreen, waitForText } from '../src/signin-fixtures.ts';
+import { clickButton, waitForText } from '../src/signin-fixtures.ts';
 import type { Session } from '../src/webdriver.ts';
 import { waitUntil } from '../src/webdriver.ts';
 
@@ -119,7 +120,7 @@ describe('profiles in the shell', () => {
   it('Mira opens Theo’s profile and "Message" takes her to their chat', async () => {
     signedIn = await startSignedInShell(standIn, 'mira@lurq.test', '/');
     const session = signedIn.shell.session;
-    await leaveScreen(session, '/profile/100002');
+    await openPath(session, '/profile/100002');
     await waitForText(session, 'Fixing bikes on weekends. Ask me about trails.');
     await clickButton(session, 'Message');
     expect(await settledPath(session, '/chat/group/conv-group-1001')).toBe('/chat/group/conv-group-1001');
