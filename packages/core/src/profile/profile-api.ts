@@ -7,7 +7,7 @@ export async function callMeProfileGet(http: HttpClient, options: RequestOptions
 }
 
 /** Fields the own profile write accepts; `avatar` is an uploaded object key or an avatar value. */
-export interface MeProfileFields {
+export interface MeProfileUpdate {
   nickname?: string;
   avatar?: string;
   avatarFrame?: string;
@@ -16,10 +16,10 @@ export interface MeProfileFields {
 /** PUT of the own profile with only the fields given. */
 export async function callMeProfileUpdate(
   http: HttpClient,
-  fields: MeProfileFields,
+  fields: MeProfileUpdate,
   options: RequestOptions = {},
 ): Promise<MeProfile> {
-  const body: MeProfileFields = {};
+  const body: MeProfileUpdate = {};
   if (fields.nickname !== undefined) body.nickname = fields.nickname;
   if (fields.avatar !== undefined) body.avatar = fields.avatar;
   if (fields.avatarFrame !== undefined) body.avatarFrame = fields.avatarFrame;

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { createHttpClient } from '../http/http-client.ts';
 import { createFakeTransport, ok } from '../testing/fake-transport.ts';
-import { createProfileStore, PROFILE_CONTEXT_CHANGED_MESSAGE } from './profile-store.ts';
+import { createProfileStore, PROFILE_CONTEXT_CHANGED } from './profile-store.ts';
 
 function setUp(handler: (method: string, body: unknown) => Promise<unknown> | unknown) {
   let userNo: string | null = '7';
@@ -43,7 +43,7 @@ describe('profile store update', () => {
     const writing = store.getState().update({ nickname: 'Ann' }, controller.signal);
     interrupt({ switchUser, abort: () => controller.abort() });
     answer.resolve({ userNo: '7', nickname: 'Ann' });
-    await expect(writing).rejects.toThrow(PROFILE_CONTEXT_CHANGED_MESSAGE);
+    await expect(writing).rejects.toThrow(PROFILE_CONTEXT_CHANGED);
     expect(store.getState().profile).toBeNull();
   });
 });

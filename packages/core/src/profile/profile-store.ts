@@ -1,16 +1,16 @@
 import type { MeProfile } from '@lurq/schemas';
 import { createStore, type StoreApi } from 'zustand/vanilla';
 import type { HttpClient } from '../http/http-types.ts';
-import { callMeProfileGet, callMeProfileUpdate, type MeProfileFields } from './profile-api.ts';
+import { callMeProfileGet, callMeProfileUpdate, type MeProfileUpdate } from './profile-api.ts';
 
-export const PROFILE_CONTEXT_CHANGED_MESSAGE = 'Profile context changed';
+export const PROFILE_CONTEXT_CHANGED = 'Profile context changed';
 
 /** The account changed, or the caller gave up, before the profile write answered; nothing was stored. */
 export class ProfileContextChangedError extends Error {
   readonly code = 'profile_context_changed';
 
   constructor() {
-    super(PROFILE_CONTEXT_CHANGED_MESSAGE);
+    super(PROFILE_CONTEXT_CHANGED);
   }
 }
 
@@ -32,7 +32,7 @@ export interface ProfileState {
    * Writes the given fields and stores the server's record. Fails with `ProfileContextChangedError` when the
    * signed-in user changed or `signal` aborted before the answer; server errors (400: value refused) pass through.
    */
-  update(fields: MeProfileFields, signal?: AbortSignal): Promise<MeProfile>;
+  update(fields: MeProfileUpdate, signal?: AbortSignal): Promise<MeProfile>;
   reset(): void;
 }
 

@@ -1,4 +1,4 @@
-import { ApiResponseError, needsProfileSetup, type MeProfileFields } from '@lurq/core';
+import { ApiResponseError, needsProfileSetup, type MeProfileUpdate } from '@lurq/core';
 import type { MeProfile } from '@lurq/schemas';
 import { useEffect, useRef, useState } from 'react';
 import { useStore } from 'zustand';
@@ -124,7 +124,7 @@ export function useProfileSetup(options: {
       setError('profile.setup.nicknameRequired');
       return;
     }
-    const fields: MeProfileFields = avatarMode ? {} : { nickname };
+    const fields: MeProfileUpdate = avatarMode ? {} : { nickname };
     if (!photoShown && draft.costume) fields.avatar = draft.costume;
     setSubmitting(true);
     setError(null);
