@@ -6,7 +6,13 @@ import { createTestComposition, TestProvider, type TestRequest } from '../../app
 import { onboardingFeature } from './feature';
 import ProfileSetupScreen from './profile-setup-screen';
 
-const island = (spaceNo: string) => ({ spaceNo, status: 'MATCHED', myPerson: { claimed: true }, partners: [] });
+const island = (spaceNo: string) => ({
+  spaceNo,
+  status: 'MATCHED',
+  myPerson: { claimed: true },
+  partners: [],
+  group: { conversationId: `${spaceNo}-g` },
+});
 
 function Elsewhere() {
   const location = useLocation();
@@ -51,6 +57,7 @@ async function renderSetup(options: {
   });
   await composition.services.core.auth.bootstrap();
   await act(() => composition.services.stores.profile.getState().fetch());
+  await act(() => composition.services.stores.islands.getState().ensureGroups());
   window.history.replaceState(null, '', '/');
   const router = createBrowserRouter([
     { path: '/onboarding/profile', element: <ProfileSetupScreen /> },
