@@ -83,7 +83,9 @@ const tick = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
 const path = (router: { state: { location: { pathname: string; search: string } } }) =>
   router.state.location.pathname + router.state.location.search;
 
-describe('first profile setup', () => {
+// Every case renders whole screens over a fake backend; a busy machine needs time.
+const SLOW = { timeout: 15_000 };
+describe('first profile setup', SLOW, () => {
   beforeEach(() => vi.useFakeTimers({ shouldAdvanceTime: false }));
   afterEach(() => {
     cleanup();

@@ -23,7 +23,9 @@ const tag = (id: number, tagTitle: string, status = 'ADOPTED') => ({
   status,
 });
 
-describe('the me tab', () => {
+// Every case renders whole screens over a fake backend; a busy machine needs time.
+const SLOW = { timeout: 15_000 };
+describe('the me tab', SLOW, () => {
   it('shows the wallet as a dash until the balance arrives, then grouped', async () => {
     let release!: () => void;
     const wallet = new Promise<FakeReply>(
@@ -103,7 +105,7 @@ const myQrFeature = defineFeature({
   routes: { 'my-qr/index': { screen: async () => ({ default: () => null }) } },
 });
 
-describe('the profile settings page', () => {
+describe('the profile settings page', SLOW, () => {
   it.each<[string, Record<string, unknown>, boolean]>([
     ['a default name never kept asks first', { nickname: 'buddy', nicknameConfirmed: false }, true],
     ['a kept default name opens at once', { nickname: 'buddy', nicknameConfirmed: true }, false],

@@ -19,7 +19,9 @@ afterEach(() => {
 const toast = () => useToastStore.getState().toast?.message ?? null;
 const press = (name: string) => fireEvent.click(screen.getByRole('button', { name }));
 
-describe('another user’s profile', () => {
+// Every case renders whole screens over a fake backend; a busy machine needs time.
+const SLOW = { timeout: 15_000 };
+describe('another user’s profile', SLOW, () => {
   it.each<[string, FakeReply, string]>([
     ['a card never set up', fail(404, 'no card', 404), "They haven't set up a card yet"],
     ['a broken answer', ok({ card: 42, friendState: 'NONE' }), "Couldn't load this card, tap again"],
@@ -174,7 +176,7 @@ describe('another user’s profile', () => {
   });
 });
 
-describe('a profile opened from a request', () => {
+describe('a profile opened from a request', SLOW, () => {
   afterEach(() => cleanup());
 
   async function openWith(apply: Record<string, unknown>, reply: (path: string) => FakeReply | undefined) {
