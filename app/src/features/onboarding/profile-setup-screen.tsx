@@ -1,14 +1,10 @@
-import { clampNickname, isAllowedMediaUrl } from '@lurq/core';
+import { clampNickname } from '@lurq/core';
 import { useSearchParams } from 'react-router';
 import { useI18n } from '../../ui/i18n/i18n';
-import { Avatar } from '../../ui/primitives/avatar';
 import { ProfileSetupLayout } from './components/profile-setup-layout';
 import { WelcomeBackLayout } from './components/welcome-back-layout';
-import { useProfileSetup, type SetupLook } from './hooks/use-profile-setup';
-
-// TODO: the octopus costume (a random preset, shuffle and the costume editor) once the costume value and editor
-// are on main; until then the look is the profile's own avatar.
-const NO_COSTUME: SetupLook = { pickCostume: () => null, shuffle: () => null };
+import { useProfileSetup } from './hooks/use-profile-setup';
+import { LookView, setupLook } from './setup-look';
 
 /** "/onboarding/profile": where a user without a name lands to pick one and a look. */
 export default function ProfileSetupScreen() {
@@ -17,7 +13,7 @@ export default function ProfileSetupScreen() {
   const setup = useProfileSetup({
     mode: search.get('mode'),
     materialPilot: search.get('materialPilot'),
-    look: NO_COSTUME,
+    look: setupLook,
   });
   if (setup.welcomeBack) return <WelcomeBackLayout onStart={setup.start} />;
   const draft = setup.draft;
@@ -33,12 +29,15 @@ export default function ProfileSetupScreen() {
     <ProfileSetupLayout
       bubble={bubble}
       avatar={
-        <Avatar
-          uri={setup.photoShown && isAllowedMediaUrl(setup.photoUrl) ? setup.photoUrl : null}
+        <LookView
+          costume={draft?.costume ?? null}
+          photoUrl={setup.photoShown ? setup.photoUrl : null}
           name={name}
           size={150}
+          failureFace={setup.failureFace}
         />
       }
+      onShuffle={setupLook.offersCostumes ? setup.shuffle : undefined}
       name={
         setup.avatarMode
           ? undefined

@@ -4,6 +4,7 @@ import { useEffect, useRef, useState } from 'react';
 import { useStore } from 'zustand';
 import { useAppServices, useCoreStore, useFeatureStore, useIslandCount } from '../../../app/feature-api/app-services';
 import { onboardingStores, type SetupDraft } from '../stores/setup-draft-store';
+import type { SetupLook } from '../setup-look';
 import { useNicknameCheck } from './use-nickname-check';
 import { useSetupContinue } from './use-setup-continue';
 
@@ -25,13 +26,6 @@ function draftFrom(profile: MeProfile, pickCostume: (avatar: string | null) => s
     started: false,
     baseAvatar: avatar,
   };
-}
-
-export interface SetupLook {
-  /** The costume to start from for a profile avatar: that avatar when it is a costume, else a fresh one. */
-  pickCostume(avatar: string | null): string | null;
-  /** A new random costume for a shuffle; null where there is no costume to give. */
-  shuffle(): string | null;
 }
 
 export interface ProfileSetup {
