@@ -45,6 +45,7 @@ export function createFeatureRegistry(
     listHeaderSlots: [] as NonNullable<NonNullable<FeatureManifest['entries']>['listHeaderSlots']>[number][],
     chatHeaderEntries: [] as NonNullable<NonNullable<FeatureManifest['entries']>['chatHeaderEntries']>[number][],
     quickBarEntries: [] as NonNullable<NonNullable<FeatureManifest['entries']>['quickBarEntries']>[number][],
+    profileSections: [] as NonNullable<NonNullable<FeatureManifest['entries']>['profileSections']>[number][],
   };
 
   for (const manifest of manifests) {
@@ -71,9 +72,11 @@ export function createFeatureRegistry(
     for (const slot of entries.listHeaderSlots ?? []) requireUnique('entry', entryIds, slot.id, feature);
     for (const entry of entries.chatHeaderEntries ?? []) requireUnique('entry', entryIds, entry.id, feature);
     for (const entry of entries.quickBarEntries ?? []) requireUnique('entry', entryIds, entry.id, feature);
+    for (const entry of entries.profileSections ?? []) requireUnique('entry', entryIds, entry.id, feature);
     registry.listHeaderSlots.push(...(entries.listHeaderSlots ?? []));
     registry.chatHeaderEntries.push(...(entries.chatHeaderEntries ?? []));
     registry.quickBarEntries.push(...(entries.quickBarEntries ?? []));
+    registry.profileSections.push(...(entries.profileSections ?? []));
     for (const [type, handler] of Object.entries(entries.cardActions ?? {})) {
       if (cardActions.has(type)) throw new Error(`card action "${type}" is declared twice (again by "${feature}")`);
       cardActions.set(type, handler);
@@ -109,5 +112,6 @@ export function createFeatureRegistry(
     cardAction: (type) => cardActions.get(type) ?? null,
     splitPaneChat,
     profileAvatarLink,
+    profileSections: byOrder(registry.profileSections),
   };
 }

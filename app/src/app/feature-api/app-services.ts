@@ -13,6 +13,7 @@ import type {
   FeatureStoresDefinition,
   ListHeaderSlot,
   ProfileAvatarLinkProps,
+  ProfileSection,
   QuickBarEntry,
   RealtimeHandlerSpec,
 } from './feature-manifest';
@@ -33,6 +34,7 @@ export interface FeatureRegistry {
   cardAction(type: string): CardActionHandler | null;
   splitPaneChat: ComponentType<EmbeddedChatProps> | null;
   profileAvatarLink: ComponentType<ProfileAvatarLinkProps> | null;
+  profileSections: readonly ProfileSection[];
 }
 
 /** The page's one set of services, stores and features, handed to React by `AppProvider`. */
@@ -83,6 +85,7 @@ export const useChatHeaderEntries = () => useAppServices().features.chatHeaderEn
 export const useQuickBarEntries = () => useAppServices().features.quickBarEntries;
 export const useCardActionHandler = (type: string) => useAppServices().features.cardAction(type);
 export const useSplitPaneChat = () => useAppServices().features.splitPaneChat;
+export const useProfileSections = () => useAppServices().features.profileSections;
 
 /** Whether some feature draws a screen on this route; entries to a screen not built yet stay absent. */
 export const useHasRoute = (file: RouteFile): boolean => useAppServices().features.routes.has(file);

@@ -100,6 +100,20 @@ export interface ProfileAvatarLinkProps {
   label?: string;
 }
 
+export interface ProfileSectionProps {
+  /** Whose profile the page shows. */
+  userNo: string;
+  /** The signed-in user's own page. */
+  own: boolean;
+}
+
+/** A section below the identity block of every profile page (posts, the island game collection). */
+export interface ProfileSection {
+  id: string;
+  order?: number;
+  Component: ComponentType<ProfileSectionProps>;
+}
+
 /** What a feature offers other screens; a screen shows only entries some manifest declares. */
 export interface FeatureEntries {
   /** The chat drawn in the right pane of the split layout (one feature offers it). */
@@ -110,6 +124,7 @@ export interface FeatureEntries {
   cardActions?: Readonly<Record<string, CardActionHandler>>;
   /** Wraps avatars and rows so that a press opens that person's profile (one feature offers it). */
   profileAvatarLink?: ComponentType<ProfileAvatarLinkProps>;
+  profileSections?: readonly ProfileSection[];
 }
 
 /**

@@ -10,6 +10,7 @@ import { fontSize, weight } from '../../../ui/tokens/tokens';
 import { LoadFailed } from '../components/load-failed';
 import { Dot, ProfileEmptyGuide } from '../components/profile-empty-guide';
 import { ProfileIdentity } from '../components/profile-identity';
+import { ProfileSections } from '../components/profile-sections';
 import { WalletBar } from '../components/wallet-bar';
 import { useOwnProfile } from '../hooks/use-own-profile';
 import { useWalletAutoRefresh } from '../hooks/use-wallet-auto-refresh';
@@ -84,16 +85,19 @@ export function OwnerProfileScreen({ tab, onBack }: { tab: boolean; onBack?: () 
       ) : page.status === 'failed' ? (
         <LoadFailed textKey="card.guest.loadFailed" onRetry={page.retry} />
       ) : (
-        <ProfileIdentity
-          own
-          nickname={page.profile.nickname}
-          avatar={page.profile.avatar}
-          lurqNo={page.profile.lurqNo ?? null}
-          card={page.card}
-          emptyGuide={
-            page.cardEmpty ? <ProfileEmptyGuide unseen={page.guideUnseen} onOpen={openSettingsProfile} /> : undefined
-          }
-        />
+        <>
+          <ProfileIdentity
+            own
+            nickname={page.profile.nickname}
+            avatar={page.profile.avatar}
+            lurqNo={page.profile.lurqNo ?? null}
+            card={page.card}
+            emptyGuide={
+              page.cardEmpty ? <ProfileEmptyGuide unseen={page.guideUnseen} onOpen={openSettingsProfile} /> : undefined
+            }
+          />
+          <ProfileSections userNo={page.profile.userNo} own />
+        </>
       )}
     </div>
   );

@@ -4,7 +4,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { defineFeature } from '../../../app/feature-api/feature-manifest';
 import { useAlertDialogStore } from '../../../ui/alert/alert-store';
 import { useToastStore } from '../../../ui/toast/toast-store';
-import { emptyCard, here, meProfile, renderProfile } from '../testing/profile-harness';
+import { emptyCard, here, meProfile, postsFeature, renderProfile } from '../testing/profile-harness';
 
 afterEach(() => {
   cleanup();
@@ -58,22 +58,27 @@ describe('the me tab', SLOW, () => {
     await waitFor(() => expect(here(harness)).toBe('/settings/profile'));
   });
 
-  it('shows tags in pick order and hides the guide once the card has content', async () => {
-    await renderProfile(['/me'], ({ path }) => {
-      if (path === '/api/me/profile') return ok(meProfile());
-      if (path === '/api/me/card') {
-        return ok(
-          emptyCard({ tags: [tag(1, 'Chess'), tag(2, 'Tea'), tag(3, 'Jazz', 'NEW')], picks: [2, 1], newCount: 1 }),
-        );
-      }
-      return undefined;
-    });
+  it('shows tags in pick order, hides the guide once the card has content, and other features below', async () => {
+    await renderProfile(
+      ['/me'],
+      ({ path }) => {
+        if (path === '/api/me/profile') return ok(meProfile());
+        if (path === '/api/me/card') {
+          return ok(
+            emptyCard({ tags: [tag(1, 'Chess'), tag(2, 'Tea'), tag(3, 'Jazz', 'NEW')], picks: [2, 1], newCount: 1 }),
+          );
+        }
+        return undefined;
+      },
+      [postsFeature],
+    );
     await screen.findByText('Tea');
     const chips = screen.getAllByRole('button').map((b) => b.textContent);
     expect(chips.indexOf('Tea')).toBeLessThan(chips.indexOf('Chess'));
     expect(screen.queryByText('Jazz')).toBeNull();
     expect(screen.queryByText('Let people get to know you')).toBeNull();
     expect(screen.getAllByTestId('new-dot')).toHaveLength(1);
+    expect(screen.getByText('posts of u1, own page')).toBeTruthy();
   });
 
   it('offers a retry when the profile fails to load', async () => {

@@ -13,6 +13,7 @@ import { GuestButtons } from '../components/guest-buttons';
 import { LoadFailed } from '../components/load-failed';
 import { ProfileAvatar } from '../components/profile-avatar';
 import { ProfileIdentity } from '../components/profile-identity';
+import { ProfileSections } from '../components/profile-sections';
 import { ReportBlockSheet } from '../components/report-block-sheet';
 import { useGuestActions } from '../hooks/use-guest-actions';
 import { useGuestCard } from '../hooks/use-guest-card';
@@ -84,6 +85,7 @@ function GuestPage({
             card={guestCardOf(guest)}
           />
           <GuestButtons state={state} spec={spec} actions={actions} onMessage={message} />
+          <ProfileSections userNo={guest.card.userNo} own={false} />
         </>
       )}
       <ReportBlockSheet

@@ -3,7 +3,7 @@ import { act, cleanup, fireEvent, screen, waitFor } from '@testing-library/react
 import { afterEach, describe, expect, it } from 'vitest';
 import { useAlertDialogStore } from '../../../ui/alert/alert-store';
 import { useToastStore } from '../../../ui/toast/toast-store';
-import { emptyCard, guestCard, here, meProfile, renderProfile } from '../testing/profile-harness';
+import { emptyCard, guestCard, here, meProfile, postsFeature, renderProfile } from '../testing/profile-harness';
 
 const fail = (code: number, message = 'nope', status = 200): FakeReply => ({
   status,
@@ -73,10 +73,14 @@ describe('another user’s profile', SLOW, () => {
   });
 
   it('blocks after the confirmation and then shows only the blocked note', async () => {
-    const harness = await renderProfile(['/profile/u2'], ({ path }) =>
-      path === '/api/dock-users/u2/card' ? ok(guestCard()) : path === '/api/me/blocks' ? ok(null) : undefined,
+    const harness = await renderProfile(
+      ['/profile/u2'],
+      ({ path }) =>
+        path === '/api/dock-users/u2/card' ? ok(guestCard()) : path === '/api/me/blocks' ? ok(null) : undefined,
+      [postsFeature],
     );
-    press(await screen.findByText('Theo').then(() => 'Report or block'));
+    expect(await screen.findByText('posts of u2')).toBeTruthy();
+    press('Report or block');
     press('Block');
     const alert = useAlertDialogStore.getState().request!;
     expect(alert.title).toBe('Block this person?');
@@ -85,6 +89,7 @@ describe('another user’s profile', SLOW, () => {
     expect(toast()).toBe('Blocked');
     expect(screen.queryByText('Message')).toBeNull();
     expect(screen.queryByText('Fixing bikes.')).toBeNull();
+    expect(screen.queryByText('posts of u2')).toBeNull();
     expect(screen.queryByRole('button', { name: 'Report or block' })).toBeNull();
     expect(harness.calls.at(-1)?.body).toBe('{"userNo":"u2"}');
   });

@@ -1,7 +1,7 @@
 import { makeToken, ok, type FakeReply } from '@lurq/core/testing';
 import { act, render } from '@testing-library/react';
 import { createBrowserRouter, RouterProvider, useLocation } from 'react-router';
-import type { FeatureManifest } from '../../../app/feature-api/feature-manifest';
+import { defineFeature, type FeatureManifest } from '../../../app/feature-api/feature-manifest';
 import { createTestComposition, TestProvider, type TestRequest } from '../../../app/feature-api/testing';
 import { AlertDialog } from '../../../ui/alert/alert-dialog';
 import { Toast } from '../../../ui/toast/toast';
@@ -39,6 +39,16 @@ export const guestCard = (overrides: Record<string, unknown> = {}) => ({
   sign: { goal: null, motto: null, about: 'Fixing bikes.' },
   tags: [],
   ...overrides,
+});
+
+/** A later feature's section below the identity block; says whose page it is on. */
+export const postsFeature = defineFeature({
+  name: 'posts',
+  entries: {
+    profileSections: [
+      { id: 'posts', Component: ({ userNo, own }) => <p>{`posts of ${userNo}${own ? ', own page' : ''}`}</p> },
+    ],
+  },
 });
 
 /** Where a screen outside this feature would be: shows the location it was opened with. */
