@@ -27,7 +27,7 @@ import { PermissionRationaleOverlay } from '../main-tabs/permission-rationale';
 import { HorizontalSafeArea, VerticalBarOverlay } from '../main-tabs/root-hosts';
 import { ProfileNavigationHost } from '../main-tabs/profile-navigation-host';
 import { WindowGeometryProvider } from '../main-tabs/window-geometry';
-import { canGoBack, goBackOrHome } from '../screens/navigation';
+import { canGoBack, goBackOrHome } from '../../ui/navigation/go-back';
 import { useDesktopContextMenuGuard } from '../shell/context-menu-guard';
 import { useDesktopUpdateCheck } from '../shell/use-desktop-update-check';
 import { useWebIntent } from '../web/web-intent';

@@ -4,7 +4,7 @@ import { useAppServices, useAuthView, useCoreStore } from '../../../app/feature-
 import { useAsyncLoad } from '../../../ui/hooks/use-async-load';
 import { copyText } from '../../../ui/clipboard/copy-text';
 import { useI18n } from '../../../ui/i18n/i18n';
-import { canGoBack } from '../../../ui/navigation/can-go-back';
+import { canGoBack } from '../../../ui/navigation/go-back';
 import { resetStackToTab } from '../../../ui/navigation/reset-stack-to-tab';
 import { Screen } from '../../../ui/primitives/screen';
 import { MeCard, MeRow, MeSubpageHeader } from '../../../ui/primitives/settings-kit';

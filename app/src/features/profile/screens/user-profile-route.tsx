@@ -1,7 +1,7 @@
 import { useEffect, useMemo } from 'react';
 import { useNavigate, useParams, useSearchParams } from 'react-router';
 import { useAppServices, useAuthView } from '../../../app/feature-api/app-services';
-import { canGoBack } from '../../../ui/navigation/can-go-back';
+import { canGoBack } from '../../../ui/navigation/go-back';
 import { resetStackToTab } from '../../../ui/navigation/reset-stack-to-tab';
 import { OwnerProfileScreen } from './owner-profile-screen';
 import { UserProfileScreen, type ProfileNavigation } from './user-profile-screen';
