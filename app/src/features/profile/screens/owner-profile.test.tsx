@@ -167,6 +167,24 @@ describe('the profile settings page', SLOW, () => {
     expect(JSON.parse(harness.calls.find((c) => c.method === 'PUT')!.body!)).toEqual({ nickname: '好'.repeat(16) });
   });
 
+  it('saves a name, shows it and reads the conversation list again', async () => {
+    const harness = await renderProfile(['/settings/profile'], ({ path, method, body }) => {
+      if (path === '/api/me/profile' && method === 'PUT') return ok(meProfile(body as Record<string, unknown>));
+      if (path === '/api/me/profile') return ok(meProfile());
+      if (path === '/api/me/card') return ok(emptyCard());
+      if (path === '/api/spaces') return ok([]);
+      return undefined;
+    });
+    fireEvent.click((await screen.findByText('Mira')).closest('button')!);
+    fireEvent.change(screen.getByLabelText('Name'), { target: { value: 'Mira B' } });
+    const listReads = () => harness.calls.filter((call) => call.url.includes('/api/spaces')).length;
+    const before = listReads();
+    press('Save');
+    expect(await screen.findByText('Mira B')).toBeTruthy();
+    await waitFor(() => expect(screen.queryByLabelText('Name')).toBeNull());
+    await waitFor(() => expect(listReads()).toBe(before + 1));
+  });
+
   it('marks the card guide seen on opening', async () => {
     const harness = await renderProfile(['/settings/profile'], ({ path }) =>
       path === '/api/me/profile' ? ok(meProfile()) : path === '/api/me/card' ? ok(emptyCard()) : undefined,

@@ -39,7 +39,11 @@ export default function ProfileSettingsScreen() {
     showToast(t((await copyText(lurqNo)) ? 'profile.lurqNoCopied' : 'profile.lurqNoCopyFailed'));
   const saveNickname = async (nickname: string) => {
     await stores.profile.getState().update({ nickname });
-    // TODO: resynchronise the conversation list once the conversation store joins the core stores.
+    // Rows show the own name in private chats and previews: read the list again, without holding the sheet.
+    void stores.conversations
+      .getState()
+      .refresh()
+      .catch(() => undefined);
   };
 
   return (
