@@ -34,6 +34,7 @@ if ! curl -sf "$CONTROL_URL/routes" >/dev/null 2>&1; then
 fi
 
 cd "$ROOT"
-# One file at a time: the files reset the shared stand-in between their cases.
-LURQ_DEVSERVER_URL="http://127.0.0.1:$API_PORT" LURQ_DEVSERVER_CONTROL_URL="$CONTROL_URL" \
-    npx vitest run --project packages --no-file-parallelism integration.test
+# One file at a time: the files reset the shared stand-in between their cases. The app's screens run against it
+# too, in their page environment.
+export LURQ_DEVSERVER_URL="http://127.0.0.1:$API_PORT" LURQ_DEVSERVER_CONTROL_URL="$CONTROL_URL"
+npx vitest run --project packages --project app --no-file-parallelism integration.test

@@ -80,6 +80,10 @@ http::Response samples(Context& context)
             newest = im::message_id((*row)["id"].get<int64_t>());
         sampler.values = {{"conversationId", conversation_id}, {"messageId", newest}};
     }
+    // Another user's profile card: the first other user who has one.
+    if (auto other =
+            db.query_one("SELECT user_no FROM profile_cards WHERE user_no <> ? ORDER BY user_no LIMIT 1", user_no))
+        sampler.values["userNo"] = (*other)["user_no"].get<std::string>();
     const std::map<std::string, std::string> queries = {
         {"/api/im/conversations/{conversationId}/messages", "limit=20"},
         {"/api/im/conversations/{conversationId}/messages/around",

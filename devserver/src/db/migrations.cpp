@@ -268,6 +268,44 @@ INSERT INTO participants (participant_id, conversation_id, participant_type, dis
            COALESCE(s.agent_name, 'Octo'), m.joined_at
     FROM space_members m JOIN spaces s ON s.space_no = m.space_no;
 )sql",
+    R"sql(
+ALTER TABLE profiles ADD COLUMN lurq_no TEXT;
+ALTER TABLE profiles ADD COLUMN nickname_confirmed INTEGER NOT NULL DEFAULT 0;
+CREATE UNIQUE INDEX profiles_lurq_no ON profiles (lurq_no) WHERE lurq_no IS NOT NULL;
+CREATE TABLE profile_cards (
+    user_no TEXT PRIMARY KEY REFERENCES users(user_no),
+    card TEXT NOT NULL
+);
+CREATE TABLE wallets (
+    user_no TEXT PRIMARY KEY REFERENCES users(user_no),
+    balance INTEGER NOT NULL,
+    debt_outstanding INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE friend_requests (
+    id INTEGER PRIMARY KEY,
+    from_user_no TEXT NOT NULL REFERENCES users(user_no),
+    to_user_no TEXT NOT NULL REFERENCES users(user_no),
+    channel TEXT NOT NULL,
+    status TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    expires_at INTEGER NOT NULL
+);
+CREATE INDEX friend_requests_pair ON friend_requests (from_user_no, to_user_no);
+CREATE TABLE blocks (
+    user_no TEXT NOT NULL REFERENCES users(user_no),
+    blocked_user_no TEXT NOT NULL REFERENCES users(user_no),
+    created_at INTEGER NOT NULL,
+    PRIMARY KEY (user_no, blocked_user_no)
+);
+CREATE TABLE reports (
+    id INTEGER PRIMARY KEY,
+    reporter_user_no TEXT NOT NULL REFERENCES users(user_no),
+    target_type TEXT NOT NULL,
+    target_user_no TEXT NOT NULL REFERENCES users(user_no),
+    reason TEXT NOT NULL,
+    created_at INTEGER NOT NULL
+);
+)sql",
 };
 
 } // namespace

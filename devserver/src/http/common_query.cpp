@@ -41,6 +41,12 @@ bool agent_path(const std::string& path)
     return path.size() == 11 || path[11] == '/' || path[11] == '?';
 }
 
+/// The onboarding presets take `version` as the presets' own version ("2"), in the place of the app version.
+bool presets_path(const std::string& path)
+{
+    return path == "/api/onboarding/reminder-presets" || path == "/api/onboarding/notebook-presets";
+}
+
 } // namespace
 
 util::result<void> check_common_query(const Request& request)
@@ -57,6 +63,8 @@ util::result<void> check_common_query(const Request& request)
     for (const auto& rule : required)
     {
         auto value = request.query_value(rule.name);
+        if (std::string(rule.name) == "version" && presets_path(request.path) && value == "2")
+            continue;
         if (!value)
             return bad(rule.name, "is missing");
         if (!matches(*value, rule.pattern))

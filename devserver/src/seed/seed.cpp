@@ -6,6 +6,7 @@
 #include "app/app.hpp"
 #include "im/conversations.hpp"
 #include "seed/seed_messages.hpp"
+#include "seed/seed_profiles.hpp"
 
 namespace lurq::devserver::seed
 {
@@ -21,9 +22,13 @@ struct SeedUser
 };
 
 const SeedUser k_users[] = {
-    {"100001", "Mira", "mira@lurq.test", "+1/5550100001"}, {"100002", "Theo", "theo@lurq.test", "+1/5550100002"},
-    {"100003", "Juno", "juno@lurq.test", "+1/5550100003"}, {"100004", nullptr, "kai@lurq.test", "+1/5550100004"},
+    {"100001", "Mira", "mira@lurq.test", "+1/5550100001"},
+    {"100002", "Theo", "theo@lurq.test", "+1/5550100002"},
+    {"100003", "Juno", "juno@lurq.test", "+1/5550100003"},
+    {"100004", nullptr, "kai@lurq.test", "+1/5550100004"},
     {"100005", "Noa", "noa@lurq.test", "+1/5550100005"},
+    // Joined before profiles had names of their own: islands, but a blank name (the welcome-back page).
+    {"100006", "", "ren@lurq.test", "+1/5550100006"},
 };
 
 struct SeedSpace
@@ -40,6 +45,7 @@ const SeedSpace k_spaces[] = {
     {"1002", "GROUP", "Book club", "Reading one novel a month", {"100001", "100002", "100003"}},
     {"1003", "PAIR", nullptr, nullptr, {"100002", "100003"}},
     {"1004", "PAIR", nullptr, nullptr, {"100001", "100003"}},
+    {"1005", "GROUP", "Sketch club", "Drawing on Thursdays", {"100006"}},
 };
 
 /// Islands that live in another region: remote, with the capabilities they allow.
@@ -94,6 +100,7 @@ void apply(app::App& app)
         db.exec("INSERT INTO friends (user_no, friend_user_no, created_at) VALUES (?, ?, ?)", a, b, now);
         db.exec("INSERT INTO friends (user_no, friend_user_no, created_at) VALUES (?, ?, ?)", b, a, now);
     }
+    apply_profiles(app);
     db.exec("INSERT INTO launch_settings (scope, settings) VALUES ('anon', '{}')");
     apply_messages(app);
 }

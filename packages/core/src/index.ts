@@ -53,6 +53,22 @@ export * from './account/credential-change.ts';
 
 export * from './profile/profile-api.ts';
 export * from './profile/profile-store.ts';
+export * from './profile/nickname.ts';
+export * from './profile/profile-navigation-store.ts';
+export * from './profile/safety-api.ts';
+export * from './card/card-api.ts';
+export * from './card/card-facts.ts';
+export * from './card/card-store.ts';
+export * from './wallet/wallet-api.ts';
+export * from './wallet/wallet-store.ts';
+export * from './wallet/shell-count.ts';
+export * from './friends/friend-api.ts';
+export * from './friends/friend-errors.ts';
+export * from './friends/friend-state-store.ts';
+export * from './onboarding/onboarding-api.ts';
+export * from './onboarding/onboarding-entry-store.ts';
+export * from './onboarding/material-onboarding.ts';
+export * from './agent/big-octopus-probe.ts';
 
 export * from './realtime/index.ts';
 export * from './network/network-status.ts';

@@ -15,3 +15,7 @@ export * from './im-api.ts';
 export * from './im-events.ts';
 export * from './im-pending-sends.ts';
 export * from './upload.ts';
+export * from './user-card.ts';
+export * from './wallet.ts';
+export * from './friend.ts';
+export * from './onboarding-presets.ts';

@@ -8,6 +8,7 @@ import type {
   EmbeddedChatProps,
   FeatureManifest,
   FeatureRoute,
+  ProfileAvatarLinkProps,
 } from '../feature-api/feature-manifest';
 
 const byOrder = <T extends { order?: number }>(items: T[]): T[] =>
@@ -37,12 +38,14 @@ export function createFeatureRegistry(
   const analytics = new Set<string>();
   const textKeys: string[] = [];
   let splitPaneChat: ComponentType<EmbeddedChatProps> | null = null;
+  let profileAvatarLink: ComponentType<ProfileAvatarLinkProps> | null = null;
   const registry = {
     realtime: [] as FeatureRegistry['realtime'][number][],
     storeDefinitions: [] as FeatureRegistry['storeDefinitions'][number][],
     listHeaderSlots: [] as NonNullable<NonNullable<FeatureManifest['entries']>['listHeaderSlots']>[number][],
     chatHeaderEntries: [] as NonNullable<NonNullable<FeatureManifest['entries']>['chatHeaderEntries']>[number][],
     quickBarEntries: [] as NonNullable<NonNullable<FeatureManifest['entries']>['quickBarEntries']>[number][],
+    profileSections: [] as NonNullable<NonNullable<FeatureManifest['entries']>['profileSections']>[number][],
   };
 
   for (const manifest of manifests) {
@@ -69,9 +72,11 @@ export function createFeatureRegistry(
     for (const slot of entries.listHeaderSlots ?? []) requireUnique('entry', entryIds, slot.id, feature);
     for (const entry of entries.chatHeaderEntries ?? []) requireUnique('entry', entryIds, entry.id, feature);
     for (const entry of entries.quickBarEntries ?? []) requireUnique('entry', entryIds, entry.id, feature);
+    for (const entry of entries.profileSections ?? []) requireUnique('entry', entryIds, entry.id, feature);
     registry.listHeaderSlots.push(...(entries.listHeaderSlots ?? []));
     registry.chatHeaderEntries.push(...(entries.chatHeaderEntries ?? []));
     registry.quickBarEntries.push(...(entries.quickBarEntries ?? []));
+    registry.profileSections.push(...(entries.profileSections ?? []));
     for (const [type, handler] of Object.entries(entries.cardActions ?? {})) {
       if (cardActions.has(type)) throw new Error(`card action "${type}" is declared twice (again by "${feature}")`);
       cardActions.set(type, handler);
@@ -79,6 +84,10 @@ export function createFeatureRegistry(
     if (entries.splitPaneChat) {
       if (splitPaneChat) throw new Error(`the split pane's chat is declared twice (again by "${feature}")`);
       splitPaneChat = entries.splitPaneChat;
+    }
+    if (entries.profileAvatarLink) {
+      if (profileAvatarLink) throw new Error(`the profile avatar link is declared twice (again by "${feature}")`);
+      profileAvatarLink = entries.profileAvatarLink;
     }
   }
 
@@ -102,5 +111,7 @@ export function createFeatureRegistry(
     quickBarEntries,
     cardAction: (type) => cardActions.get(type) ?? null,
     splitPaneChat,
+    profileAvatarLink,
+    profileSections: byOrder(registry.profileSections),
   };
 }

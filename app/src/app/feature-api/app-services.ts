@@ -12,6 +12,8 @@ import type {
   FeatureStoreFactories,
   FeatureStoresDefinition,
   ListHeaderSlot,
+  ProfileAvatarLinkProps,
+  ProfileSection,
   QuickBarEntry,
   RealtimeHandlerSpec,
 } from './feature-manifest';
@@ -31,6 +33,8 @@ export interface FeatureRegistry {
   quickBarEntries: readonly QuickBarEntry[];
   cardAction(type: string): CardActionHandler | null;
   splitPaneChat: ComponentType<EmbeddedChatProps> | null;
+  profileAvatarLink: ComponentType<ProfileAvatarLinkProps> | null;
+  profileSections: readonly ProfileSection[];
 }
 
 /** The page's one set of services, stores and features, handed to React by `AppProvider`. */
@@ -50,13 +54,17 @@ export function useAppServices(): AppServices {
 
 export const useCore = (): CoreServices => useAppServices().core;
 
+/** The shared core stores that hold state screens can watch (the others are plain services). */
+export type CoreStateStoreName = {
+  [K in keyof CoreStores]: CoreStores[K] extends { getState(): unknown } ? K : never;
+}[keyof CoreStores];
+
+type CoreStoreState<K extends CoreStateStoreName> = CoreStores[K] extends StoreApi<infer S> ? S : never;
+
 /** A narrow read of a shared core store; re-renders when the selected value changes. */
-export function useCoreStore<K extends keyof CoreStores, T>(
-  name: K,
-  selector: (state: ReturnType<CoreStores[K]['getState']>) => T,
-): T {
-  const store = useAppServices().stores[name] as unknown as StoreApi<ReturnType<CoreStores[K]['getState']>>;
-  return useStore(store, selector);
+export function useCoreStore<K extends CoreStateStoreName, T>(name: K, selector: (state: CoreStoreState<K>) => T): T {
+  const store: StoreApi<CoreStoreState<K>> = useAppServices().stores[name] as never;
+  return useStore<StoreApi<CoreStoreState<K>>, T>(store, selector);
 }
 
 /** A narrow read of the session view (`useAuthStore`). */
@@ -77,3 +85,22 @@ export const useChatHeaderEntries = () => useAppServices().features.chatHeaderEn
 export const useQuickBarEntries = () => useAppServices().features.quickBarEntries;
 export const useCardActionHandler = (type: string) => useAppServices().features.cardAction(type);
 export const useSplitPaneChat = () => useAppServices().features.splitPaneChat;
+export const useProfileSections = () => useAppServices().features.profileSections;
+
+/** Whether some feature draws a screen on this route; entries to a screen not built yet stay absent. */
+export const useHasRoute = (file: RouteFile): boolean => useAppServices().features.routes.has(file);
+
+function PlainAvatar({ children }: ProfileAvatarLinkProps) {
+  return children;
+}
+
+/** The wrapper that opens a person's profile from an avatar or row; a plain pass-through until one is declared. */
+export const useProfileAvatarLink = (): ComponentType<ProfileAvatarLinkProps> =>
+  useAppServices().features.profileAvatarLink ?? PlainAvatar;
+
+/** The count of non-archived islands (the island list store), or null while it is not known. */
+export function useIslandCount(): number | null {
+  const signedIn = useAuthView((s) => s.status === 'authed' && s.session !== null);
+  const count = useCoreStore('islands', (s) => s.groupCount);
+  return signedIn ? count : null;
+}

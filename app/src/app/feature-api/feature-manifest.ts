@@ -1,5 +1,5 @@
-import type { CoreServices, CoreStores, ResettableStore, SplitPaneKind } from '@lurq/core';
-import type { ComponentType } from 'react';
+import type { CoreServices, CoreStores, ProfileOpenSpec, ResettableStore, SplitPaneKind } from '@lurq/core';
+import type { ComponentType, ReactNode } from 'react';
 import type { z } from 'zod';
 import type { RouteFile } from '../route-table';
 import type { ScreenPresentation } from '../stack/screen-stack';
@@ -91,6 +91,29 @@ export interface EmbeddedChatProps {
   embedded: true;
 }
 
+export interface ProfileAvatarLinkProps {
+  /** Whose profile a press opens, and from where. */
+  spec: ProfileOpenSpec;
+  /** The avatar (or row) that becomes pressable. */
+  children: ReactNode;
+  /** The accessible name of the press target. */
+  label?: string;
+}
+
+export interface ProfileSectionProps {
+  /** Whose profile the page shows. */
+  userNo: string;
+  /** The signed-in user's own page. */
+  own: boolean;
+}
+
+/** A section below the identity block of every profile page (posts, the island game collection). */
+export interface ProfileSection {
+  id: string;
+  order?: number;
+  Component: ComponentType<ProfileSectionProps>;
+}
+
 /** What a feature offers other screens; a screen shows only entries some manifest declares. */
 export interface FeatureEntries {
   /** The chat drawn in the right pane of the split layout (one feature offers it). */
@@ -99,6 +122,9 @@ export interface FeatureEntries {
   chatHeaderEntries?: readonly ChatHeaderEntry[];
   quickBarEntries?: readonly QuickBarEntry[];
   cardActions?: Readonly<Record<string, CardActionHandler>>;
+  /** Wraps avatars and rows so that a press opens that person's profile (one feature offers it). */
+  profileAvatarLink?: ComponentType<ProfileAvatarLinkProps>;
+  profileSections?: readonly ProfileSection[];
 }
 
 /**

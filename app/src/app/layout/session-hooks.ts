@@ -9,12 +9,7 @@ export function useLaunchSettings() {
   return useStore(useCore().launch, (s) => s.result?.settings ?? null);
 }
 
-/** The count of non-archived islands (the island list store), or null while it is not known. */
-export function useIslandCount(): number | null {
-  const signedIn = useAuthView((s) => s.status === 'authed' && s.session !== null);
-  const count = useCoreStore('islands', (s) => s.groupCount);
-  return signedIn ? count : null;
-}
+export { useIslandCount } from '../feature-api/app-services';
 
 /** Unread messages of every group and private AI chat, for the tab bar. */
 export function useTotalUnread(): number {

@@ -9,8 +9,3 @@ export function HorizontalSafeArea({ children }: { children: ReactNode }) {
 export function VerticalBarOverlay() {
   return null;
 }
-
-/** Opens "/profile/[userNo]" for pending profile requests; waits for the profile feature's store. */
-export function ProfileNavigationHost() {
-  return null;
-}

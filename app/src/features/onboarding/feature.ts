@@ -1,4 +1,5 @@
 import { defineFeature } from '../../app/feature-api/feature-manifest';
+import { onboardingStores } from './stores/setup-draft-store';
 
 /** First profile setup: where a user without a nickname lands. */
 export const onboardingFeature = defineFeature({
@@ -6,4 +7,5 @@ export const onboardingFeature = defineFeature({
   routes: {
     'onboarding/profile': { screen: () => import('./profile-setup-screen') },
   },
+  stores: onboardingStores,
 });

@@ -1,15 +1,51 @@
+import { clampNickname } from '@lurq/core';
+import { useSearchParams } from 'react-router';
 import { useI18n } from '../../ui/i18n/i18n';
-import { color } from '../../ui/tokens/color';
-import { fontSize, weight } from '../../ui/tokens/tokens';
+import { ProfileSetupLayout } from './components/profile-setup-layout';
+import { WelcomeBackLayout } from './components/welcome-back-layout';
+import { useProfileSetup } from './hooks/use-profile-setup';
+import { LookView, setupLook } from './setup-look';
 
-/** TODO: the profile setup form (name and look) replaces this heading when the profiles work lands. */
+/** "/onboarding/profile": where a user without a name lands to pick one and a look. */
 export default function ProfileSetupScreen() {
   const { t } = useI18n();
+  const [search] = useSearchParams();
+  const setup = useProfileSetup({
+    mode: search.get('mode'),
+    materialPilot: search.get('materialPilot'),
+    look: setupLook,
+  });
+  if (setup.welcomeBack) return <WelcomeBackLayout onStart={setup.start} />;
+  const draft = setup.draft;
+  const name = draft?.nickname ?? '';
+  const bubble = setup.error
+    ? t(setup.error)
+    : setup.rejected && !setup.avatarMode
+      ? t('profile.setup.nicknameRejected')
+      : setup.avatarMode
+        ? t('profile.setup.avatarAsk', { name: setup.profile?.nickname ?? '' })
+        : t('profile.setup.hostAsk');
   return (
-    <main style={{ position: 'absolute', inset: 0, background: color.bgApp, padding: 24 }}>
-      <h1 style={{ fontSize: fontSize.lg, fontWeight: weight.bold, color: color.textPrimary }}>
-        {t('profile.setup.title')}
-      </h1>
-    </main>
+    <ProfileSetupLayout
+      bubble={bubble}
+      avatar={
+        <LookView
+          costume={draft?.costume ?? null}
+          photoUrl={setup.photoShown ? setup.photoUrl : null}
+          name={name}
+          size={150}
+          failureFace={setup.failureFace}
+        />
+      }
+      onShuffle={setupLook.offersCostumes ? setup.shuffle : undefined}
+      name={
+        setup.avatarMode
+          ? undefined
+          : { value: name, rejected: setup.rejected, onChange: (value) => setup.setNickname(clampNickname(value)) }
+      }
+      errorLine={setup.rejected && !setup.avatarMode ? t('profile.setup.nicknameRejected') : null}
+      submitting={setup.submitting}
+      onSubmit={() => void setup.submit()}
+    />
   );
 }

@@ -1,7 +1,18 @@
 import type { MeProfile } from '@lurq/schemas';
 import { createStore, type StoreApi } from 'zustand/vanilla';
 import type { HttpClient } from '../http/http-types.ts';
-import { callMeProfileGet } from './profile-api.ts';
+import { callMeProfileGet, callMeProfileUpdate, type MeProfileUpdate } from './profile-api.ts';
+
+export const PROFILE_CONTEXT_CHANGED = 'Profile context changed';
+
+/** The account changed, or the caller gave up, before the profile write answered; nothing was stored. */
+export class ProfileContextChangedError extends Error {
+  readonly code = 'profile_context_changed';
+
+  constructor() {
+    super(PROFILE_CONTEXT_CHANGED);
+  }
+}
 
 export interface ProfileState {
   profile: MeProfile | null;
@@ -17,6 +28,11 @@ export interface ProfileState {
   retry(): void;
   /** Back to the initial state; an answer still on its way is dropped. */
   invalidate(): void;
+  /**
+   * Writes the given fields and stores the server's record. Fails with `ProfileContextChangedError` when the
+   * signed-in user changed or `signal` aborted before the answer; server errors (400: value refused) pass through.
+   */
+  update(fields: MeProfileUpdate, signal?: AbortSignal): Promise<MeProfile>;
   reset(): void;
 }
 
@@ -68,6 +84,23 @@ export function createProfileStore(deps: ProfileStoreDeps): ProfileStore {
 
     invalidate() {
       set({ ...initial });
+    },
+
+    async update(fields, signal) {
+      const userNo = deps.currentUserNo();
+      const current = () => deps.currentUserNo() === userNo && !signal?.aborted;
+      if (!current()) throw new ProfileContextChangedError();
+      let answer: MeProfile;
+      try {
+        answer = await callMeProfileUpdate(deps.httpClient, fields, { signal, isContextCurrent: current });
+      } catch (error) {
+        if (!current()) throw new ProfileContextChangedError();
+        throw error;
+      }
+      if (!current()) throw new ProfileContextChangedError();
+      // A load still on its way carries the record from before this write: the `inflight` check drops it.
+      set({ profile: answer, fetched: true, error: null, inflight: null });
+      return answer;
     },
 
     reset() {

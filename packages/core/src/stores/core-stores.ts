@@ -1,3 +1,10 @@
+import { createBigOctopusProbeGate, type BigOctopusProbeGate } from '../agent/big-octopus-probe.ts';
+import { createCardStore, type CardStore } from '../card/card-store.ts';
+import { createFriendStateCache, type FriendStateCache } from '../friends/friend-state-store.ts';
+import { createMaterialOnboarding, type MaterialOnboarding } from '../onboarding/material-onboarding.ts';
+import { createOnboardingEntryStore, type OnboardingEntryStore } from '../onboarding/onboarding-entry-store.ts';
+import { createProfileNavigationStore, type ProfileNavigationStore } from '../profile/profile-navigation-store.ts';
+import { createWalletStore, type WalletStore } from '../wallet/wallet-store.ts';
 import { createReactionCatalogStore, type ReactionCatalogStore } from '../emoji/reaction-catalog-store.ts';
 import { getCurrentEnvironment } from '../env/environment.ts';
 import { createSplitPaneStore, type SplitPaneStore } from '../layout/split-pane-store.ts';
@@ -17,6 +24,20 @@ import type { PendingSendsStore } from '../im/chat/pending-sends-store.ts';
 export interface CoreStores {
   /** `useProfileStore`: the signed-in user's own profile. */
   profile: ProfileStore;
+  /** `useCardStore`: the own profile card. */
+  card: CardStore;
+  /** `useWalletStore`: the shell balance. */
+  wallet: WalletStore;
+  /** `useProfileNavigationStore`: opens profiles from anywhere, once per user at a time. */
+  profileNavigation: ProfileNavigationStore;
+  /** The friend state per user that profile pages and request rows show. */
+  friendStates: FriendStateCache;
+  /** `useOnboardingEntryStore`: how a new user arrived. */
+  onboardingEntry: OnboardingEntryStore;
+  /** Material onboarding, switched off in every build. */
+  materialOnboarding: MaterialOnboarding;
+  /** The agent conversation's first probe, which profile setup waits for. */
+  bigOctopusProbe: BigOctopusProbeGate;
   /** The conversation in the right pane of the split layout. */
   splitPane: SplitPaneStore;
   /** The reaction types, which are also the inline emoji pictures of message texts and alerts. */
@@ -40,6 +61,13 @@ export function createCoreStores(services: CoreServices): CoreStores {
     messageCache: messaging.cache,
     pendingSends: messaging.pending,
     profile: stores.register('profile', createProfileStore(services)),
+    card: stores.register('card', createCardStore(services)),
+    wallet: stores.register('wallet', createWalletStore(services)),
+    profileNavigation: stores.register('profileNavigation', createProfileNavigationStore(services)),
+    friendStates: stores.register('friendStates', createFriendStateCache()),
+    onboardingEntry: stores.register('onboardingEntry', createOnboardingEntryStore()),
+    materialOnboarding: stores.register('materialOnboarding', createMaterialOnboarding()),
+    bigOctopusProbe: stores.register('bigOctopusProbe', createBigOctopusProbeGate()),
     splitPane: stores.register('splitPane', createSplitPaneStore()),
     reactionCatalog: stores.register(
       'reactionCatalog',

@@ -33,19 +33,34 @@ export async function requestCount(key: string): Promise<number> {
 
 type Memory = ReturnType<typeof createMemoryStorage>;
 
-/** A page start: fresh service objects and stores over the page's surviving storage. */
-export function startPage(memory: Memory, extra: Partial<Pick<CoreServicesOptions, 'realtime'>> = {}): CoreServices {
+/** Points the page's build settings at the stand-in, as a fresh page start would find them. */
+export function configureStandInPage(): void {
   resetEnvironmentForTests();
   resetBaseQuery();
   useDisplayLocaleStore.getState().reset();
   const standIn = { apiBaseUrl: STAND_IN_API ?? '', wsUrl: `${STAND_IN_API}/ws` };
   configureAppBuild({ environments: { prod: standIn, dev: standIn } });
+}
+
+/** A page start: fresh service objects and stores over the page's surviving storage. */
+export function startPage(memory: Memory, extra: Partial<Pick<CoreServicesOptions, 'realtime'>> = {}): CoreServices {
+  configureStandInPage();
   return createCoreServices({
     storage: createKeyValueStorage(() => memory),
     transport: createFetchTransport(fetch),
     shell: createFakeShellFacilities(),
     ...extra,
   });
+}
+
+/** Signs the page's services in with the e-mail code that the stand-in's outbox holds. */
+export async function signInWithOutboxCode(services: CoreServices, email: string) {
+  await services.auth.bootstrap();
+  await services.authController.sendEmailOtp(` ${email.toUpperCase()} `);
+  const outbox = (await control('GET', `/outbox?to=${encodeURIComponent(email)}`)) as { code: string }[];
+  const code = outbox[0]?.code;
+  if (!code) throw new Error(`no code for ${email}`);
+  return services.authController.verifyEmailOtp(email, code);
 }
 
 /** Starts a page and signs in with the e-mail code that the stand-in's outbox holds. */
@@ -55,11 +70,6 @@ export async function signInByEmail(
   extra: Partial<Pick<CoreServicesOptions, 'realtime'>> = {},
 ) {
   const services = startPage(memory, extra);
-  await services.auth.bootstrap();
-  await services.authController.sendEmailOtp(` ${email.toUpperCase()} `);
-  const outbox = (await control('GET', `/outbox?to=${encodeURIComponent(email)}`)) as { code: string }[];
-  const code = outbox[0]?.code;
-  if (!code) throw new Error(`no code for ${email}`);
-  const session = await services.authController.verifyEmailOtp(email, code);
+  const session = await signInWithOutboxCode(services, email);
   return { services, session };
 }

@@ -1,0 +1,129 @@
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import {
+  openPath,
+  renderedPath,
+  settledPath,
+  startSignedInShell,
+  startStandIn,
+  type SignedInShell,
+  type StandIn,
+} from '../src/app-fixtures.ts';
+import { saveScreenshot } from '../src/harness.ts';
+import { clickButton, waitForText } from '../src/signin-fixtures.ts';
+import type { Session } from '../src/webdriver.ts';
+import { waitUntil } from '../src/webdriver.ts';
+
+let standIn: StandIn;
+let signedIn: SignedInShell | undefined;
+
+beforeAll(async () => {
+  standIn = await startStandIn();
+});
+
+afterAll(async () => {
+  await standIn?.stop();
+});
+
+afterEach(async (context) => {
+  if (signedIn && context.task.result?.state === 'fail') {
+    await saveScreenshot(signedIn.shell.session, `profiles-${context.task.name.replace(/\W+/g, '-')}`).catch(
+      () => undefined,
+    );
+  }
+  await signedIn?.stop();
+  signedIn = undefined;
+  await standIn.control('POST', '/reset');
+});
+
+const location = (session: Session) => session.execute<string>('return location.pathname + location.search');
+
+/** Empties the field with this aria-label and types `text` into it key by key, as a person would. */
+async function retype(session: Session, label: string, text: string): Promise<void> {
+  const reference = await waitUntil(
+    () =>
+      session.execute<Record<string, string> | null>('return document.querySelector(arguments[0])', [
+        `input[aria-label="${label}"]`,
+      ]),
+    `the field "${label}"`,
+  );
+  const element = Object.values(reference)[0];
+  for (const [action, body] of [
+    ['clear', {}],
+    ['value', { text }],
+  ] as const) {
+    const response = await fetch(`${session.url}/element/${element}/${action}`, {
+      method: 'POST',
+      headers: { 'content-type': 'application/json' },
+      body: JSON.stringify(body),
+    });
+    if (!response.ok) throw new Error(`${action} on "${label}" failed: HTTP ${response.status}`);
+  }
+}
+
+const nameInvalid = (session: Session) =>
+  session.execute<string | null>(
+    'return document.querySelector(\'input[aria-label="Your name"]\')?.getAttribute("aria-invalid") ?? null',
+  );
+
+describe('first profile setup in the shell', () => {
+  it('Kai picks a name: a refused one marks the line, a good one lands on adding friends over home', async () => {
+    signedIn = await startSignedInShell(standIn, 'kai@lurq.test', '/onboarding/profile');
+    const session = signedIn.shell.session;
+    await retype(session, 'Your name', 'Lurq Admin');
+    await waitUntil(async () => ((await nameInvalid(session)) === 'true' ? true : null), 'the refused name marked');
+    await waitForText(session, "That name can't be used, try another");
+    await retype(session, 'Your name', 'Kai');
+    await waitUntil(async () => ((await nameInvalid(session)) === 'false' ? true : null), 'the good name unmarked');
+    await clickButton(session, "Let's go");
+    expect(await settledPath(session, '/add-friends')).toBe('/add-friends');
+    expect(await location(session)).toBe('/add-friends?arrival=1&entry=landing');
+    await session.execute('history.back()');
+    expect(await settledPath(session, '/')).toBe('/');
+  });
+
+  it('Ren, who has islands, sees the welcome-back page first and lands on home alone', async () => {
+    signedIn = await startSignedInShell(standIn, 'ren@lurq.test', '/onboarding/profile');
+    const session = signedIn.shell.session;
+    await waitForText(session, 'Long time no see!');
+    await clickButton(session, 'Take 30 seconds');
+    await waitForText(session, 'Set up your profile');
+    await clickButton(session, "Let's go");
+    expect(await settledPath(session, '/')).toBe('/');
+    expect(await location(session)).toBe('/');
+    expect(await session.execute<number>('return history.state?.idx ?? 0')).toBe(0);
+  });
+});
+
+describe('profiles in the shell', () => {
+  it('Mira opens the me tab and sees her name, avatar and shells', async () => {
+    signedIn = await startSignedInShell(standIn, 'mira@lurq.test', '/');
+    const session = signedIn.shell.session;
+    await clickButton(session, 'Me');
+    expect(await settledPath(session, '/me')).toBe('/me');
+    await waitForText(session, 'Mira');
+    await waitUntil(
+      async () =>
+        (await session.execute<string | null>(
+          "return document.querySelector('[data-testid=wallet-balance]')?.textContent ?? null",
+        )) === '12,840'
+          ? true
+          : null,
+      'the balance',
+    );
+    expect(
+      await session.execute<boolean>('return !!document.querySelector(\'[aria-label="Mira"], img[alt="Mira"]\')'),
+    ).toBe(true);
+    await waitForText(session, 'Lurq no. 520001');
+    await saveScreenshot(session, 'profiles-me-tab');
+  });
+
+  it('Mira opens Theo’s profile and "Message" takes her to their chat', async () => {
+    signedIn = await startSignedInShell(standIn, 'mira@lurq.test', '/');
+    const session = signedIn.shell.session;
+    await openPath(session, '/profile/100002');
+    await waitForText(session, 'Fixing bikes on weekends. Ask me about trails.');
+    await clickButton(session, 'Message');
+    expect(await settledPath(session, '/chat/group/conv-group-1001')).toBe('/chat/group/conv-group-1001');
+    expect(await renderedPath(session)).toBe('/chat/group/conv-group-1001');
+  });
+});

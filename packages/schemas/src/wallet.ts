@@ -1,0 +1,12 @@
+import { z } from 'zod';
+
+/** GET "/api/wallet/me": the booked balance and what is still owed after a refund was taken back. */
+export const walletBalanceSchema = z.object({
+  balance: z.number(),
+  debtOutstanding: z
+    .number()
+    .nullish()
+    .transform((value) => value ?? 0),
+});
+
+export type WalletBalance = z.output<typeof walletBalanceSchema>;
