@@ -36,4 +36,4 @@ fi
 cd "$ROOT"
 # One file at a time: the files reset the shared stand-in between their cases.
 LURQ_DEVSERVER_URL="http://127.0.0.1:$API_PORT" LURQ_DEVSERVER_CONTROL_URL="$CONTROL_URL" \
-    npx vitest run --project packages --no-file-parallelism integration.test
+    npx vitest run --project packages --project app --no-file-parallelism integration.test

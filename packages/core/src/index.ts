@@ -54,6 +54,12 @@ export * from './account/credential-change.ts';
 export * from './profile/profile-api.ts';
 export * from './profile/profile-store.ts';
 
+export * from './privacy/privacy-errors.ts';
+export * from './privacy/privacy-api.ts';
+export * from './privacy/private-mode-controller.ts';
+export * from './privacy/private-mode-answers.ts';
+export * from './privacy/private-mode-sync.ts';
+
 export * from './realtime/index.ts';
 export * from './network/network-status.ts';
 export * from './network/reachability-probe.ts';

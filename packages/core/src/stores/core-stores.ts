@@ -1,7 +1,13 @@
 import { createReactionCatalogStore, type ReactionCatalogStore } from '../emoji/reaction-catalog-store.ts';
-import { getCurrentEnvironment } from '../env/environment.ts';
+import { getCurrentEnvironment, resolveApiBaseUrl } from '../env/environment.ts';
 import { createSplitPaneStore, type SplitPaneStore } from '../layout/split-pane-store.ts';
 import { isAllowedMediaUrl } from '../media/media-url.ts';
+import { createPrivacyApi } from '../privacy/privacy-api.ts';
+import {
+  createPrivateModeController,
+  privateModeScope,
+  type PrivateModeController,
+} from '../privacy/private-mode-controller.ts';
 import { createProfileStore, type ProfileStore } from '../profile/profile-store.ts';
 import { callReactionTypes } from '../rich-text/rich-text-api.ts';
 import type { CoreServices } from '../services/services.ts';
@@ -29,6 +35,8 @@ export interface CoreStores {
   messageCache: MessageCacheStore;
   /** Sends not yet confirmed, by conversation (kept per account). */
   pendingSends: PendingSendsStore;
+  /** `privateModeController`: the signed-in user's private-mode settings and island flags. */
+  privateMode: PrivateModeController;
 }
 
 export function createCoreStores(services: CoreServices): CoreStores {
@@ -50,5 +58,16 @@ export function createCoreStores(services: CoreServices): CoreStores {
         isAllowedMediaUrl: (url) => isAllowedMediaUrl(url),
       }),
     ),
+    privateMode: stores.register('privateMode', createPrivateModeController(privateModeDeps(services))),
+  };
+}
+
+function privateModeDeps(services: CoreServices) {
+  return {
+    api: createPrivacyApi(services),
+    currentScope: () => {
+      const { status, session } = services.auth.store.getState();
+      return status === 'authed' ? privateModeScope(resolveApiBaseUrl(), session?.userNo ?? null) : null;
+    },
   };
 }

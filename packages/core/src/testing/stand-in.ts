@@ -32,14 +32,20 @@ export async function requestCount(key: string): Promise<number> {
 }
 
 type Memory = ReturnType<typeof createMemoryStorage>;
+type PageExtras = Partial<Pick<CoreServicesOptions, 'realtime'>>;
 
-/** A page start: fresh service objects and stores over the page's surviving storage. */
-export function startPage(memory: Memory, extra: Partial<Pick<CoreServicesOptions, 'realtime'>> = {}): CoreServices {
+/** Page-wide settings of a fresh page whose backend is the stand-in. */
+export function pointPageAtStandIn(): void {
   resetEnvironmentForTests();
   resetBaseQuery();
   useDisplayLocaleStore.getState().reset();
   const standIn = { apiBaseUrl: STAND_IN_API ?? '', wsUrl: `${STAND_IN_API}/ws` };
   configureAppBuild({ environments: { prod: standIn, dev: standIn } });
+}
+
+/** A page start: fresh service objects and stores over the page's surviving storage. */
+export function startPage(memory: Memory, extra: PageExtras = {}): CoreServices {
+  pointPageAtStandIn();
   return createCoreServices({
     storage: createKeyValueStorage(() => memory),
     transport: createFetchTransport(fetch),
@@ -48,18 +54,19 @@ export function startPage(memory: Memory, extra: Partial<Pick<CoreServicesOption
   });
 }
 
-/** Starts a page and signs in with the e-mail code that the stand-in's outbox holds. */
-export async function signInByEmail(
-  memory: Memory,
-  email: string,
-  extra: Partial<Pick<CoreServicesOptions, 'realtime'>> = {},
-) {
-  const services = startPage(memory, extra);
+/** Signs the page's services in with the e-mail code that the stand-in's outbox holds. */
+export async function signInWithEmailCode(services: CoreServices, email: string) {
   await services.auth.bootstrap();
   await services.authController.sendEmailOtp(` ${email.toUpperCase()} `);
   const outbox = (await control('GET', `/outbox?to=${encodeURIComponent(email)}`)) as { code: string }[];
   const code = outbox[0]?.code;
   if (!code) throw new Error(`no code for ${email}`);
-  const session = await services.authController.verifyEmailOtp(email, code);
+  return services.authController.verifyEmailOtp(email, code);
+}
+
+/** Starts a page and signs in with the e-mail code that the stand-in's outbox holds. */
+export async function signInByEmail(memory: Memory, email: string, extra: PageExtras = {}) {
+  const services = startPage(memory, extra);
+  const session = await signInWithEmailCode(services, email);
   return { services, session };
 }
