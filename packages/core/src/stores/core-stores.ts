@@ -1,3 +1,4 @@
+import { createDesktopSoundStore, type DesktopSoundStore } from '../desktop-alerts/desktop-sound-store.ts';
 import { createReactionCatalogStore, type ReactionCatalogStore } from '../emoji/reaction-catalog-store.ts';
 import { getCurrentEnvironment, resolveApiBaseUrl } from '../env/environment.ts';
 import { createSplitPaneStore, type SplitPaneStore } from '../layout/split-pane-store.ts';
@@ -37,6 +38,8 @@ export interface CoreStores {
   pendingSends: PendingSendsStore;
   /** `privateModeController`: the signed-in user's private-mode settings and island flags. */
   privateMode: PrivateModeController;
+  /** `useDesktopSoundStore`: whether a new message plays the sound on this device. */
+  desktopSound: DesktopSoundStore;
 }
 
 export function createCoreStores(services: CoreServices): CoreStores {
@@ -59,6 +62,7 @@ export function createCoreStores(services: CoreServices): CoreStores {
       }),
     ),
     privateMode: stores.register('privateMode', createPrivateModeController(privateModeDeps(services))),
+    desktopSound: stores.register('desktopSound', createDesktopSoundStore(services.storage)),
   };
 }
 
