@@ -18,7 +18,7 @@ export interface AlertIsland {
 }
 
 /** Whether the island's group conversation is muted now (its notification settings say so). */
-export type IsGroupMuted = (island: AlertIsland) => boolean;
+export type IsGroupMuted<I extends AlertIsland = AlertIsland> = (island: I) => boolean;
 
 /** Unread count by conversation id: every group conversation and every private AI chat. */
 export type UnreadSnapshot = ReadonlyMap<string, number>;
@@ -51,10 +51,10 @@ export function unreadBadgeLabel(count: number): string | null {
 const nonNegative = (count: number) => (Number.isFinite(count) && count > 0 ? count : 0);
 
 /** What the taskbar counts: unmuted groups, every private AI chat (muted or not) and the AI agent's chat. */
-export function computeTotalUnread(
-  islands: readonly AlertIsland[],
+export function computeTotalUnread<I extends AlertIsland>(
+  islands: readonly I[],
   agentUnread: number,
-  isMuted: IsGroupMuted,
+  isMuted: IsGroupMuted<I>,
 ): number {
   let total = nonNegative(agentUnread);
   for (const island of islands) {
@@ -78,11 +78,11 @@ export function snapshotUnread(islands: readonly AlertIsland[]): UnreadSnapshot 
  * pending (they would alert for messages the user already knew of), and private AI chats whatever their island's
  * settings. A conversation missing before counts from 0.
  */
-export function collectUnreadIncreases(
+export function collectUnreadIncreases<I extends AlertIsland>(
   previous: UnreadSnapshot,
-  islands: readonly AlertIsland[],
+  islands: readonly I[],
   baselinePending: Readonly<Record<string, unknown>>,
-  isMuted: IsGroupMuted,
+  isMuted: IsGroupMuted<I>,
 ): UnreadIncrease[] {
   const increases: UnreadIncrease[] = [];
   for (const island of islands) {

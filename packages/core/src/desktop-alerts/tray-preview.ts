@@ -32,7 +32,7 @@ interface Row {
   at: number;
 }
 
-function rowsOf(islands: readonly AlertIsland[], isMuted: IsGroupMuted, dmTitle: string): Row[] {
+function rowsOf<I extends AlertIsland>(islands: readonly I[], isMuted: IsGroupMuted<I>, dmTitle: string): Row[] {
   const rows: Row[] = [];
   const at = (...times: (string | null)[]) => {
     for (const time of times) {
@@ -75,7 +75,7 @@ function rowsOf(islands: readonly AlertIsland[], isMuted: IsGroupMuted, dmTitle:
 }
 
 /** The raw previews of every row the preview would list, for loading the emoji catalogue first. */
-export function trayPreviewTexts(islands: readonly AlertIsland[], isMuted: IsGroupMuted): string[] {
+export function trayPreviewTexts<I extends AlertIsland>(islands: readonly I[], isMuted: IsGroupMuted<I>): string[] {
   return rowsOf(islands, isMuted, '').flatMap((row) => (row.rawPreview ? [row.rawPreview] : []));
 }
 
@@ -83,10 +83,10 @@ export function trayPreviewTexts(islands: readonly AlertIsland[], isMuted: IsGro
  * The conversations with unread messages, newest first: unmuted groups and every private AI chat. The first five
  * become items; `overflow` counts the rest.
  */
-export function buildTrayPreview(
-  islands: readonly AlertIsland[],
+export function buildTrayPreview<I extends AlertIsland>(
+  islands: readonly I[],
   texts: TrayPreviewTexts,
-  isMuted: IsGroupMuted,
+  isMuted: IsGroupMuted<I>,
 ): { items: TrayPreviewItem[]; overflow: number } {
   const rows = rowsOf(islands, isMuted, texts.dmTitle);
   return {

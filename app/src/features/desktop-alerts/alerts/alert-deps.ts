@@ -8,15 +8,15 @@ import type {
 } from '@lurq/core';
 
 /** The conversation store as the alerts read it. */
-export interface AlertConversationsState {
+export interface AlertConversationsState<I extends AlertIsland = AlertIsland> {
   status: 'idle' | 'loading' | 'ready' | 'error';
-  groups: readonly AlertIsland[];
+  groups: readonly I[];
   notificationBaselinePending: Readonly<Record<string, unknown>>;
 }
 
-export interface AlertConversationsSource {
-  getState(): AlertConversationsState;
-  subscribe(listener: (state: AlertConversationsState, previous: AlertConversationsState) => void): () => void;
+export interface AlertConversationsSource<I extends AlertIsland = AlertIsland> {
+  getState(): AlertConversationsState<I>;
+  subscribe(listener: (state: AlertConversationsState<I>, previous: AlertConversationsState<I>) => void): () => void;
 }
 
 /** A notification-eligible message of the AI agent's own chat. */
@@ -51,12 +51,12 @@ export const createAlertPageMemory = (): AlertPageMemory => ({
   permissionHintShown: false,
 });
 
-export interface MessageAlertsDeps {
+export interface MessageAlertsDeps<I extends AlertIsland = AlertIsland> {
   shell: DesktopAlertShell;
   path: DesktopAlertPath;
   memory: AlertPageMemory;
-  conversations: AlertConversationsSource;
-  isMuted: IsGroupMuted;
+  conversations: AlertConversationsSource<I>;
+  isMuted: IsGroupMuted<I>;
   /** Null until the AI agent's conversation is offered. */
   agent: AgentConversationSource | null;
   privacy: {

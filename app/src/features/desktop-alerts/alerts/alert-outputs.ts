@@ -24,14 +24,18 @@ export const quietly = (call: () => Promise<unknown>): void => {
 };
 
 /** The title and body a notification shows, neutral while message details are hidden. */
-export function shownTexts(deps: MessageAlertsDeps, title: string, body: string): { title: string; body: string } {
+export function shownTexts<I extends AlertIsland>(
+  deps: MessageAlertsDeps<I>,
+  title: string,
+  body: string,
+): { title: string; body: string } {
   return deps.privacy.detailsHidden()
     ? { title: deps.t('messagePrivacy.notificationTitle'), body: deps.t('messagePrivacy.notificationBody') }
     : { title, body };
 }
 
 /** The taskbar badge: an overlay picture on the windows path, a count elsewhere; nothing at 0. */
-export function redrawBadge(deps: MessageAlertsDeps, islands: readonly AlertIsland[]): void {
+export function redrawBadge<I extends AlertIsland>(deps: MessageAlertsDeps<I>, islands: readonly I[]): void {
   const total = computeTotalUnread(islands, deps.agent?.unreadCount() ?? 0, deps.isMuted);
   if (deps.path !== 'windows') {
     quietly(() => deps.shell.setBadgeCount(total > 0 ? total : null));
@@ -51,9 +55,9 @@ export function redrawBadge(deps: MessageAlertsDeps, islands: readonly AlertIsla
  * Hands the shell the tray preview of `islands` unless it already holds the same one. `current` is asked after
  * every wait; a stale update sends nothing. A payload the shell refused is sent again next time.
  */
-export async function sendTrayPreview(
-  deps: MessageAlertsDeps,
-  islands: readonly AlertIsland[],
+export async function sendTrayPreview<I extends AlertIsland>(
+  deps: MessageAlertsDeps<I>,
+  islands: readonly I[],
   current: () => boolean,
 ): Promise<void> {
   if (deps.path !== 'windows') return;
@@ -90,7 +94,7 @@ export async function sendTrayPreview(
 }
 
 /** Granted when already granted, else the answer of one request; asked once per page, a failure is a refusal. */
-export function notificationPermission(deps: MessageAlertsDeps): Promise<boolean> {
+export function notificationPermission<I extends AlertIsland>(deps: MessageAlertsDeps<I>): Promise<boolean> {
   deps.memory.permission ??= (async () => {
     try {
       return (await deps.shell.isNotificationPermissionGranted()) || (await deps.shell.requestNotificationPermission());
@@ -102,7 +106,7 @@ export function notificationPermission(deps: MessageAlertsDeps): Promise<boolean
 }
 
 /** After a new message: the sound when notifications are allowed and the switch is on, else the hint, once. */
-export async function soundOrHint(deps: MessageAlertsDeps, granted: boolean): Promise<void> {
+export async function soundOrHint<I extends AlertIsland>(deps: MessageAlertsDeps<I>, granted: boolean): Promise<void> {
   if (granted) {
     if (await deps.sound.enabled().catch(() => true)) deps.sound.play();
     return;
@@ -116,8 +120,8 @@ export async function soundOrHint(deps: MessageAlertsDeps, granted: boolean): Pr
  * One message notification: a shell toast on the windows path (whatever the permission says), a system
  * notification elsewhere once permission is granted. `guard` is asked last, right before it goes out.
  */
-export async function sendMessageNotification(
-  deps: MessageAlertsDeps,
+export async function sendMessageNotification<I extends AlertIsland>(
+  deps: MessageAlertsDeps<I>,
   notification: { title: string; body: string; route: ConversationRoute | null; guard: () => boolean },
 ): Promise<void> {
   if (deps.path === 'windows') {

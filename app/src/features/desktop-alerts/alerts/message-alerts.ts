@@ -19,13 +19,13 @@ import {
 } from './alert-outputs';
 
 /** One ready state of the conversation store and the context it arrived in. */
-interface Update {
+interface Update<I extends AlertIsland> {
   epoch: number;
   contextKey: string;
-  state: AlertConversationsState;
+  state: AlertConversationsState<I>;
 }
 
-function findConversation(islands: readonly AlertIsland[], conversationId: string) {
+function findConversation<I extends AlertIsland>(islands: readonly I[], conversationId: string) {
   for (const island of islands) {
     if (island.conversationId === conversationId) return { island, direct: false };
     if (island.directAi?.conversationId === conversationId) return { island, direct: true };
@@ -38,32 +38,32 @@ function findConversation(islands: readonly AlertIsland[], conversationId: strin
  * the window is not focused a toast, the sound, an attention request and the blinking tray. Runs until the
  * returned stop; nothing of it outlives an account switch (the store goes idle in between).
  */
-export function startMessageAlerts(deps: MessageAlertsDeps): () => void {
+export function startMessageAlerts<I extends AlertIsland>(deps: MessageAlertsDeps<I>): () => void {
   const { conversations } = deps;
   let disposed = false;
   let epoch = 0;
   let snapshot: UnreadSnapshot | null = null;
-  let lastIslands: readonly AlertIsland[] = [];
+  let lastIslands: readonly I[] = [];
 
-  const take = (state: AlertConversationsState): Update => ({ epoch, contextKey: deps.contextKey(), state });
-  const currentContext = (update: Update) =>
+  const take = (state: AlertConversationsState<I>): Update<I> => ({ epoch, contextKey: deps.contextKey(), state });
+  const currentContext = (update: Update<I>) =>
     !disposed && update.epoch === epoch && deps.contextKey() === update.contextKey;
 
   /** The store still shows what the update showed: the same list while ready, or still no list. */
-  const sameView = (update: Update) => {
+  const sameView = (update: Update<I>) => {
     const now = conversations.getState();
     return update.state.status === 'ready'
       ? now.status === 'ready' && now.groups === update.state.groups
       : now.status !== 'ready';
   };
 
-  function refreshTray(update: Update): void {
+  function refreshTray(update: Update<I>): void {
     const islands = update.state.status === 'ready' ? update.state.groups : [];
     void sendTrayPreview(deps, islands, () => currentContext(update) && sameView(update));
   }
 
   /** The conversation still has the unread message the update announced, and nobody is looking. */
-  function stillUnread(update: Update, conversationId: string): boolean {
+  function stillUnread(update: Update<I>, conversationId: string): boolean {
     if (!currentContext(update) || !deps.signedIn() || deps.hasFocus()) return false;
     const now = conversations.getState();
     if (now.status !== 'ready' || Object.hasOwn(now.notificationBaselinePending, conversationId)) return false;
@@ -83,7 +83,7 @@ export function startMessageAlerts(deps: MessageAlertsDeps): () => void {
     );
   }
 
-  async function alertIncreases(update: Update, increases: UnreadIncrease[]): Promise<void> {
+  async function alertIncreases(update: Update<I>, increases: UnreadIncrease[]): Promise<void> {
     void notificationPermission(deps).then((granted) => {
       if (!increases.some((increase) => stillUnread(update, increase.conversationId))) return;
       void soundOrHint(deps, granted);
@@ -105,7 +105,7 @@ export function startMessageAlerts(deps: MessageAlertsDeps): () => void {
     }
   }
 
-  function onReady(state: AlertConversationsState): void {
+  function onReady(state: AlertConversationsState<I>): void {
     const previous = snapshot;
     snapshot = snapshotUnread(state.groups);
     lastIslands = state.groups;
