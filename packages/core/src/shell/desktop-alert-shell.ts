@@ -1,4 +1,12 @@
 import { BridgeError, invoke, listen, unlisten } from './bridge.ts';
+import {
+  isNotificationPermissionGranted,
+  requestNotificationPermission,
+  requestUserAttention,
+  sendNotification,
+  setBadgeCount,
+  setOverlayIcon,
+} from './facilities.ts';
 
 /**
  * The desktop path of the alerts. "windows": the shell keeps a tray preview, blinks the tray, shows its own toasts
@@ -14,8 +22,9 @@ export interface DesktopToast {
 }
 
 /**
- * The shell's side of the desktop alerts, over the bridge. Each call rejects with the shell's BridgeError (or
- * "not_in_shell"); callers decide what a failure means.
+ * The shell's side of the desktop alerts, over the bridge. The tray and toast commands reject with the shell's
+ * BridgeError (or "not_in_shell"), so a caller can tell a payload the shell never took; the window and
+ * notification facilities answer as their own wrappers do (failures ignored, permission refused).
  */
 export interface DesktopAlertShell {
   /** Decided from what the shell offers (its tray preview command), never from the user agent. */
@@ -52,12 +61,12 @@ export function createDesktopAlertShell(): DesktopAlertShell {
     setTrayPreview: (payload) => call('set_tray_preview', { payload }),
     setTrayAlert: (alert) => call('set_tray_alert', { alert }),
     showDesktopToast: (toast) => call('show_desktop_toast', { ...toast }),
-    setOverlayIcon: (rgba) => call('window:set_overlay_icon', { icon: rgba === null ? null : [...rgba] }),
-    setBadgeCount: (count) => call('window:set_badge_count', { count: count && count > 0 ? Math.trunc(count) : null }),
-    requestUserAttention: () => call('window:request_user_attention'),
-    isNotificationPermissionGranted: async () => (await invoke('notification:is_permission_granted')) === true,
-    requestNotificationPermission: async () => (await invoke('notification:request_permission')) === 'granted',
-    sendNotification: (title, body) => call('notification:notify', { title, body }),
+    setOverlayIcon,
+    setBadgeCount,
+    requestUserAttention,
+    isNotificationPermissionGranted,
+    requestNotificationPermission: async () => (await requestNotificationPermission()) === 'granted',
+    sendNotification,
     onOpenConversation(handler) {
       const id = listen(OPEN_CONVERSATION_EVENT, (event) => handler(event.payload));
       return () => unlisten(id);
