@@ -36,16 +36,14 @@ http::Response answer(const json& settings, const PrivacyFaults& faults)
     return response;
 }
 
-void push_changes(app::App& app, const std::string& user_no, const PrivateMode& before, const PrivateMode& after)
+/// The pushes of a change, sent once its transaction commits.
+void push_changes(Context& context, const std::string& user_no, const PrivateMode& before, const PrivateMode& after)
 {
-    app.hub().push(user_no, "privacy.changed", {{"version", after.version}}, std::string(), app.now_ms());
+    context.effects.push({user_no}, "privacy.changed", {{"version", after.version}});
     if (before.oyster_disabled == after.oyster_disabled)
         return;
-    for (const auto& space_no : islands_of(app.db(), user_no))
-    {
-        for (const auto& member : members_of(app.db(), space_no))
-            app.hub().push(member, "island.privacy.changed", {{"spaceNo", space_no}}, std::string(), app.now_ms());
-    }
+    for (const auto& space_no : islands_of(context.app.db(), user_no))
+        context.effects.push(members_of(context.app.db(), space_no), "island.privacy.changed", {{"spaceNo", space_no}});
 }
 
 http::Response get_private_mode(Context& context)
@@ -75,7 +73,7 @@ http::Response put_private_mode(Context& context)
     if (!faults.same_version)
         after.version += 1;
     store(db, context.user_no, after);
-    push_changes(context.app, context.user_no, before, after);
+    push_changes(context, context.user_no, before, after);
     json out = to_json(after, context.user_no);
     if (faults.wrong_echo)
     {
@@ -119,7 +117,7 @@ http::Response control_set(Context& context)
     }
     after.version += 1;
     store(db, user_no, after);
-    push_changes(context.app, user_no, before, after);
+    push_changes(context, user_no, before, after);
     return http::ok(to_json(after, user_no));
 }
 
