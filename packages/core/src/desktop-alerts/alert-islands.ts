@@ -21,7 +21,7 @@ export interface AlertIsland {
 export type IsGroupMuted<I extends AlertIsland = AlertIsland> = (island: I) => boolean;
 
 /** Unread count by conversation id: every group conversation and every private AI chat. */
-export type UnreadSnapshot = ReadonlyMap<string, number>;
+export type UnreadCounts = ReadonlyMap<string, number>;
 
 export interface UnreadIncrease {
   conversationId: string;
@@ -64,7 +64,7 @@ export function computeTotalUnread<I extends AlertIsland>(
   return total;
 }
 
-export function snapshotUnread(islands: readonly AlertIsland[]): UnreadSnapshot {
+export function snapshotUnread(islands: readonly AlertIsland[]): UnreadCounts {
   const snapshot = new Map<string, number>();
   for (const island of islands) {
     snapshot.set(island.conversationId, island.unreadCount);
@@ -79,7 +79,7 @@ export function snapshotUnread(islands: readonly AlertIsland[]): UnreadSnapshot 
  * settings. A conversation missing before counts from 0.
  */
 export function collectUnreadIncreases<I extends AlertIsland>(
-  previous: UnreadSnapshot,
+  previous: UnreadCounts,
   islands: readonly I[],
   baselinePending: Readonly<Record<string, unknown>>,
   isMuted: IsGroupMuted<I>,

@@ -1,5 +1,4 @@
 import {
-  BRIDGE_GLOBAL,
   createDesktopAlertShell,
   createPrivateModeController,
   EMPTY_INLINE_EMOJI_CATALOG,
@@ -18,40 +17,9 @@ import {
   type AlertConversationsState,
   type MessageAlertsDeps,
 } from './alert-deps';
+import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../test-support/fake-bridge';
 import { startMessageAlerts } from './message-alerts';
 import { createMessageSound } from './message-sound';
-
-interface Call {
-  cmd: string;
-  args: Record<string, unknown>;
-}
-
-/** The shell's bridge object as the page sees it; answers by command, records every call. */
-function installFakeBridge(answers: Record<string, (args: Record<string, unknown>) => unknown> = {}) {
-  const calls: Call[] = [];
-  const listeners = new Map<number, { event: string; handler: (event: { event: string; payload: unknown }) => void }>();
-  let nextId = 1;
-  (window as unknown as Record<string, unknown>)[BRIDGE_GLOBAL] = {
-    invoke: async (cmd: string, args: Record<string, unknown> = {}) => {
-      calls.push({ cmd, args });
-      const answer = answers[cmd];
-      return answer ? answer(args) : null;
-    },
-    listen: (event: string, handler: (event: { event: string; payload: unknown }) => void) => {
-      listeners.set(nextId, { event, handler });
-      return nextId++;
-    },
-    unlisten: (id: number) => void listeners.delete(id),
-  };
-  return {
-    calls,
-    of: (cmd: string) => calls.filter((call) => call.cmd === cmd).map((call) => call.args),
-    emit(event: string, payload: unknown) {
-      for (const listener of [...listeners.values()])
-        if (listener.event === event) listener.handler({ event, payload });
-    },
-  };
-}
 
 const SETTINGS = {
   userNo: '100001',
@@ -90,7 +58,7 @@ const settle = async () => {
   for (let i = 0; i < 3; i += 1) await new Promise((resolve) => setTimeout(resolve, 0));
 };
 
-let bridge: ReturnType<typeof installFakeBridge>;
+let bridge: FakeBridge;
 let stop: (() => void) | null = null;
 let play: ReturnType<typeof vi.spyOn>;
 
@@ -182,7 +150,7 @@ afterEach(() => {
   stop?.();
   stop = null;
   vi.restoreAllMocks();
-  delete (window as unknown as Record<string, unknown>)[BRIDGE_GLOBAL];
+  removeFakeBridge();
 });
 
 describe('desktop message alerts', () => {

@@ -6,7 +6,7 @@ import {
   toastRouteOf,
   type AlertIsland,
   type UnreadIncrease,
-  type UnreadSnapshot,
+  type UnreadCounts,
 } from '@lurq/core';
 import type { AgentMessage, AlertConversationsState, MessageAlertsDeps } from './alert-deps';
 import {
@@ -42,7 +42,7 @@ export function startMessageAlerts<I extends AlertIsland>(deps: MessageAlertsDep
   const { conversations } = deps;
   let disposed = false;
   let epoch = 0;
-  let snapshot: UnreadSnapshot | null = null;
+  let snapshot: UnreadCounts | null = null;
   let lastIslands: readonly I[] = [];
 
   const take = (state: AlertConversationsState<I>): Update<I> => ({ epoch, contextKey: deps.contextKey(), state });
