@@ -38,10 +38,13 @@ async function boot(): Promise<void> {
     appRoutes: APP_ROUTES,
   });
   if (build.localBuild) {
-    // The end-to-end tests read what the page holds in memory; a build for distribution has no such door.
+    // The end-to-end tests read what the page holds in memory, and queue a text as the composer would; a build
+    // for distribution has no such doors.
     Object.assign(window, {
       __LURQ_INSPECT__: () =>
         JSON.stringify({ auth: services.core.auth.store.getState(), stores: services.core.stores.states() }),
+      __LURQ_QUEUE_TEXT__: (conversationId: string, text: string) =>
+        services.core.messaging.send.send(conversationId, text),
     });
   }
   const container = document.getElementById('root');

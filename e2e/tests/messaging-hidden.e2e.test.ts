@@ -6,6 +6,7 @@ import {
   type SignedInShell,
   type StandIn,
 } from '../src/app-fixtures.ts';
+import { Desktop } from '../src/desktop.ts';
 import { requestWindowClose, windowState } from '../src/harness.ts';
 import { waitUntil } from '../src/webdriver.ts';
 
@@ -25,6 +26,7 @@ const THEO = '100002';
 const BOOK_CLUB = 'conv-group-1002';
 
 describe('messages reach the conversation store while the window sits in the tray', () => {
+  let desktop: Desktop;
   let standIn: StandIn;
   let signedIn: SignedInShell;
 
@@ -40,14 +42,18 @@ describe('messages reach the conversation store while the window sits in the tra
     (await standIn.control<LiveSocket[]>('GET', '/ws/sockets')).filter((socket) => String(socket.userNo) === MIRA);
 
   beforeAll(async () => {
+    // A close hides the window only into a notification area; without one it would be minimised.
+    desktop = await Desktop.start({ windowManager: true, tray: true });
     standIn = await startStandIn();
     await standIn.control('POST', '/im/agent', { spaceNo: '1002', mode: 'off' }).catch(() => undefined);
-    signedIn = await startSignedInShell(standIn, 'mira@lurq.test');
+    signedIn = await startSignedInShell(standIn, 'mira@lurq.test', '/', { env: desktop.env });
+    await waitUntil(() => desktop.trayIcon(), 'the tray icon');
   });
 
   afterAll(async () => {
     await signedIn?.stop();
     await standIn?.stop();
+    await desktop?.stop();
   });
 
   it('updates the Book club row from a pushed message with the same socket open', async (context) => {
@@ -61,8 +67,11 @@ describe('messages reach the conversation store while the window sits in the tra
     }, 'the page to open its socket');
 
     const { shell } = signedIn;
-    await requestWindowClose(shell.pid, 'Lurq');
-    await waitUntil(async () => (await windowState(shell.pid, 'Lurq')) === 'unmapped', 'the window to hide');
+    await requestWindowClose(shell.pid, 'Lurq', desktop.env);
+    await waitUntil(
+      async () => (await windowState(shell.pid, 'Lurq', desktop.env)) === 'unmapped',
+      'the window to hide',
+    );
     await waitUntil(
       async () => (await shell.session.execute<string>('return document.visibilityState')) === 'hidden',
       'the page to see itself hidden',

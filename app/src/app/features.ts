@@ -1,7 +1,15 @@
 import type { FeatureManifest } from './feature-api/feature-manifest';
+import { desktopAlertsFeature } from '../features/desktop-alerts/feature';
 import { loginFeature } from '../features/login/feature';
 import { onboardingFeature } from '../features/onboarding/feature';
+import { privateModeFeature } from '../features/private-mode/feature';
 import { profileFeature } from '../features/profile/feature';
 
 /** Every feature of the app, one line each. */
-export const FEATURES: readonly FeatureManifest[] = [loginFeature, onboardingFeature, profileFeature];
+export const FEATURES: readonly FeatureManifest[] = [
+  loginFeature,
+  onboardingFeature,
+  profileFeature,
+  privateModeFeature,
+  desktopAlertsFeature,
+];

@@ -79,6 +79,9 @@ http::Response samples(Context& context)
                                     conversation_id))
             newest = im::message_id((*row)["id"].get<int64_t>());
         sampler.values = {{"conversationId", conversation_id}, {"messageId", newest}};
+        if (auto space =
+                db.query_one("SELECT space_no FROM space_members WHERE user_no = ? ORDER BY space_no LIMIT 1", user_no))
+            sampler.values["spaceNo"] = (*space)["space_no"].get<std::string>();
     }
     // Another user's profile card: the first other user who has one.
     if (auto other =

@@ -70,6 +70,12 @@ export * from './onboarding/onboarding-entry-store.ts';
 export * from './onboarding/material-onboarding.ts';
 export * from './agent/big-octopus-probe.ts';
 
+export * from './privacy/privacy-errors.ts';
+export * from './privacy/privacy-api.ts';
+export * from './privacy/private-mode-controller.ts';
+export * from './privacy/private-mode-answers.ts';
+export * from './privacy/private-mode-sync.ts';
+
 export * from './realtime/index.ts';
 export * from './network/network-status.ts';
 export * from './network/reachability-probe.ts';
@@ -180,3 +186,9 @@ export * from './media/upload-queue.ts';
 export * from './im/cache/chat-image-source.ts';
 export * from './im/chat/message-folding.ts';
 export * from './media/media-platform.ts';
+export * from './im/localize-preview.ts';
+export * from './desktop-alerts/alert-islands.ts';
+export * from './desktop-alerts/tray-preview.ts';
+export * from './desktop-alerts/badge-image.ts';
+export * from './desktop-alerts/conversation-route.ts';
+export * from './desktop-alerts/desktop-sound-store.ts';

@@ -19,3 +19,4 @@ export * from './user-card.ts';
 export * from './wallet.ts';
 export * from './friend.ts';
 export * from './onboarding-presets.ts';
+export * from './privacy.ts';

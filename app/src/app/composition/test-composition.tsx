@@ -1,4 +1,10 @@
-import { createKeyValueStorage, createMemoryStorage, type ShellFacilities, useDisplayLocaleStore } from '@lurq/core';
+import {
+  createKeyValueStorage,
+  createMemoryStorage,
+  type ShellFacilities,
+  type Transport,
+  useDisplayLocaleStore,
+} from '@lurq/core';
 import { createFakeShellFacilities, createFakeTransport, type FakeReply } from '@lurq/core/testing';
 import type { ReactNode } from 'react';
 import { APP_ROUTES } from '../app-routes';
@@ -17,6 +23,8 @@ export interface TestRequest {
 export interface TestCompositionOptions {
   /** Answers of the fake backend; unknown paths answer an empty success. */
   route?: (request: TestRequest) => FakeReply | Promise<FakeReply>;
+  /** A real backend instead (the stand-in); `route` is then unused. */
+  transport?: Transport;
   storage?: Record<string, string>;
   shell?: Partial<ShellFacilities>;
   features?: readonly FeatureManifest[];
@@ -38,7 +46,7 @@ export function createTestComposition(options: TestCompositionOptions = {}) {
   });
   const services = createAppComposition({
     storage: createKeyValueStorage(() => memory),
-    transport: fake.transport,
+    transport: options.transport ?? fake.transport,
     shell: createFakeShellFacilities(options.shell),
     features: options.features ?? [],
     appRoutes: APP_ROUTES,

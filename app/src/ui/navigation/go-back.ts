@@ -6,7 +6,12 @@ export function canGoBack(): boolean {
   return typeof state?.idx === 'number' && state.idx > 0;
 }
 
-export function goBackOrHome(navigate: NavigateFunction): void {
+/** Goes back, or replaces the screen with `fallback` when there is nothing to go back to. */
+export function goBackOr(navigate: NavigateFunction, fallback: string): void {
   if (canGoBack()) void navigate(-1);
-  else void navigate('/', { replace: true });
+  else void navigate(fallback, { replace: true });
+}
+
+export function goBackOrHome(navigate: NavigateFunction): void {
+  goBackOr(navigate, '/');
 }

@@ -5,10 +5,17 @@ import { createMaterialOnboarding, type MaterialOnboarding } from '../onboarding
 import { createOnboardingEntryStore, type OnboardingEntryStore } from '../onboarding/onboarding-entry-store.ts';
 import { createProfileNavigationStore, type ProfileNavigationStore } from '../profile/profile-navigation-store.ts';
 import { createWalletStore, type WalletStore } from '../wallet/wallet-store.ts';
+import { createDesktopSoundStore, type DesktopSoundStore } from '../desktop-alerts/desktop-sound-store.ts';
 import { createReactionCatalogStore, type ReactionCatalogStore } from '../emoji/reaction-catalog-store.ts';
-import { getCurrentEnvironment } from '../env/environment.ts';
+import { getCurrentEnvironment, resolveApiBaseUrl } from '../env/environment.ts';
 import { createSplitPaneStore, type SplitPaneStore } from '../layout/split-pane-store.ts';
 import { isAllowedMediaUrl } from '../media/media-url.ts';
+import { createPrivacyApi } from '../privacy/privacy-api.ts';
+import {
+  createPrivateModeController,
+  privateModeScope,
+  type PrivateModeController,
+} from '../privacy/private-mode-controller.ts';
 import { createProfileStore, type ProfileStore } from '../profile/profile-store.ts';
 import { callReactionTypes } from '../rich-text/rich-text-api.ts';
 import type { CoreServices } from '../services/services.ts';
@@ -50,6 +57,10 @@ export interface CoreStores {
   messageCache: MessageCacheStore;
   /** Sends not yet confirmed, by conversation (kept per account). */
   pendingSends: PendingSendsStore;
+  /** `privateModeController`: the signed-in user's private-mode settings and island flags. */
+  privateMode: PrivateModeController;
+  /** `useDesktopSoundStore`: whether a new message plays the sound on this device. */
+  desktopSound: DesktopSoundStore;
 }
 
 export function createCoreStores(services: CoreServices): CoreStores {
@@ -78,5 +89,17 @@ export function createCoreStores(services: CoreServices): CoreStores {
         isAllowedMediaUrl: (url) => isAllowedMediaUrl(url),
       }),
     ),
+    privateMode: stores.register('privateMode', createPrivateModeController(privateModeDeps(services))),
+    desktopSound: stores.register('desktopSound', createDesktopSoundStore(services.storage)),
+  };
+}
+
+function privateModeDeps(services: CoreServices) {
+  return {
+    api: createPrivacyApi(services),
+    currentScope: () => {
+      const { status, session } = services.auth.store.getState();
+      return status === 'authed' ? privateModeScope(resolveApiBaseUrl(), session?.userNo ?? null) : null;
+    },
   };
 }

@@ -32,6 +32,7 @@ export async function requestCount(key: string): Promise<number> {
 }
 
 type Memory = ReturnType<typeof createMemoryStorage>;
+type PageExtras = Partial<Pick<CoreServicesOptions, 'realtime'>>;
 
 /** Points the page's build settings at the stand-in, as a fresh page start would find them. */
 export function configureStandInPage(): void {
@@ -43,7 +44,7 @@ export function configureStandInPage(): void {
 }
 
 /** A page start: fresh service objects and stores over the page's surviving storage. */
-export function startPage(memory: Memory, extra: Partial<Pick<CoreServicesOptions, 'realtime'>> = {}): CoreServices {
+export function startPage(memory: Memory, extra: PageExtras = {}): CoreServices {
   configureStandInPage();
   return createCoreServices({
     storage: createKeyValueStorage(() => memory),
@@ -64,11 +65,7 @@ export async function signInWithOutboxCode(services: CoreServices, email: string
 }
 
 /** Starts a page and signs in with the e-mail code that the stand-in's outbox holds. */
-export async function signInByEmail(
-  memory: Memory,
-  email: string,
-  extra: Partial<Pick<CoreServicesOptions, 'realtime'>> = {},
-) {
+export async function signInByEmail(memory: Memory, email: string, extra: PageExtras = {}) {
   const services = startPage(memory, extra);
   const session = await signInWithOutboxCode(services, email);
   return { services, session };
