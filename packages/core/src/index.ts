@@ -63,6 +63,7 @@ export * from './media/media-url.ts';
 
 export * from './emoji/reaction-options.ts';
 export * from './emoji/inline-emoji.ts';
+export * from './emoji/inline-emoji-position.ts';
 export * from './emoji/reaction-catalog-store.ts';
 
 export * from './rich-text/normalize-url.ts';
@@ -141,6 +142,9 @@ export * from './im/chat/send-core.ts';
 export * from './im/chat/send-engine.ts';
 export * from './im/chat/send-errors.ts';
 export * from './im/chat/unread-anchor.ts';
+export * from './im/composer/chat-draft-store.ts';
+export * from './im/composer/chat-intents.ts';
+export * from './im/composer/composer-quote-store.ts';
 export * from './im/realtime/conversation-events.ts';
 export * from './im/realtime/messaging-lifecycle.ts';
 export * from './im/realtime/outbox-routing.ts';
@@ -164,3 +168,4 @@ export * from './media/upload-queue.ts';
 export * from './im/cache/chat-image-source.ts';
 export * from './im/chat/message-folding.ts';
 export * from './media/media-platform.ts';
+export * from './media/video-frames.ts';
