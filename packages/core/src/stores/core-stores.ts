@@ -3,6 +3,7 @@ import { getCurrentEnvironment } from '../env/environment.ts';
 import { createSplitPaneStore, type SplitPaneStore } from '../layout/split-pane-store.ts';
 import { isAllowedMediaUrl } from '../media/media-url.ts';
 import { createProfileStore, type ProfileStore } from '../profile/profile-store.ts';
+import { createRecentReactionsStore, type RecentReactionsStore } from '../reactions/recent-reactions-store.ts';
 import { callReactionTypes } from '../rich-text/rich-text-api.ts';
 import type { CoreServices } from '../services/services.ts';
 import type { IslandListStore } from '../islands/island-list-store.ts';
@@ -21,6 +22,8 @@ export interface CoreStores {
   splitPane: SplitPaneStore;
   /** The reaction types, which are also the inline emoji pictures of message texts and alerts. */
   reactionCatalog: ReactionCatalogStore;
+  /** The reactions and inline emoji the user used lately, per environment and user. */
+  recentReactions: RecentReactionsStore;
   /** `useGroupCountStore`: the island list (reset with the messaging core, see `services.messaging`). */
   islands: IslandListStore;
   /** `useConversationsStore`: the Messages tab's rows and unread counts. */
@@ -50,5 +53,6 @@ export function createCoreStores(services: CoreServices): CoreStores {
         isAllowedMediaUrl: (url) => isAllowedMediaUrl(url),
       }),
     ),
+    recentReactions: stores.register('recentReactions', createRecentReactionsStore({ storage: services.storage })),
   };
 }

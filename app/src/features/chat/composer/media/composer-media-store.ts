@@ -314,6 +314,10 @@ export function createComposerMedia(deps: ComposerMediaDeps): ComposerMedia {
       store.setState({ items: [] });
     },
 
+    activate() {
+      disposed = false;
+    },
+
     dispose() {
       if (disposed) return;
       disposed = true;

@@ -100,4 +100,6 @@ export interface ComposerMedia {
   clear(options?: { keepUrls?: boolean }): void;
   /** Leaving the conversation: everything stops, except uploads a send is waiting on. */
   dispose(): void;
+  /** Mounted (again): results are applied from now on. */
+  activate(): void;
 }

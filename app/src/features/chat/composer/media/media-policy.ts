@@ -1,3 +1,5 @@
+import { textKeys } from '@lurq/core';
+
 export const MAX_COMPOSER_MEDIA = 9;
 export const SPLIT_MAX_IMAGES = 9;
 export const SPLIT_MAX_VIDEOS = 1;
@@ -58,3 +60,23 @@ export class ComposerMediaUploadError extends Error {
     this.cause = cause;
   }
 }
+
+/** Texts the composer shows by a key chosen at run time. */
+export const COMPOSER_TEXT_KEYS = textKeys(
+  'chat.attachmentLimitReached',
+  'chat.attachmentLimitReachedSplit',
+  'chat.videoTooLarge',
+  'chat.videoTranscodeTooLarge',
+  'chat.videoUnreadable',
+  'chat.videoTranscodeFailed',
+  'chat.videoUploadFailedBeforeSend',
+  'chat.imageUploadFailedBeforeSend',
+  'chat.quotePreviewImage',
+  'chat.quotePreviewVideo',
+  'chat.quotePreviewVoice',
+  'chat.quotePreviewSticker',
+  'chat.quotePreviewCard',
+  'chat.voiceKeyboard',
+  'chat.voiceToggle',
+  'im.media.too_large',
+);

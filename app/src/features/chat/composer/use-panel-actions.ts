@@ -1,0 +1,95 @@
+import { useCallback, useEffect, useRef } from 'react';
+import { useMessaging } from '../../../app/feature-api/messaging-hooks';
+import { useLatest } from '../../../ui/hooks/use-latest';
+import { useI18n } from '../../../ui/i18n/i18n';
+import { showToast } from '../../../ui/toast/toast-store';
+import { pastedImageName } from './editor/clipboard';
+import { limitToastKey, type ComposerMediaKind } from './media/media-policy';
+import { filesToPickedAssets, filesToSelections, pickComposerMedia } from './media/pick-composer-media';
+import type { ComposerMediaView } from './media/use-composer-media';
+import type { PanelAction } from './panel/attachment-panel';
+
+/**
+ * The attachment panel's actions and the paste of images. Picks that come back after the chat lost focus or
+ * was left are dropped.
+ */
+export function usePanelActions(options: {
+  conversationId: string;
+  media: ComposerMediaView;
+  can(capability: string): boolean;
+  closePanel(): void;
+  textOnly: boolean;
+  focused: boolean;
+}) {
+  const messaging = useMessaging();
+  const { t } = useI18n();
+  const latest = useLatest({ ...options, t });
+  // bumped whenever the chat loses focus or goes away: a pick made before answers into nothing
+  const generation = useRef(0);
+  useEffect(() => {
+    if (!options.focused) generation.current += 1;
+  }, [options.focused]);
+  useEffect(
+    () => () => {
+      generation.current += 1;
+    },
+    [],
+  );
+  const toast = useCallback((key: string) => showToast(latest.current.t(key)), [latest]);
+
+  const album = useCallback(async () => {
+    const { media, can, conversationId } = latest.current;
+    latest.current.closePanel();
+    if (media.remainingSlots === 0) return toast(limitToastKey(media.mode));
+    const kinds: ComposerMediaKind[] = [];
+    if (can('image') && media.remainingImageSlots > 0) kinds.push('image');
+    if (can('video') && media.remainingVideoSlots > 0) kinds.push('video');
+    if (kinds.length === 0) {
+      messaging.checks.requireIslandCapability(conversationId, can('image') ? 'video' : 'image');
+      return undefined;
+    }
+    const started = generation.current;
+    let files: File[];
+    try {
+      files = await pickComposerMedia({
+        allowsMultipleSelection: true,
+        selectionLimit: media.remainingSlots,
+        mediaTypes: kinds,
+      });
+    } catch {
+      return toast('chat.albumReadFailed');
+    }
+    if (started !== generation.current) return undefined;
+    const selections = filesToSelections(files).filter((selection) => kinds.includes(selection.kind));
+    if (selections.length === 0) return undefined;
+    const picked = [...new Set(selections.map((selection) => selection.kind))];
+    if (!messaging.checks.requireIslandSend(conversationId, { media: picked.map((kind) => ({ kind })) })) {
+      return undefined;
+    }
+    latest.current.media.controller?.addSelections(selections);
+    return undefined;
+  }, [latest, messaging, toast]);
+
+  const pasteImages = useCallback(
+    async (files: File[]) => {
+      const { media } = latest.current;
+      const taken = files.slice(0, media.remainingImageSlots);
+      if (taken.length < files.length) toast(limitToastKey(media.mode));
+      if (taken.length === 0) return;
+      const started = generation.current;
+      try {
+        const assets = await filesToPickedAssets(taken.map((file) => ({ file, name: pastedImageName(file) })));
+        if (started === generation.current) latest.current.media.controller?.addAssets(assets);
+      } catch {
+        toast('chat.imageReadFailed');
+      }
+    },
+    [latest, toast],
+  );
+
+  const offersAlbum = !options.textOnly && (options.can('image') || options.can('video'));
+  const list: PanelAction[] = offersAlbum
+    ? [{ id: 'album', icon: 'image', label: t('chat.panelAlbum'), onPress: () => void album() }]
+    : [];
+  return { list, album, pasteImages };
+}
