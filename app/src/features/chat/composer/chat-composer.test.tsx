@@ -1,0 +1,122 @@
+import { makeToken, ok } from '@lurq/core/testing';
+import type { ImMessage } from '@lurq/schemas';
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, describe, expect, it } from 'vitest';
+import { createTestComposition, TestProvider } from '../../../app/feature-api/test-composition';
+import { ChatComposer } from './chat-composer';
+
+const theoMessage: ImMessage = {
+  messageId: 'm7',
+  conversationId: 'c1',
+  conversationSeq: 7,
+  messageType: 'TEXT',
+  senderParticipantId: 'p-theo',
+  displayPayload: { text: 'are you around?' },
+};
+
+async function setup(kind: 'group' | 'dm' = 'group') {
+  const session = JSON.stringify({ userNo: 'u1', accessToken: makeToken('u1'), refreshToken: null, spaces: [] });
+  const { services } = createTestComposition({
+    route: () => ok(null),
+    storage: { 'brivane.auth.session.v2': session },
+  });
+  await services.core.auth.bootstrap();
+  const messaging = services.core.messaging;
+  messaging.cache.getState().seedParticipants(
+    'c1',
+    [
+      { participantId: 'p-me', participantType: 'USER', displayName: 'Mira' },
+      { participantId: 'p-theo', participantType: 'USER', displayName: 'Theo' },
+      { participantId: 'p-ai', participantType: 'AI_AGENT', displayName: 'Octo' },
+    ],
+    'p-me',
+  );
+  render(
+    <TestProvider services={services}>
+      <ChatComposer conversationId="c1" kind={kind} />
+    </TestProvider>,
+  );
+  const editor = screen.getByRole('textbox');
+  const pending = () => messaging.pending.getState().byConversation.c1 ?? [];
+  return { messaging, editor, pending };
+}
+
+/** Types at the end as the browser would: the text lands in the field, then "input" fires. */
+function type(editor: HTMLElement, text: string) {
+  editor.focus();
+  editor.append(text);
+  const range = document.createRange();
+  range.selectNodeContents(editor);
+  range.collapse(false);
+  document.getSelection()!.removeAllRanges();
+  document.getSelection()!.addRange(range);
+  fireEvent.input(editor);
+}
+
+afterEach(() => cleanup());
+
+describe('the chat composer', () => {
+  it('sends on Enter, shows the message at once and clears text and draft', async () => {
+    const { editor, pending, messaging } = await setup();
+    type(editor, 'hello there');
+    expect(messaging.drafts.getState().getChatDraft('c1')).toBe('hello there');
+    await act(async () => {
+      fireEvent.keyDown(editor, { key: 'Enter' });
+    });
+    expect(pending().map((item) => (item.kind === 'text' ? item.text : item.kind))).toEqual(['hello there']);
+    expect(editor.textContent).toBe('');
+    expect(messaging.drafts.getState().getChatDraft('c1')).toBe('');
+  });
+
+  it.each([
+    ['Shift+Enter', { key: 'Enter', shiftKey: true }, 'one\n'],
+    ['Enter while an input method composes', { key: 'Enter', isComposing: true }, 'one'],
+    ['Enter with key code 229', { key: 'Enter', keyCode: 229 }, 'one'],
+  ])('does not send on %s', async (_name, key, shown) => {
+    const { editor, pending } = await setup();
+    type(editor, 'one');
+    await act(async () => {
+      fireEvent.keyDown(editor, key);
+    });
+    expect(pending()).toEqual([]);
+    expect(editor.textContent).toBe(shown);
+  });
+
+  it('puts "@Theo " before the text for a quote and takes only that away when the quote closes', async () => {
+    const { editor, messaging } = await setup();
+    type(editor, 'see you');
+    act(() => messaging.composerQuotes.getState().quoteMessage('c1', theoMessage));
+    expect(editor.textContent).toBe('@Theo see you');
+    expect(screen.getByText('are you around?')).toBeTruthy();
+    act(() => screen.getByRole('button', { name: 'Cancel quote' }).click());
+    expect(editor.textContent).toBe('see you');
+    expect(messaging.composerQuotes.getState().byConversation.c1).toBeUndefined();
+  });
+
+  it('answers with the quote and clears it after the send', async () => {
+    const { editor, messaging, pending } = await setup('dm');
+    act(() => messaging.composerQuotes.getState().quoteMessage('c1', theoMessage));
+    expect(editor.textContent).toBe('');
+    type(editor, 'yes');
+    await act(async () => {
+      fireEvent.keyDown(editor, { key: 'Enter' });
+    });
+    expect(pending()[0]).toMatchObject({ kind: 'text', text: 'yes', quotedMessageId: 'm7' });
+    expect(messaging.composerQuotes.getState().byConversation.c1).toBeUndefined();
+  });
+
+  it('opens the member picker on "@" and puts the chosen name in', async () => {
+    const { editor } = await setup();
+    type(editor, 'hi ');
+    type(editor, '@');
+    act(() => screen.getByRole('option', { name: /Theo/ }).click());
+    expect(editor.textContent).toBe('hi @Theo ');
+  });
+
+  it('takes over a text put into the draft from outside', async () => {
+    const { editor, messaging } = await setup();
+    type(editor, 'typed');
+    act(() => messaging.drafts.getState().appendToDraft('c1', '@Octo ', 'space'));
+    expect(editor.textContent).toBe('typed @Octo ');
+  });
+});
