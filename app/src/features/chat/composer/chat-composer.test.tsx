@@ -113,6 +113,18 @@ describe('the chat composer', () => {
     expect(editor.textContent).toBe('hi @Theo ');
   });
 
+  it('takes a prefill into the text and sends a send request once, as the user', async () => {
+    const { editor, messaging, pending } = await setup();
+    type(editor, 'first');
+    act(() => messaging.prefillIntent.getState().request('c1', 'from a reminder'));
+    expect(editor.textContent).toBe('first\nfrom a reminder');
+    act(() => messaging.prefillIntent.getState().request('c2', 'not ours'));
+    expect(messaging.prefillIntent.getState().intent?.conversationId).toBe('c2');
+    await act(async () => messaging.sendIntent.getState().requestSend('c1', ' good morning '));
+    expect(pending().map((item) => (item.kind === 'text' ? item.text : item.kind))).toEqual(['good morning']);
+    expect(messaging.sendIntent.getState().intent).toBeNull();
+  });
+
   it('takes over a text put into the draft from outside', async () => {
     const { editor, messaging } = await setup();
     type(editor, 'typed');

@@ -2,7 +2,6 @@ import { readComposerMediaMode, type InlineEmoji, type QuoteRef } from '@lurq/co
 import {
   forwardRef,
   useCallback,
-  useEffect,
   useImperativeHandle,
   useMemo,
   useRef,
@@ -32,6 +31,7 @@ import { usePanelActions } from './use-panel-actions';
 import { useComposerQuote } from './use-composer-quote';
 import { useComposerSend } from './use-composer-send';
 import { useComposerText } from './use-composer-text';
+import { useChatIntents } from './use-chat-intents';
 
 /** What the stickers page and the voice bar are handed. */
 export interface ComposerSlotApi {
@@ -53,8 +53,10 @@ export interface ChatComposerProps {
   conversationId: string;
   /** The chat screen disables it unless the chat is ready (and in text-only chats without "text"). */
   disabled?: boolean;
-  /** "group" turns mentions on and keeps the agent's "looking" indicator off. */
+  /** "group" (the default) turns mentions on and keeps the agent's "looking" indicator off. */
   kind?: 'group' | 'dm';
+  /** Whether the agent's "looking" indicator may start for a text; by default only outside group chats. */
+  shouldShowLooking?(text: string): boolean;
   /** Only text and inline emoji: no album, camera, stickers, paste of images or quote. */
   textOnly?: boolean;
   /** The chat's AI name: the placeholder of direct-AI chats and the AI's mention. */
@@ -62,7 +64,7 @@ export interface ChatComposerProps {
   /** False while the chat is not in front: a prefill intent waits until it is. */
   focused?: boolean;
   /** The attachment panel opened: the list goes back to the newest messages. */
-  onPanelOpen?(): void;
+  onAttachmentPanelOpen?(): void;
   onPressImage?(clientMessageId: string): void;
   onPressVideo?(clientMessageId: string): void;
   /** The stickers page; without it the page is the inline emoji picker (when the island offers emoji). */
@@ -121,14 +123,15 @@ function ChatComposerForConversation(props: ChatComposerProps & { handleRef: Rea
       )
     : null;
 
+  const looking = (typed: string) => (props.shouldShowLooking ? props.shouldShowLooking(typed) : kind !== 'group');
   const closePanel = useCallback(() => setPage(null), []);
   const openPage = (next: PanelPage) => {
     setPage(next);
-    props.onPanelOpen?.();
+    props.onAttachmentPanelOpen?.();
   };
   const send = useComposerSend({
     conversationId,
-    kind,
+    looking,
     disabled: !!props.disabled,
     text,
     media,
@@ -138,12 +141,7 @@ function ChatComposerForConversation(props: ChatComposerProps & { handleRef: Rea
   });
   const actions = usePanelActions({ conversationId, media, can, closePanel, textOnly, focused });
 
-  // A text another page put here waits until this chat is in front.
-  useEffect(() => {
-    if (!focused) return;
-    const prefill = messaging.prefillIntent.getState().consume(conversationId);
-    if (prefill) messaging.drafts.getState().appendToDraft(conversationId, prefill, 'line');
-  }, [focused, messaging, conversationId]);
+  useChatIntents({ conversationId, focused, canSend: !props.disabled, looking: looking });
 
   const recent = useRecentInlineEmoji(page === 'stickers', selectable);
   const quoteRef = useMemo(

@@ -23,7 +23,8 @@ export function textAfterSend(now: string, sent: string): string {
  */
 export function useComposerSend(options: {
   conversationId: string;
-  kind: 'group' | 'dm';
+  /** Whether the agent's "looking" indicator may start for this text. */
+  looking(text: string): boolean;
   disabled: boolean;
   text: ReturnType<typeof useComposerText>;
   media: ComposerMediaView;
@@ -70,7 +71,7 @@ export function useComposerSend(options: {
               attached.length && controller
                 ? { kinds: attached.map((item) => item.kind), ensureAllUploaded: () => controller.ensureAllUploaded() }
                 : null,
-            looking: now.kind !== 'group',
+            looking: now.looking(typed),
           },
           {
             requireIslandSend: (parts) => messaging.checks.requireIslandSend(id, parts),
