@@ -1,7 +1,8 @@
 import { makeToken, ok } from '@lurq/core/testing';
 import type { ImMessage } from '@lurq/schemas';
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { afterEach, describe, expect, it } from 'vitest';
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { useToastStore } from '../../../ui/toast/toast-store';
 import { createTestComposition, TestProvider } from '../../../app/feature-api/test-composition';
 import { ChatComposer } from './chat-composer';
 
@@ -22,6 +23,8 @@ async function setup(kind: 'group' | 'dm' = 'group') {
   });
   await services.core.auth.bootstrap();
   const messaging = services.core.messaging;
+  // an island list without this chat: no capability is taken away
+  messaging.islands.setState({ groups: [] });
   messaging.cache.getState().seedParticipants(
     'c1',
     [
@@ -53,7 +56,25 @@ function type(editor: HTMLElement, text: string) {
   fireEvent.input(editor);
 }
 
-afterEach(() => cleanup());
+afterEach(() => {
+  cleanup();
+  vi.unstubAllGlobals();
+});
+
+/** A web view whose devices are `kinds`, and whose camera answers `open`. */
+function stubDevices(kinds: MediaDeviceKind[], open: () => Promise<MediaStream>) {
+  vi.stubGlobal('navigator', {
+    ...navigator,
+    mediaDevices: {
+      enumerateDevices: async () => kinds.map((kind) => ({ kind })),
+      getUserMedia: open,
+      addEventListener: () => undefined,
+      removeEventListener: () => undefined,
+    },
+  });
+}
+
+const panelActions = () => screen.queryAllByRole('menuitem').map((item) => item.textContent);
 
 describe('the chat composer', () => {
   it('sends on Enter, shows the message at once and clears text and draft', async () => {
@@ -130,5 +151,27 @@ describe('the chat composer', () => {
     type(editor, 'typed');
     act(() => messaging.drafts.getState().appendToDraft('c1', '@Octo ', 'space'));
     expect(editor.textContent).toBe('typed @Octo ');
+  });
+
+  it.each([
+    ['a camera', ['videoinput', 'audioinput'] as MediaDeviceKind[], ['Photos', 'Camera']],
+    ['no camera', ['audioinput'] as MediaDeviceKind[], ['Photos']],
+  ])('offers the camera only when the web view reports one (%s)', async (_name, kinds, shown) => {
+    stubDevices(kinds, () => Promise.reject(new Error('unused')));
+    await setup();
+    await act(async () => screen.getByRole('button', { name: 'More' }).click());
+    expect(panelActions()).toEqual(shown);
+  });
+
+  it.each([
+    ['a refused permission', 'NotAllowedError', "Lurq isn't allowed to use the camera"],
+    ['a camera that fails', 'NotReadableError', "Couldn't open the camera"],
+  ])('tells about %s and closes the camera', async (_name, error, toast) => {
+    stubDevices(['videoinput'], () => Promise.reject(new DOMException('no', error)));
+    await setup();
+    await act(async () => screen.getByRole('button', { name: 'More' }).click());
+    await act(async () => screen.getByRole('menuitem', { name: 'Camera' }).click());
+    expect(useToastStore.getState().toast?.message).toBe(toast);
+    await waitFor(() => expect(screen.queryByRole('button', { name: 'Take photo' })).toBeNull());
   });
 });

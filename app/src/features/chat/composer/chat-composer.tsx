@@ -16,6 +16,7 @@ import { useI18n } from '../../../ui/i18n/i18n';
 import { IconButton } from '../../../ui/primitives/icon-button';
 import { showToast } from '../../../ui/toast/toast-store';
 import { color } from '../../../ui/tokens/color';
+import { CameraSheet } from './camera/camera-sheet';
 import { Composer } from './composer';
 import type { InlineEmojiInputHandle } from './editor/inline-emoji-input';
 import { useInlineEmojiCatalogs } from './editor/use-inline-emoji-catalog';
@@ -246,6 +247,7 @@ function ChatComposerForConversation(props: ChatComposerProps & { handleRef: Rea
         }
       />
       <AttachmentPanel page={page} actions={actions.list} stickers={stickersPage} />
+      {textOnly ? null : <CameraSheet {...actions.cameraSheet} />}
     </div>
   );
 }

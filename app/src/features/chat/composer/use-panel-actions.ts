@@ -1,8 +1,9 @@
-import { useCallback, useEffect, useRef } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { useMessaging } from '../../../app/feature-api/messaging-hooks';
 import { useLatest } from '../../../ui/hooks/use-latest';
 import { useI18n } from '../../../ui/i18n/i18n';
 import { showToast } from '../../../ui/toast/toast-store';
+import { useHasCamera } from './camera/use-has-camera';
 import { pastedImageName } from './editor/clipboard';
 import { limitToastKey, type ComposerMediaKind } from './media/media-policy';
 import { filesToPickedAssets, filesToSelections, pickComposerMedia } from './media/pick-composer-media';
@@ -87,9 +88,36 @@ export function usePanelActions(options: {
     [latest, toast],
   );
 
+  const hasCamera = useHasCamera();
+  const [cameraOpen, setCameraOpen] = useState(false);
+  const camera = useCallback(() => {
+    const { media, can, conversationId } = latest.current;
+    latest.current.closePanel();
+    if (!can('image')) {
+      messaging.checks.requireIslandCapability(conversationId, 'image');
+      return;
+    }
+    if (media.remainingImageSlots === 0) {
+      toast(limitToastKey(media.mode));
+      return;
+    }
+    setCameraOpen(true);
+  }, [latest, messaging, toast]);
+  const cameraSheet = {
+    visible: cameraOpen && options.focused,
+    onCapture: (file: File) => void pasteImages([file]),
+    onFailure: toast,
+    onClose: () => setCameraOpen(false),
+  };
+
   const offersAlbum = !options.textOnly && (options.can('image') || options.can('video'));
-  const list: PanelAction[] = offersAlbum
-    ? [{ id: 'album', icon: 'image', label: t('chat.panelAlbum'), onPress: () => void album() }]
-    : [];
-  return { list, album, pasteImages };
+  // the camera is offered only when the web view reports one
+  const offersCamera = !options.textOnly && hasCamera && options.can('image');
+  const list: PanelAction[] = [
+    ...(offersAlbum
+      ? [{ id: 'album', icon: 'image' as const, label: t('chat.panelAlbum'), onPress: () => void album() }]
+      : []),
+    ...(offersCamera ? [{ id: 'camera', icon: 'camera' as const, label: t('chat.panelCamera'), onPress: camera }] : []),
+  ];
+  return { list, album, pasteImages, cameraSheet };
 }
