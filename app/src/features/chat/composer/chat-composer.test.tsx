@@ -34,14 +34,16 @@ async function setup(kind: 'group' | 'dm' = 'group') {
     ],
     'p-me',
   );
-  render(
+  const tree = (focused: boolean) => (
     <TestProvider services={services}>
-      <ChatComposer conversationId="c1" kind={kind} />
-    </TestProvider>,
+      <ChatComposer conversationId="c1" kind={kind} focused={focused} />
+    </TestProvider>
   );
+  const { rerender } = render(tree(true));
+  const setFocused = (focused: boolean) => rerender(tree(focused));
   const editor = screen.getByRole('textbox');
   const pending = () => messaging.pending.getState().byConversation.c1 ?? [];
-  return { messaging, editor, pending };
+  return { messaging, editor, pending, setFocused };
 }
 
 /** Types at the end as the browser would: the text lands in the field, then "input" fires. */
@@ -173,5 +175,28 @@ describe('the chat composer', () => {
     await act(async () => screen.getByRole('menuitem', { name: 'Camera' }).click());
     expect(useToastStore.getState().toast?.message).toBe(toast);
     await waitFor(() => expect(screen.queryByRole('button', { name: 'Take photo' })).toBeNull());
+  });
+
+  it('adds the chosen photos, but not a choice that comes back after the chat lost focus', async () => {
+    const { setFocused } = await setup();
+    const input = screen.getByTestId('composer-media-input') as HTMLInputElement;
+    const openChooser = async () => {
+      await act(async () => screen.getByRole('button', { name: 'More' }).click());
+      await act(async () => screen.getByRole('menuitem', { name: 'Photos' }).click());
+    };
+    const answer = (names: string[]) =>
+      act(async () => {
+        const files = names.map((name) => new File([new Uint8Array(8)], name, { type: 'image/png' }));
+        fireEvent.change(input, { target: { files } });
+      });
+    await openChooser();
+    await answer(['a.png', 'b.png']);
+    expect(screen.getAllByRole('listitem')).toHaveLength(2);
+    expect(input.accept).toBe('image/*,video/*');
+    await openChooser();
+    act(() => setFocused(false));
+    await answer(['c.png']);
+    act(() => setFocused(true));
+    expect(screen.getAllByRole('listitem')).toHaveLength(2);
   });
 });

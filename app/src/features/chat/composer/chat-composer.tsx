@@ -34,6 +34,9 @@ import { useComposerSend } from './use-composer-send';
 import { useComposerText } from './use-composer-text';
 import { useChatIntents } from './use-chat-intents';
 
+/** Out of sight but present, so the shell's chooser and automation both reach it. */
+const VISUALLY_HIDDEN = { position: 'absolute', width: 1, height: 1, opacity: 0, overflow: 'hidden' } as const;
+
 /** What the stickers page and the voice bar are handed. */
 export interface ComposerSlotApi {
   conversationId: string;
@@ -205,7 +208,7 @@ function ChatComposerForConversation(props: ChatComposerProps & { handleRef: Rea
       : t('chat.inputPlaceholder');
 
   return (
-    <div style={{ display: 'flex', flexDirection: 'column', background: color.bgSurface }}>
+    <div style={{ position: 'relative', display: 'flex', flexDirection: 'column', background: color.bgSurface }}>
       <Composer
         inputRef={inputRef}
         value={text.text}
@@ -248,6 +251,16 @@ function ChatComposerForConversation(props: ChatComposerProps & { handleRef: Rea
       />
       <AttachmentPanel page={page} actions={actions.list} stickers={stickersPage} />
       {textOnly ? null : <CameraSheet {...actions.cameraSheet} />}
+      {textOnly ? null : (
+        <input
+          {...actions.fileInputProps}
+          type="file"
+          data-testid="composer-media-input"
+          tabIndex={-1}
+          aria-hidden
+          style={VISUALLY_HIDDEN}
+        />
+      )}
     </div>
   );
 }

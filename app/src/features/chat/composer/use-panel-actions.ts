@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState, type ChangeEvent } from 'react';
 import { useMessaging } from '../../../app/feature-api/messaging-hooks';
 import { useLatest } from '../../../ui/hooks/use-latest';
 import { useI18n } from '../../../ui/i18n/i18n';
@@ -38,38 +38,60 @@ export function usePanelActions(options: {
   );
   const toast = useCallback((key: string) => showToast(latest.current.t(key)), [latest]);
 
-  const album = useCallback(async () => {
-    const { media, can, conversationId } = latest.current;
-    latest.current.closePanel();
-    if (media.remainingSlots === 0) return toast(limitToastKey(media.mode));
+  // the kinds a pick may add now: the island allows them and a slot of the kind is free
+  const pickableKinds = useCallback(() => {
+    const { media, can } = latest.current;
     const kinds: ComposerMediaKind[] = [];
     if (can('image') && media.remainingImageSlots > 0) kinds.push('image');
     if (can('video') && media.remainingVideoSlots > 0) kinds.push('video');
+    return kinds;
+  }, [latest]);
+
+  const fileInput = useRef<HTMLInputElement>(null);
+  // the generation at which the chooser was opened; null when none is open
+  const chooserOpenedAt = useRef<number | null>(null);
+  const album = useCallback(() => {
+    const { media, can, conversationId } = latest.current;
+    latest.current.closePanel();
+    if (media.remainingSlots === 0) return toast(limitToastKey(media.mode));
+    const kinds = pickableKinds();
     if (kinds.length === 0) {
       messaging.checks.requireIslandCapability(conversationId, can('image') ? 'video' : 'image');
       return undefined;
     }
-    const started = generation.current;
-    let files: File[];
+    const input = fileInput.current;
+    if (!input) return toast('chat.albumReadFailed');
+    chooserOpenedAt.current = generation.current;
     try {
-      files = await pickComposerMedia({
-        allowsMultipleSelection: true,
-        selectionLimit: media.remainingSlots,
-        mediaTypes: kinds,
-      });
+      pickComposerMedia(
+        { allowsMultipleSelection: true, selectionLimit: media.remainingSlots, mediaTypes: kinds },
+        input,
+      );
     } catch {
-      return toast('chat.albumReadFailed');
+      chooserOpenedAt.current = null;
+      toast('chat.albumReadFailed');
     }
-    if (started !== generation.current) return undefined;
-    const selections = filesToSelections(files).filter((selection) => kinds.includes(selection.kind));
-    if (selections.length === 0) return undefined;
-    const picked = [...new Set(selections.map((selection) => selection.kind))];
-    if (!messaging.checks.requireIslandSend(conversationId, { media: picked.map((kind) => ({ kind })) })) {
-      return undefined;
-    }
-    latest.current.media.controller?.addSelections(selections);
     return undefined;
-  }, [latest, messaging, toast]);
+  }, [latest, messaging, toast, pickableKinds]);
+
+  const onFilesChosen = useCallback(
+    (files: File[]) => {
+      const openedAt = chooserOpenedAt.current;
+      chooserOpenedAt.current = null;
+      // the chat lost focus or changed while the chooser was open
+      if (openedAt !== null && openedAt !== generation.current) return;
+      if (files.length === 0) return;
+      const { media, conversationId } = latest.current;
+      if (media.remainingSlots === 0) return toast(limitToastKey(media.mode));
+      const kinds = pickableKinds();
+      const selections = filesToSelections(files).filter((selection) => kinds.includes(selection.kind));
+      if (selections.length === 0) return;
+      const picked = [...new Set(selections.map((selection) => selection.kind))];
+      if (!messaging.checks.requireIslandSend(conversationId, { media: picked.map((kind) => ({ kind })) })) return;
+      media.controller?.addSelections(selections);
+    },
+    [latest, messaging, toast, pickableKinds],
+  );
 
   const pasteImages = useCallback(
     async (files: File[]) => {
@@ -114,10 +136,12 @@ export function usePanelActions(options: {
   // the camera is offered only when the web view reports one
   const offersCamera = !options.textOnly && hasCamera && options.can('image');
   const list: PanelAction[] = [
-    ...(offersAlbum
-      ? [{ id: 'album', icon: 'image' as const, label: t('chat.panelAlbum'), onPress: () => void album() }]
-      : []),
+    ...(offersAlbum ? [{ id: 'album', icon: 'image' as const, label: t('chat.panelAlbum'), onPress: album }] : []),
     ...(offersCamera ? [{ id: 'camera', icon: 'camera' as const, label: t('chat.panelCamera'), onPress: camera }] : []),
   ];
-  return { list, album, pasteImages, cameraSheet };
+  const fileInputProps = {
+    ref: fileInput,
+    onChange: (event: ChangeEvent<HTMLInputElement>) => onFilesChosen(Array.from(event.currentTarget.files ?? [])),
+  };
+  return { list, album, pasteImages, cameraSheet, fileInputProps };
 }

@@ -1,4 +1,4 @@
-import { useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
+import { useMemo, useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
 import { useDragReorder } from '../../../../ui/drag/use-drag-reorder';
 import { useI18n } from '../../../../ui/i18n/i18n';
 import { Icon } from '../../../../ui/icons/icon';
@@ -26,7 +26,8 @@ export interface ComposerMediaGridProps {
 /** The attached photos and videos as 64 px thumbnails; with two or more, dragging one reorders them. */
 export function ComposerMediaGrid(props: ComposerMediaGridProps) {
   const { t } = useI18n();
-  const keys = props.media.map((item) => item.id);
+  // one array per set of items: the drag hook takes a new array for new items
+  const keys = useMemo(() => props.media.map((item) => item.id), [props.media]);
   const drag = useDragReorder({ keys, onReorder: props.onReorder });
   const container = useRef<HTMLDivElement>(null);
   const press = useRef<{ id: string; x: number; y: number; pointer: number } | null>(null);

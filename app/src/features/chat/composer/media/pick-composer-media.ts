@@ -10,28 +10,14 @@ export interface PickOptions {
 }
 
 /**
- * The system's file chooser through a file input (the shell shows its own dialog for it). Resolves with the
- * chosen files, or none when cancelled.
+ * Opens the system's file chooser on the composer's own file input (the shell shows its dialog for it). What the
+ * user chooses arrives as the input's "change", like files set on the input by other means.
  */
-export function pickComposerMedia(options: PickOptions, doc: Document = document): Promise<File[]> {
-  return new Promise((resolve) => {
-    const input = doc.createElement('input');
-    input.type = 'file';
-    input.multiple = options.allowsMultipleSelection && options.selectionLimit > 1;
-    input.accept = options.mediaTypes.map((kind) => `${kind}/*`).join(',');
-    input.style.display = 'none';
-    let done = false;
-    const finish = (files: File[]) => {
-      if (done) return;
-      done = true;
-      input.remove();
-      resolve(files);
-    };
-    input.addEventListener('change', () => finish(Array.from(input.files ?? [])));
-    input.addEventListener('cancel', () => finish([]));
-    doc.body.append(input);
-    input.click();
-  });
+export function pickComposerMedia(options: PickOptions, input: HTMLInputElement): void {
+  input.multiple = options.allowsMultipleSelection && options.selectionLimit > 1;
+  input.accept = options.mediaTypes.map((kind) => `${kind}/*`).join(',');
+  input.value = '';
+  input.click();
 }
 
 export function mediaKindOf(file: Pick<File, 'type' | 'name'>): ComposerMediaKind | null {
