@@ -57,7 +57,13 @@ export function useComposerSend(options: {
       const now = latest.current;
       if (busy.current || !now.canSend) return;
       const id = now.conversationId;
-      const typed = now.inputRef.current?.readText() ?? now.text.current.current;
+      let typed: string;
+      try {
+        typed = now.inputRef.current?.readText() ?? now.text.current.current;
+      } catch {
+        showToast(now.t('chat.sendFailed'));
+        return;
+      }
       const controller = now.media.controller;
       const attached = controller ? now.media.media : [];
       busy.current = true;
