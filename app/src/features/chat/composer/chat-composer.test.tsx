@@ -199,4 +199,25 @@ describe('the chat composer', () => {
     act(() => setFocused(true));
     expect(screen.getAllByRole('listitem')).toHaveLength(2);
   });
+
+  it('pastes image files as media and markup only as its text', async () => {
+    vi.stubGlobal('createImageBitmap', async () => ({ width: 640, height: 480, close: () => undefined }));
+    const { editor } = await setup();
+    const clipboard = (data: Record<string, string>, files: File[] = []) => ({
+      clipboardData: { files, getData: (type: string) => data[type] ?? '' },
+    });
+    const hostile = '<b>bold</b><img src="x" onerror="window.__pasted = 1">';
+    await act(async () => {
+      editor.focus();
+      fireEvent.paste(editor, clipboard({ 'text/html': hostile, 'text/plain': 'bold' }));
+    });
+    expect(editor.textContent).toBe('bold');
+    expect(editor.querySelector('b, img[src="x"]')).toBeNull();
+    const shot = new File([new Uint8Array(8)], '', { type: 'image/png' });
+    await act(async () => {
+      fireEvent.paste(editor, clipboard({ 'text/plain': 'ignored' }, [shot, shot]));
+    });
+    expect(screen.getAllByRole('listitem')).toHaveLength(2);
+    expect(editor.textContent).toBe('bold');
+  });
 });
