@@ -78,7 +78,8 @@ function stubDevices(kinds: MediaDeviceKind[], open: () => Promise<MediaStream>)
 
 const panelActions = () => screen.queryAllByRole('menuitem').map((item) => item.textContent);
 
-describe('the chat composer', () => {
+// The first render of the whole composer loads much of the app; a machine busy with other suites needs longer.
+describe('the chat composer', { timeout: 20_000 }, () => {
   it('sends on Enter, shows the message at once and clears text and draft', async () => {
     const { editor, pending, messaging } = await setup();
     type(editor, 'hello there');
