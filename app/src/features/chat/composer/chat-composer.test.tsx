@@ -1,4 +1,5 @@
 import { makeToken, ok } from '@lurq/core/testing';
+import type { IslandSummary } from '@lurq/core';
 import type { ImMessage } from '@lurq/schemas';
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
@@ -15,7 +16,7 @@ const theoMessage: ImMessage = {
   displayPayload: { text: 'are you around?' },
 };
 
-async function setup(kind: 'group' | 'dm' = 'group') {
+async function setup(kind: 'group' | 'dm' | null = 'group', islands: IslandSummary[] = []) {
   const session = JSON.stringify({ userNo: 'u1', accessToken: makeToken('u1'), refreshToken: null, spaces: [] });
   const { services } = createTestComposition({
     route: () => ok(null),
@@ -24,7 +25,7 @@ async function setup(kind: 'group' | 'dm' = 'group') {
   await services.core.auth.bootstrap();
   const messaging = services.core.messaging;
   // an island list without this chat: no capability is taken away
-  messaging.islands.setState({ groups: [] });
+  messaging.islands.setState({ groups: islands });
   messaging.cache.getState().seedParticipants(
     'c1',
     [
@@ -36,7 +37,7 @@ async function setup(kind: 'group' | 'dm' = 'group') {
   );
   const tree = (focused: boolean) => (
     <TestProvider services={services}>
-      <ChatComposer conversationId="c1" kind={kind} focused={focused} />
+      <ChatComposer conversationId="c1" {...(kind ? { kind } : {})} focused={focused} />
     </TestProvider>
   );
   const { rerender } = render(tree(true));
@@ -220,5 +221,36 @@ describe('the chat composer', { timeout: 20_000 }, () => {
     });
     expect(screen.getAllByRole('listitem')).toHaveLength(2);
     expect(editor.textContent).toBe('bold');
+  });
+
+  it("treats an island's private AI chat as a direct chat: its own placeholder and no member picker", async () => {
+    const island: IslandSummary = {
+      spaceNo: '1001',
+      collaborationGroup: null,
+      conversationId: 'g1',
+      displayName: 'Book club',
+      unreadCount: 0,
+      lastMessagePreview: null,
+      lastMessageAt: null,
+      lastMessageSeq: null,
+      createdAt: null,
+      status: null,
+      members: [],
+      agentReplyMode: null,
+      pendingPartnerAvatar: null,
+      directAi: {
+        conversationId: 'c1',
+        unreadCount: 0,
+        lastMessagePreview: null,
+        lastMessageAt: null,
+        lastMessageSeq: null,
+      },
+      archived: null,
+      firstMeetStrategyArm: null,
+    };
+    const { editor } = await setup(null, [island]);
+    expect(editor.getAttribute('aria-label') ?? editor.dataset.placeholder).toBe('Message Octopus privately');
+    type(editor, '@');
+    expect(screen.queryByRole('option', { name: /Theo/ })).toBeNull();
   });
 });

@@ -57,7 +57,7 @@ export interface ChatComposerProps {
   conversationId: string;
   /** The chat screen disables it unless the chat is ready (and in text-only chats without "text"). */
   disabled?: boolean;
-  /** "group" (the default) turns mentions on and keeps the agent's "looking" indicator off. */
+  /** "group" turns mentions on and keeps the agent's "looking" indicator off; by default an island's private AI chat is "dm". */
   kind?: 'group' | 'dm';
   /** Whether the agent's "looking" indicator may start for a text; by default only outside group chats. */
   shouldShowLooking?(text: string): boolean;
@@ -91,10 +91,15 @@ export const ChatComposer = forwardRef<ChatComposerHandle, ChatComposerProps>(fu
 });
 
 function ChatComposerForConversation(props: ChatComposerProps & { handleRef: React.ForwardedRef<ChatComposerHandle> }) {
-  const { conversationId, kind = 'group', textOnly = false, focused = true } = props;
+  const { conversationId, textOnly = false, focused = true } = props;
   const core = useCore();
   const messaging = useMessaging();
   const { t, locale } = useI18n();
+  // an island's private AI chat, unless the screen says otherwise
+  const privateChat = useStore(messaging.islands, (s) =>
+    (s.groups ?? []).some((island) => island.directAi?.conversationId === conversationId),
+  );
+  const kind = props.kind ?? (privateChat ? 'dm' : 'group');
   const can = useIslandCapabilities(conversationId);
   const inputRef = useRef<InlineEmojiInputHandle>(null);
   const { catalog, selectable } = useInlineEmojiCatalogs();
@@ -255,6 +260,7 @@ function ChatComposerForConversation(props: ChatComposerProps & { handleRef: Rea
         <input
           {...actions.fileInputProps}
           type="file"
+          multiple
           data-testid="composer-media-input"
           tabIndex={-1}
           aria-hidden
