@@ -49,7 +49,7 @@ export function ComposerMediaGrid(props: ComposerMediaGridProps) {
     const start = press.current;
     if (!start || start.pointer !== event.pointerId) return;
     const point = { x: event.clientX, y: event.clientY };
-    if (!drag.key) {
+    if (!drag.isDragging()) {
       if (keys.length < 2 || Math.hypot(point.x - start.x, point.y - start.y) < DRAG_SLOP) return;
       const cell = Array.from(container.current?.querySelectorAll<HTMLElement>('[data-media-id]') ?? []).find(
         (element) => element.dataset.mediaId === start.id,
@@ -66,7 +66,7 @@ export function ComposerMediaGrid(props: ComposerMediaGridProps) {
     const start = press.current;
     press.current = null;
     if (!start || start.pointer !== event.pointerId) return;
-    if (drag.key) {
+    if (drag.isDragging()) {
       drag.endDrag();
       setLifted(null);
       return;
@@ -77,7 +77,7 @@ export function ComposerMediaGrid(props: ComposerMediaGridProps) {
   };
   const onPointerCancel = () => {
     press.current = null;
-    if (drag.key) drag.cancelDrag();
+    if (drag.isDragging()) drag.cancelDrag();
     setLifted(null);
   };
 
