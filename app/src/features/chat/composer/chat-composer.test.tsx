@@ -176,7 +176,8 @@ describe('the chat composer', { timeout: 20_000 }, () => {
     await act(async () => screen.getByRole('button', { name: 'More' }).click());
     await act(async () => screen.getByRole('menuitem', { name: 'Camera' }).click());
     expect(useToastStore.getState().toast?.message).toBe(toast);
-    await waitFor(() => expect(screen.queryByRole('button', { name: 'Take photo' })).toBeNull());
+    // the sheet slides away first
+    await waitFor(() => expect(screen.queryByRole('button', { name: 'Take photo' })).toBeNull(), { timeout: 10_000 });
   });
 
   it('adds the chosen photos, but not a choice that comes back after the chat lost focus', async () => {

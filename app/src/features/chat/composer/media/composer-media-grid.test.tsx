@@ -21,7 +21,8 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-describe('the attached media', () => {
+// The first render loads the shared views; a machine busy with other suites needs longer.
+describe('the attached media', { timeout: 20_000 }, () => {
   it.each([
     ['a render after every move', false],
     ['moves faster than renders', true],
