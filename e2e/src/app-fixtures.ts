@@ -228,7 +228,7 @@ async function performActions(session: Session, actions: unknown[]): Promise<voi
   await fetch(`${session.url}/actions`, { method: 'DELETE' });
 }
 
-const KEYS = { Escape: '\uE00C' } as const;
+const KEYS = { Escape: '\uE00C', Enter: '\uE007' } as const;
 
 /** Presses and releases a key on the focused page, as the keyboard would. */
 export function pressKey(session: Session, key: keyof typeof KEYS): Promise<void> {
@@ -256,6 +256,35 @@ export function rightClickAt(session: Session, x: number, y: number): Promise<vo
         { type: 'pointerMove', origin: 'viewport', x, y },
         { type: 'pointerDown', button: 2 },
         { type: 'pointerUp', button: 2 },
+      ],
+    },
+  ]);
+}
+
+/** A left-button drag from one point of the page to another, in small steps as a hand would move. */
+export function dragBetween(
+  session: Session,
+  from: { x: number; y: number },
+  to: { x: number; y: number },
+  steps = 8,
+): Promise<void> {
+  const moves = Array.from({ length: steps }, (_, i) => ({
+    type: 'pointerMove',
+    origin: 'viewport',
+    duration: 16,
+    x: Math.round(from.x + ((to.x - from.x) * (i + 1)) / steps),
+    y: Math.round(from.y + ((to.y - from.y) * (i + 1)) / steps),
+  }));
+  return performActions(session, [
+    {
+      type: 'pointer',
+      id: 'mouse',
+      parameters: { pointerType: 'mouse' },
+      actions: [
+        { type: 'pointerMove', origin: 'viewport', x: from.x, y: from.y },
+        { type: 'pointerDown', button: 0 },
+        ...moves,
+        { type: 'pointerUp', button: 0 },
       ],
     },
   ]);

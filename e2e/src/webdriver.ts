@@ -144,6 +144,10 @@ export class Session {
   click(element: string): Promise<void> {
     return this.call('POST', `/element/${element}/click`, {});
   }
+  /** Types into an element as the keyboard would; on a file input, the text is the files' paths, one a line. */
+  sendKeys(element: string, text: string): Promise<void> {
+    return this.call('POST', `/element/${element}/value`, { text });
+  }
   /** PNG bytes of the page. */
   async screenshot(): Promise<Buffer> {
     return Buffer.from(await this.call<string>('GET', '/screenshot'), 'base64');

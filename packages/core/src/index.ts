@@ -85,6 +85,7 @@ export * from './media/media-url.ts';
 
 export * from './emoji/reaction-options.ts';
 export * from './emoji/inline-emoji.ts';
+export * from './emoji/inline-emoji-position.ts';
 export * from './emoji/reaction-catalog-store.ts';
 
 export * from './rich-text/normalize-url.ts';
@@ -163,6 +164,9 @@ export * from './im/chat/send-core.ts';
 export * from './im/chat/send-engine.ts';
 export * from './im/chat/send-errors.ts';
 export * from './im/chat/unread-anchor.ts';
+export * from './im/composer/chat-draft-store.ts';
+export * from './im/composer/chat-intents.ts';
+export * from './im/composer/composer-quote-store.ts';
 export * from './im/realtime/conversation-events.ts';
 export * from './im/realtime/messaging-lifecycle.ts';
 export * from './im/realtime/outbox-routing.ts';
@@ -192,3 +196,4 @@ export * from './desktop-alerts/tray-preview.ts';
 export * from './desktop-alerts/badge-image.ts';
 export * from './desktop-alerts/conversation-route.ts';
 export * from './desktop-alerts/desktop-sound-store.ts';
+export * from './media/video-frames.ts';

@@ -1,5 +1,4 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { useLatest } from '../hooks/use-latest';
 import {
   dragTargetOrder,
   hitOtherId,
@@ -41,7 +40,12 @@ export function useDragReorder({
   const start = useRef<Point | null>(null);
   const previous = useRef<{ order: string[]; point: Point } | null>(null);
   const [state, setState] = useState<DragState>({ key: null, order: [...keys], offset: { x: 0, y: 0 } });
-  const latest = useLatest(state);
+  // Pointer events can come faster than renders: the drag goes on from what the last event made of it.
+  const live = useRef<DragState>(state);
+  const update = useCallback((next: DragState) => {
+    live.current = next;
+    setState(next);
+  }, []);
 
   // New keys replace the order unless a drag is under way; that drag's drop decides the order then.
   const [seenKeys, setSeenKeys] = useState(keys);
@@ -68,15 +72,15 @@ export function useDragReorder({
       );
       start.current = point;
       previous.current = null;
-      setState({ key, order: [...keys], offset: { x: 0, y: 0 } });
+      update({ key, order: [...keys], offset: { x: 0, y: 0 } });
       onDragStateChange?.(true);
     },
-    [keys, onDragStateChange],
+    [keys, onDragStateChange, update],
   );
 
   const moveDrag = useCallback(
     (point: Point) => {
-      const { key, order } = latest.current;
+      const { key, order } = live.current;
       if (!key || !start.current) return;
       const offset = { x: point.x - start.current.x, y: point.y - start.current.y };
       let next: string[];
@@ -104,21 +108,21 @@ export function useDragReorder({
         }
         if (next.join() !== order.join()) previous.current = { order, point };
       }
-      setState({ key, order: next, offset });
+      update({ key, order: next, offset });
     },
-    [axis, keys, latest],
+    [axis, keys, update],
   );
 
   const finish = useCallback(
     (commit: boolean) => {
-      const { key, order } = latest.current;
+      const { key, order } = live.current;
       if (!key) return;
       start.current = null;
-      setState({ key: null, order: commit ? order : [...keys], offset: { x: 0, y: 0 } });
+      update({ key: null, order: commit ? order : [...keys], offset: { x: 0, y: 0 } });
       onDragStateChange?.(false);
       if (commit && order.join() !== keys.join()) onReorder(order);
     },
-    [keys, onReorder, onDragStateChange, latest],
+    [keys, onReorder, onDragStateChange, update],
   );
 
   useEffect(() => {
@@ -132,6 +136,8 @@ export function useDragReorder({
     ...state,
     overlayScale,
     registerCell,
+    /** Whether a drag is under way, as of the last event (the rendered `key` can lag behind). */
+    isDragging: () => live.current.key !== null,
     startDrag,
     moveDrag,
     endDrag: () => finish(true),

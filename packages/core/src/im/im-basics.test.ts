@@ -6,7 +6,7 @@ import { createClientMessageId, RandomSourceUnavailableError } from './client-id
 import { createEndpointRegistry, IM_ENDPOINT_KEY, isEndpointRejectedError } from './endpoint-registry.ts';
 import { createImApi } from './im-api.ts';
 import { formatMessageTime, parseServerTimestampMs, shouldShowTimeDivider } from './message-time.ts';
-import { looksLikeMarkdown, shouldSendOnEnter } from './message-text.ts';
+import { looksLikeMarkdown, isPlainEnterToSend } from './message-text.ts';
 import { createMessageSendHttpClient, MessageSendTimeoutError } from './send-timeout.ts';
 import { createFakeHttp, createTestContext, deferred, flush } from './test-support/fake-http.ts';
 
@@ -54,9 +54,12 @@ describe('text helpers', () => {
     [{ key: 'Enter', shiftKey: true }, false],
     [{ key: 'Enter', isComposing: true }, false],
     [{ key: 'Enter', keyCode: 229 }, false],
+    [{ key: 'Enter', ctrlKey: true }, false],
+    [{ key: 'Enter', altKey: true }, false],
+    [{ key: 'Enter', metaKey: true }, false],
     [{ key: 'a' }, false],
   ])('send on %o: %s', (event, expected) => {
-    expect(shouldSendOnEnter(event)).toBe(expected);
+    expect(isPlainEnterToSend(event)).toBe(expected);
   });
 
   it.each([

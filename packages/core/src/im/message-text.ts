@@ -7,13 +7,27 @@ export function stripObjectReplacementChars(text: string): string {
 export interface EnterKeyEvent {
   key: string;
   shiftKey?: boolean;
+  ctrlKey?: boolean;
+  altKey?: boolean;
+  metaKey?: boolean;
   isComposing?: boolean;
   keyCode?: number;
 }
 
-/** Enter sends, Shift+Enter breaks the line, and nothing sends while an input method composes. */
-export function shouldSendOnEnter(event: EnterKeyEvent): boolean {
-  return event.key === 'Enter' && !event.shiftKey && !event.isComposing && event.keyCode !== 229;
+/**
+ * Enter alone sends; with Shift (or another modifier) it does not, and nothing sends while an input method
+ * composes (some report that only through key code 229).
+ */
+export function isPlainEnterToSend(event: EnterKeyEvent): boolean {
+  return (
+    event.key === 'Enter' &&
+    !event.shiftKey &&
+    !event.ctrlKey &&
+    !event.altKey &&
+    !event.metaKey &&
+    !event.isComposing &&
+    event.keyCode !== 229
+  );
 }
 
 const MARKDOWN_PATTERNS: readonly RegExp[] = [

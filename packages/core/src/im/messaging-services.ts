@@ -21,6 +21,9 @@ import type { AgentSendHooks } from './chat/send-context.ts';
 import { createSendEngine } from './chat/send-engine.ts';
 import { createSendErrorHandler } from './chat/send-errors.ts';
 import { createClientMessageId } from './client-ids.ts';
+import { createChatDraftStore } from './composer/chat-draft-store.ts';
+import { createChatPrefillIntentStore, createChatSendIntentStore } from './composer/chat-intents.ts';
+import { createComposerQuoteStore } from './composer/composer-quote-store.ts';
 import { createConversationsStore } from './conversations/conversations-store.ts';
 import { createUnreadActions } from './conversations/unread-actions.ts';
 import { createEndpointRegistry } from './endpoint-registry.ts';
@@ -162,6 +165,10 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
   const recalledDrafts = createRecalledDraftsStore(storage, clock);
   const jumpIntent = createJumpIntentStore();
   const folds = createMessageFoldStore();
+  const drafts = createChatDraftStore();
+  const composerQuotes = createComposerQuoteStore();
+  const prefillIntent = createChatPrefillIntentStore();
+  const sendIntent = createChatSendIntentStore();
   const events = createConversationEventBus();
   const prefetch = createConversationPrefetch({
     api: imApi,
@@ -222,6 +229,14 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
     recalledDrafts,
     jumpIntent,
     folds,
+    /** `useChatDraftStore`: the composers' texts, in memory only. */
+    drafts,
+    /** The quote each composer answers with (set by the message menu). */
+    composerQuotes,
+    /** `useChatPrefillIntentStore`: a text another page puts into a chat's composer. */
+    prefillIntent,
+    /** `useChatSendIntentStore`: a text another page asks a chat to send. */
+    sendIntent,
     chatImageSource: createChatImageSource({ cache, pendingMedia }),
     events,
     prefetch,
@@ -252,6 +267,10 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
       recalledDrafts.getState().reset();
       jumpIntent.getState().reset();
       folds.getState().reset();
+      drafts.getState().reset();
+      composerQuotes.getState().reset();
+      prefillIntent.getState().reset();
+      sendIntent.getState().reset();
       prefetch.reset();
     },
   };

@@ -42,7 +42,14 @@ import { createCanvasCodec } from '../media/canvas-codec.ts';
 import type { ImageCodec } from '../media/image-codec.ts';
 import { createImageUploader } from '../media/image-upload.ts';
 import { readAnimatedImageUploadBudget } from '../media/image-prepare.ts';
-import { createMessageImageUpload, createMessageVoiceUpload } from '../media/message-media-upload.ts';
+import {
+  createMessageImageUpload,
+  createMessageVideoUpload,
+  createMessageVoiceUpload,
+  type MessageImageUpload,
+  type MessageVideoUpload,
+} from '../media/message-media-upload.ts';
+import { generateVideoThumbnail } from '../media/video-frames.ts';
 import { pageStorageFetch, type StorageFetch } from '../media/signed-upload.ts';
 import { createUploadApi, type UploadApi } from '../media/upload-api.ts';
 
@@ -63,6 +70,14 @@ export interface CoreServicesOptions {
   imageCodec?: ImageCodec;
   /** The object storage POST of signed uploads (the page's fetch, without credentials, unless given). */
   storageFetch?: StorageFetch;
+  /** A video's first frame as a JPEG (the page's video element unless given). */
+  videoThumbnail?: (file: Blob) => Promise<Blob | null>;
+}
+
+/** Uploads of a chat message's media, before the message is sent. */
+export interface MessageMediaUploads {
+  uploadImage: MessageImageUpload;
+  uploadVideo: MessageVideoUpload;
 }
 
 /**
@@ -95,6 +110,8 @@ export interface CoreServices {
   groupContext: GroupRequestContext;
   /** The upload signature call (`uploadApi`). */
   uploadApi: UploadApi;
+  /** `uploadMessageImage` and `uploadMessageVideo`, for the composer. */
+  messageMedia: MessageMediaUploads;
   /** Islands, messages, conversations, sending: the messaging core (see `im/README.md`). */
   messaging: MessagingServices;
 }
@@ -194,6 +211,19 @@ export function createCoreServices(options: CoreServicesOptions): CoreServices {
     post: storageFetch,
     animatedBudget: () => readAnimatedImageUploadBudget(launchSettings()),
   });
+  const uploadImage = createMessageImageUpload(imageUploader);
+  const messageMedia: MessageMediaUploads = {
+    uploadImage,
+    uploadVideo: createMessageVideoUpload({
+      api: uploadApi,
+      post: storageFetch,
+      generateThumbnail: options.videoThumbnail ?? ((file) => generateVideoThumbnail(file)),
+      uploadThumbnail: (file, fileName, conversationId, signal) =>
+        uploadImage(file, fileName, conversationId, { mimeType: 'image/jpeg', ...(signal ? { signal } : {}) }),
+      setTimeout: (callback, ms) => setTimeout(callback, ms),
+      clearTimeout: (handle) => clearTimeout(handle as ReturnType<typeof setTimeout>),
+    }),
+  };
   const messaging = createMessagingServices({
     http: httpClient,
     context: { getUserNo: currentUserNo, getApiBaseUrl: resolveApiBaseUrl },
@@ -211,7 +241,7 @@ export function createCoreServices(options: CoreServicesOptions): CoreServices {
       ),
     platformVersion: getAppBuildConfig().version,
     isOnline: () => isNetworkConnected() !== false,
-    uploadImage: createMessageImageUpload(imageUploader),
+    uploadImage,
     uploadVoice: createMessageVoiceUpload(uploadApi, storageFetch),
     sessionGroupConversationIds: () =>
       (auth?.store.getState().session?.spaces ?? []).flatMap((space) =>
@@ -248,6 +278,7 @@ export function createCoreServices(options: CoreServicesOptions): CoreServices {
     connectRealtimeEvents: () => connectRealtimeDispatcher(realtime, events),
     groupContext,
     uploadApi,
+    messageMedia,
     messaging,
   };
 }

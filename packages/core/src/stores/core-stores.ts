@@ -17,6 +17,7 @@ import {
   type PrivateModeController,
 } from '../privacy/private-mode-controller.ts';
 import { createProfileStore, type ProfileStore } from '../profile/profile-store.ts';
+import { createRecentReactionsStore, type RecentReactionsStore } from '../reactions/recent-reactions-store.ts';
 import { callReactionTypes } from '../rich-text/rich-text-api.ts';
 import type { CoreServices } from '../services/services.ts';
 import type { IslandListStore } from '../islands/island-list-store.ts';
@@ -49,6 +50,8 @@ export interface CoreStores {
   splitPane: SplitPaneStore;
   /** The reaction types, which are also the inline emoji pictures of message texts and alerts. */
   reactionCatalog: ReactionCatalogStore;
+  /** The reactions and inline emoji the user used lately, per environment and user. */
+  recentReactions: RecentReactionsStore;
   /** `useGroupCountStore`: the island list (reset with the messaging core, see `services.messaging`). */
   islands: IslandListStore;
   /** `useConversationsStore`: the Messages tab's rows and unread counts. */
@@ -91,6 +94,7 @@ export function createCoreStores(services: CoreServices): CoreStores {
     ),
     privateMode: stores.register('privateMode', createPrivateModeController(privateModeDeps(services))),
     desktopSound: stores.register('desktopSound', createDesktopSoundStore(services.storage)),
+    recentReactions: stores.register('recentReactions', createRecentReactionsStore({ storage: services.storage })),
   };
 }
 

@@ -71,9 +71,11 @@ describe('send engine ordering', () => {
     h.engine.send('c1', 'a');
     h.engine.send('c1', 'b');
     const image = { kind: 'image' as const, remote: { url: 'https://cdn.test/x', objectKey: 'x' } };
-    h.engine.sendComposed('c1', 'caption', [image]);
+    h.engine.sendComposed('c1', 'caption', [{ ...image, clientMessageId: 'composer-id' }]);
     await settle();
     expect(h.texts()).toEqual([['batch', 'a', 'b', 'image', 'caption']]);
+    // the composer's id for the picked image is the message's
+    expect(h.requests[0]!.messages[2]!.clientMessageId).toBe('composer-id');
 
     const q = createSendHarness();
     q.engine.send('c1', 'a');

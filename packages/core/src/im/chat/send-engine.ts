@@ -9,9 +9,24 @@ import { imageErrorKey, type SendSource } from './send-errors.ts';
 
 export type { QuoteRef, LocalMedia } from './send-core.ts';
 
+/** Uploaded media of a composed send; a `clientMessageId` given here becomes the message's. */
 export type ComposedMedia =
-  | { kind: 'image'; remote: OutgoingImage; localUri?: string; width?: number; height?: number }
-  | { kind: 'video'; remote: OutgoingVideo; localUri?: string; localThumbnailUri?: string; durationMs?: number };
+  | {
+      kind: 'image';
+      remote: OutgoingImage;
+      clientMessageId?: string;
+      localUri?: string;
+      width?: number;
+      height?: number;
+    }
+  | {
+      kind: 'video';
+      remote: OutgoingVideo;
+      clientMessageId?: string;
+      localUri?: string;
+      localThumbnailUri?: string;
+      durationMs?: number;
+    };
 
 export interface PickedImage {
   file: Blob;
