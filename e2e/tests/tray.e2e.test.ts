@@ -122,9 +122,16 @@ describe('the tray icon, its menu, its alert and the preview', () => {
 
   it('blinks while the alert is on and stops when it is turned off', async () => {
     await alert(true, 2);
-    const blinking = await sampleIcon(desktop, icon, 2500);
-    expect(blinking).toContain(true);
-    expect(blinking).toContain(false);
+    // Both faces must show; on a busy machine a screen grab can take longer than a blink phase.
+    const seen = new Set<boolean>();
+    await waitUntil(
+      async () => {
+        for (const looksNormal of await sampleIcon(desktop, icon, 500)) seen.add(looksNormal);
+        return seen.size === 2;
+      },
+      'the icon to blink',
+      15_000,
+    );
     await invoke('set_tray_alert', { alert: false });
     await new Promise((resolve) => setTimeout(resolve, 300));
     expect(await sampleIcon(desktop, icon, 1500)).not.toContain(false);
