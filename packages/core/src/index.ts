@@ -99,6 +99,8 @@ export * from './islands/island-list-store.ts';
 export * from './islands/island-ownership.ts';
 export * from './islands/island-summary.ts';
 export * from './islands/notification-settings.ts';
+export * from './islands/pins/island-pins-api.ts';
+export * from './islands/pins/pinned-islands-store.ts';
 export * from './im/client-ids.ts';
 export * from './im/endpoint-registry.ts';
 export * from './im/im-api.ts';

@@ -15,3 +15,4 @@ export * from './im-api.ts';
 export * from './im-events.ts';
 export * from './im-pending-sends.ts';
 export * from './upload.ts';
+export * from './island-pins.ts';

@@ -1,5 +1,5 @@
 import { createReactionCatalogStore, type ReactionCatalogStore } from '../emoji/reaction-catalog-store.ts';
-import { getCurrentEnvironment } from '../env/environment.ts';
+import { getCurrentEnvironment, resolveApiBaseUrl } from '../env/environment.ts';
 import { createSplitPaneStore, type SplitPaneStore } from '../layout/split-pane-store.ts';
 import { isAllowedMediaUrl } from '../media/media-url.ts';
 import { createProfileStore, type ProfileStore } from '../profile/profile-store.ts';
@@ -9,6 +9,8 @@ import type { IslandListStore } from '../islands/island-list-store.ts';
 import type { ConversationsStore } from '../im/conversations/conversations-store.ts';
 import type { MessageCacheStore } from '../im/cache/message-cache-store.ts';
 import type { PendingSendsStore } from '../im/chat/pending-sends-store.ts';
+import { createIslandPinsApi } from '../islands/pins/island-pins-api.ts';
+import { createPinnedIslandsStore, type PinnedIslandsStore } from '../islands/pins/pinned-islands-store.ts';
 
 /**
  * The stores that several features share, created once per page over the services and registered for the
@@ -29,6 +31,8 @@ export interface CoreStores {
   messageCache: MessageCacheStore;
   /** Sends not yet confirmed, by conversation (kept per account). */
   pendingSends: PendingSendsStore;
+  /** `usePinnedIslandsStore`: the account's pinned islands (the list's order, the island settings' pin row). */
+  islandPins: PinnedIslandsStore;
 }
 
 export function createCoreStores(services: CoreServices): CoreStores {
@@ -41,6 +45,14 @@ export function createCoreStores(services: CoreServices): CoreStores {
     pendingSends: messaging.pending,
     profile: stores.register('profile', createProfileStore(services)),
     splitPane: stores.register('splitPane', createSplitPaneStore()),
+    islandPins: stores.register(
+      'islandPins',
+      createPinnedIslandsStore({
+        api: createIslandPinsApi(services.httpClient),
+        storage: services.storage,
+        context: () => ({ userNo: services.currentUserNo(), apiBaseUrl: resolveApiBaseUrl() }),
+      }),
+    ),
     reactionCatalog: stores.register(
       'reactionCatalog',
       createReactionCatalogStore({
