@@ -91,6 +91,7 @@ export * from './share-capture/share-entry.ts';
 export * from './share-capture/share-cards.ts';
 export * from './share-capture/share-capture.ts';
 
+export * from './islands/collaboration-groups-api.ts';
 export * from './islands/group-request-context.ts';
 export * from './islands/island-capabilities.ts';
 export * from './islands/island-checks.ts';

@@ -16,3 +16,4 @@ export * from './im-events.ts';
 export * from './im-pending-sends.ts';
 export * from './upload.ts';
 export * from './island-pins.ts';
+export * from './collaboration-group.ts';
