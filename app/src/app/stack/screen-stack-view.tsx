@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { createContext, useContext, useEffect, useState } from 'react';
 import {
   matchRoutes,
   Outlet,
@@ -20,6 +20,14 @@ export interface StackRootHandle {
 }
 
 const TOP_LEVEL = { outlet: null, matches: [], isDataRoute: false };
+
+// Whether the screens of a layer are the ones on top; a layer covered by a keep-below screen is not.
+const ScreenFocusContext = createContext(true);
+
+/** `useNavigationFocused`: true while the calling screen is the top one (not covered by a screen above it). */
+export function useNavigationFocused(): boolean {
+  return useContext(ScreenFocusContext);
+}
 
 // Each layer matches the whole route table on its own, not below the root route's match.
 function Layer({ routes, location }: { routes: RouteObject[]; location: Location }) {
@@ -85,7 +93,9 @@ export function ScreenStack() {
           style={{ position: 'absolute', inset: 0 }}
           aria-hidden={index < stack.length - 1 ? true : undefined}
         >
-          <Layer routes={routes} location={entry.location} />
+          <ScreenFocusContext.Provider value={index === stack.length - 1}>
+            <Layer routes={routes} location={entry.location} />
+          </ScreenFocusContext.Provider>
         </div>
       ))}
     </>
