@@ -167,3 +167,4 @@ export * from './media/upload-queue.ts';
 export * from './im/cache/chat-image-source.ts';
 export * from './im/chat/message-folding.ts';
 export * from './media/media-platform.ts';
+export * from './missions/mission-codes.ts';
