@@ -84,6 +84,13 @@ describe('the conversation list', { timeout: 20_000 }, () => {
     expect(groupRow('2').textContent).toContain('3');
   });
 
+  it('lifts an island to the top at once when I send to it, before the server list says so', async () => {
+    const { services } = await mount({ width: 1280 });
+    await waitFor(() => expect(titles()).toEqual(['Book club', 'Garden']));
+    act(() => void services.core.messaging.send.send('g-1', 'hello garden'));
+    await waitFor(() => expect(titles()).toEqual(['Garden', 'Book club']));
+  });
+
   it('keeps pins on this device when the server has no pins API', async () => {
     const { services, calls } = await mount({ width: 1280, pins: 404 });
     await waitFor(() => expect(services.stores.islandPins.getState().mode).toBe('legacy'));
