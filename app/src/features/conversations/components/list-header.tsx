@@ -62,10 +62,10 @@ export function ListHeader({ hasUnread, onMarkAllRead, groupCreation }: ListHead
             borderRadius: 16,
             background: color.bgSubtle,
             color: color.textBody,
+            font: 'inherit',
             fontSize: 13,
             fontWeight: 500,
             cursor: 'pointer',
-            font: 'inherit',
           }}
         >
           <Icon name="check-circle" size={16} color={color.textSecondary} />

@@ -78,10 +78,10 @@ export function RowMenu({ menu, onClose }: { menu: RowMenuState | null; onClose(
                   borderRadius: 8,
                   background: 'transparent',
                   textAlign: 'left',
+                  font: 'inherit',
                   fontSize: 14,
                   color: item.danger ? color.danger : color.textPrimary,
                   cursor: 'pointer',
-                  font: 'inherit',
                 }}
               >
                 {item.label}

@@ -22,9 +22,9 @@ export function SearchEntry() {
         border: 'none',
         background: color.bgSubtle,
         color: color.textPlaceholder,
+        font: 'inherit',
         fontSize: 14,
         cursor: 'text',
-        font: 'inherit',
         flexShrink: 0,
       }}
     >
