@@ -66,6 +66,13 @@ async function clickLabelled(session: Session, label: string): Promise<void> {
   );
 }
 
+/** Presses a tab of the main tab bar (its unread badge aside). */
+const pressTab = (session: Session, label: string) =>
+  session.execute(
+    `[...document.querySelectorAll('[role="tab"]')].find((tab) => tab.innerText.split('\\n')[0].trim() === arguments[0]).click()`,
+    [label],
+  );
+
 async function waitForOrder(session: Session, first: string, what: string): Promise<string[]> {
   return waitUntil(async () => {
     const order = await rowOrder(session);
@@ -145,5 +152,36 @@ describe('the conversation list in the real shell', () => {
       () => session.execute<boolean>("return document.querySelectorAll('[data-unread-count]').length === 0"),
       'the badges to go',
     );
+  });
+
+  it('comes back where it was scrolled after another tab', async () => {
+    for (let n = 0; n < 6; n += 1) {
+      await standIn.control('POST', '/spaces', { kind: 'PAIR', userNos: [MIRA, THEO] });
+    }
+    const list = '[data-conversation-list]';
+    await waitUntil(
+      () =>
+        session.execute<boolean>(
+          `const l = document.querySelector('${list}'); return l.scrollHeight > l.clientHeight + 300`,
+        ),
+      'a list taller than the window',
+    );
+    await session.execute(`document.querySelector('${list}').scrollTop = 240`);
+    await waitUntil(
+      () => session.execute<boolean>(`return document.querySelector('${list}').scrollTop === 240`),
+      'the scroll',
+    );
+    await pressTab(session, 'Me');
+    await waitUntil(() => session.execute<boolean>(`return document.querySelector('${list}') === null`), 'the Me tab');
+    // a tab press while the screen change still runs is ignored, as for a person: wait for it to end
+    await session.executeAsync(
+      'const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()))',
+    );
+    await pressTab(session, 'Messages');
+    const offset = await waitUntil(
+      () => session.execute<number | null>(`return document.querySelector('${list}')?.scrollTop || null`),
+      'the list again',
+    );
+    expect(offset).toBe(240);
   });
 });

@@ -26,6 +26,14 @@ export function useListScroll(ready: boolean, islands: readonly IslandSummary[])
     element.scrollTop = view.getState().scrollTop;
   }, [ready, view]);
 
+  // the last scroll event may not have been delivered when the list goes (a click right after scrolling)
+  useLayoutEffect(() => {
+    const element = container.current;
+    return () => {
+      if (restored.current && element) view.getState().setScrollTop(element.scrollTop);
+    };
+  }, [view]);
+
   const onScroll = useCallback(
     (event: UIEvent<HTMLElement>) => {
       // only once the saved place is back: the first scroll events of a fresh list would overwrite it with 0
