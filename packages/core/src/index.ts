@@ -92,6 +92,7 @@ export * from './share-capture/share-cards.ts';
 export * from './share-capture/share-capture.ts';
 
 export * from './islands/collaboration-groups-api.ts';
+export * from './missions/mission-codes.ts';
 export * from './islands/group-request-context.ts';
 export * from './islands/island-capabilities.ts';
 export * from './islands/island-checks.ts';
@@ -167,4 +168,3 @@ export * from './media/upload-queue.ts';
 export * from './im/cache/chat-image-source.ts';
 export * from './im/chat/message-folding.ts';
 export * from './media/media-platform.ts';
-export * from './missions/mission-codes.ts';

@@ -1,2 +1,2 @@
-// The test root for features' own screen tests (features reach the app only through this folder).
-export { createTestComposition, TestProvider, type TestRequest } from '../composition/test-composition';
+// Feature tests build their own app root through this door, like the app's own tests do.
+export { createTestComposition, TestProvider } from '../composition/test-composition';

@@ -2,7 +2,7 @@ import { makeToken, ok, type FakeReply } from '@lurq/core/testing';
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { createMemoryRouter, RouterProvider } from 'react-router';
 import { afterEach, describe, expect, it } from 'vitest';
-import { createTestComposition, TestProvider, type TestRequest } from '../../../app/feature-api/test-composition';
+import { createTestComposition, TestProvider } from '../../../app/feature-api/test-composition';
 import { defineFeature, type FeatureManifest } from '../../../app/feature-api/feature-manifest';
 import { conversationsFeature } from '../feature';
 import ConversationListScreen from './conversation-list-screen';
@@ -28,7 +28,7 @@ const card = (spaceNo: string, title: string, lastMessageAt: string, unreadCount
 const CARDS = [card('1', 'Garden', '2026-03-01T10:00:00Z', 0), card('2', 'Book club', '2026-03-02T10:00:00Z', 3)];
 
 function backend(pins: { revision: number; pinned: Record<string, number> } | 404) {
-  return ({ path }: TestRequest): FakeReply => {
+  return ({ path }: { path: string }): FakeReply => {
     if (path === '/api/spaces') return ok(CARDS);
     if (path === '/api/me/island-pins') return pins === 404 ? { status: 404, body: '' } : ok(pins);
     if (path === '/api/groups/availability')
