@@ -1,4 +1,4 @@
-import { createContext, useContext, useEffect, useState } from 'react';
+import { useEffect, useState } from 'react';
 import {
   matchRoutes,
   Outlet,
@@ -20,14 +20,6 @@ export interface StackRootHandle {
 }
 
 const TOP_LEVEL = { outlet: null, matches: [], isDataRoute: false };
-
-// Whether the screens of a layer are the ones on top; a layer covered by a keep-below screen is not.
-const ScreenFocusContext = createContext(true);
-
-/** `useNavigationFocused`: true while the calling screen is the top one (not covered by a screen above it). */
-export function useNavigationFocused(): boolean {
-  return useContext(ScreenFocusContext);
-}
 
 // Each layer matches the whole route table on its own, not below the root route's match.
 function Layer({ routes, location }: { routes: RouteObject[]; location: Location }) {
@@ -93,9 +85,7 @@ export function ScreenStack() {
           style={{ position: 'absolute', inset: 0 }}
           aria-hidden={index < stack.length - 1 ? true : undefined}
         >
-          <ScreenFocusContext.Provider value={index === stack.length - 1}>
-            <Layer routes={routes} location={entry.location} />
-          </ScreenFocusContext.Provider>
+          <Layer routes={routes} location={entry.location} />
         </div>
       ))}
     </>
