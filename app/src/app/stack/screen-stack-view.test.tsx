@@ -2,11 +2,12 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { useState } from 'react';
 import { createMemoryRouter, RouterProvider, type RouteObject } from 'react-router';
 import { afterEach, describe, expect, it } from 'vitest';
-import { ScreenStack, useNavigationFocused, type StackRootHandle } from './screen-stack-view';
+import { useScreenFocused } from './screen-focus';
+import { ScreenStack, type StackRootHandle } from './screen-stack-view';
 
 function Counter() {
   const [count, setCount] = useState(0);
-  const focused = useNavigationFocused();
+  const focused = useScreenFocused();
   return (
     <button type="button" onClick={() => setCount(count + 1)}>
       count {count} {focused ? 'on top' : 'covered'}

@@ -1,6 +1,6 @@
 import { useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
-import { useHasRoute } from '../../../app/feature-api/screen-hooks';
+import { useRouteAvailable } from '../../../app/feature-api/layout-hooks';
 import { Icon } from '../../../ui/icons/icon';
 import { IconButton } from '../../../ui/primitives/icon-button';
 import { useI18n } from '../../../ui/i18n/i18n';
@@ -18,8 +18,8 @@ export interface ListHeaderProps {
 export function ListHeader({ hasUnread, onMarkAllRead, groupCreation }: ListHeaderProps) {
   const { t } = useI18n();
   const navigate = useNavigate();
-  const addFriends = useHasRoute('add-friends/index');
-  const newGroup = useHasRoute('groups/create') && groupCreation;
+  const addFriends = useRouteAvailable('add-friends/index');
+  const newGroup = useRouteAvailable('groups/create') && groupCreation;
   const [menu, setMenu] = useState<RowMenuState | null>(null);
   const addButton = useRef<HTMLSpanElement>(null);
 

@@ -1,6 +1,6 @@
 import { PAIR_REWARD_SHELLS } from '@lurq/core';
 import { useNavigate } from 'react-router';
-import { useHasRoute } from '../../../app/feature-api/screen-hooks';
+import { useRouteAvailable } from '../../../app/feature-api/layout-hooks';
 import { Button } from '../../../ui/primitives/button';
 import { Spinner } from '../../../ui/primitives/spinner';
 import { useI18n } from '../../../ui/i18n/i18n';
@@ -35,7 +35,7 @@ export function LoadFailed({ onRetry }: { onRetry(): void }) {
 export function EmptyIslandsCard() {
   const { t } = useI18n();
   const navigate = useNavigate();
-  const addFriends = useHasRoute('add-friends/index');
+  const addFriends = useRouteAvailable('add-friends/index');
   return (
     <section
       data-empty-card

@@ -1,6 +1,6 @@
 import type { CollaborationGroup } from '@lurq/schemas';
 import { useNavigate } from 'react-router';
-import { useHasRoute } from '../../../app/feature-api/screen-hooks';
+import { useRouteAvailable } from '../../../app/feature-api/layout-hooks';
 import { Badge } from '../../../ui/primitives/badge';
 import { useI18n } from '../../../ui/i18n/i18n';
 import { color } from '../../../ui/tokens/color';
@@ -9,7 +9,7 @@ import { color } from '../../../ui/tokens/color';
 export function WaitingGroupCards({ groups }: { groups: readonly CollaborationGroup[] }) {
   const { t } = useI18n();
   const navigate = useNavigate();
-  const wizard = useHasRoute('groups/create');
+  const wizard = useRouteAvailable('groups/create');
   if (!wizard || groups.length === 0) return null;
   return (
     <>

@@ -1,5 +1,5 @@
 import { useSyncExternalStore } from 'react';
-import { useNavigationFocused } from '../../../app/feature-api/screen-hooks';
+import { useScreenFocused } from '../../../app/feature-api/layout-hooks';
 
 const subscribeVisibility = (listener: () => void) => {
   document.addEventListener('visibilitychange', listener);
@@ -9,6 +9,6 @@ const pageVisible = () => document.visibilityState !== 'hidden';
 
 /** The list is focused while it is the top screen and the window is not hidden in the tray or minimised. */
 export function useListFocused(): boolean {
-  const onTop = useNavigationFocused();
+  const onTop = useScreenFocused();
   return useSyncExternalStore(subscribeVisibility, pageVisible, () => true) && onTop;
 }
