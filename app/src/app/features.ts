@@ -1,4 +1,5 @@
 import type { FeatureManifest } from './feature-api/feature-manifest';
+import { conversationsFeature } from '../features/conversations/feature';
 import { desktopAlertsFeature } from '../features/desktop-alerts/feature';
 import { loginFeature } from '../features/login/feature';
 import { onboardingFeature } from '../features/onboarding/feature';
@@ -9,6 +10,7 @@ import { profileFeature } from '../features/profile/feature';
 export const FEATURES: readonly FeatureManifest[] = [
   loginFeature,
   onboardingFeature,
+  conversationsFeature,
   profileFeature,
   privateModeFeature,
   desktopAlertsFeature,

@@ -149,6 +149,21 @@ int64_t unread_count(db::Database& db, const Member& member)
     return row ? (*row)["n"].get<int64_t>() : 0;
 }
 
+std::vector<std::string> unread_speakers(db::Database& db, const Member& member)
+{
+    auto params = view(member);
+    params.push_back(member.read_seq);
+    params.push_back(member.user_no);
+    std::vector<std::string> speakers;
+    for (const auto& row : db.rows("SELECT m.sender_user_no AS user_no, MAX(m.seq) AS last" + k_visible +
+                                       " AND m.seq > ? AND m.sender_user_no IS NOT NULL AND m.sender_user_no != ? AND "
+                                       "m.message_type != 'SYSTEM_EVENT' AND m.status IN ('NORMAL', 'EDITED') "
+                                       "GROUP BY m.sender_user_no ORDER BY last DESC",
+                                   params))
+        speakers.push_back(row["user_no"].get<std::string>());
+    return speakers;
+}
+
 std::optional<json> last_preview_row(db::Database& db, const Member& member)
 {
     return db.row(select_visible() +

@@ -64,6 +64,10 @@ std::optional<nlohmann::json> visible_row(db::Database& db, const Member& member
 /// not recalled or deleted, not deleted for them.
 int64_t unread_count(db::Database& db, const Member& member);
 
+/// The users who wrote the member's unread messages, whoever spoke last first (the agent and the system voice are
+/// not users, so they never count).
+std::vector<std::string> unread_speakers(db::Database& db, const Member& member);
+
 /// The newest visible message that a list shows as the preview (no system events, nothing recalled).
 std::optional<nlohmann::json> last_preview_row(db::Database& db, const Member& member);
 

@@ -1,5 +1,7 @@
 #include "spaces/space_cards.hpp"
 
+#include <map>
+
 #include "http/iso_time.hpp"
 #include "im/conversations.hpp"
 #include "im/messages.hpp"
@@ -36,6 +38,23 @@ json conversation(db::Database& db, const std::string& conversation_id, const st
             {"lastMessageSeq", member->last_seq}};
 }
 
+/// The members who wrote the user's unread messages of the group, whoever spoke last first; people who left are
+/// not named.
+json unread_speakers(db::Database& db, const std::string& conversation_id, const std::string& user_no,
+                     const std::map<std::string, json>& people)
+{
+    json speakers = json::array();
+    auto member = im::require_member(db, conversation_id, user_no);
+    if (!member)
+        return speakers;
+    for (const auto& speaker : im::unread_speakers(db, *member))
+    {
+        if (auto found = people.find(speaker); found != people.end())
+            speakers.push_back(found->second);
+    }
+    return speakers;
+}
+
 } // namespace
 
 json space_cards(db::Database& db, const std::string& user_no, CardOptions options)
@@ -59,8 +78,10 @@ json space_cards(db::Database& db, const std::string& user_no, CardOptions optio
                                       space_no);
         json me;
         json partners = json::array();
+        std::map<std::string, json> people;
         for (const auto& member : members)
         {
+            people[member["user_no"].get<std::string>()] = person(member);
             if (member["user_no"] == user_no)
                 me = person(member);
             else
@@ -87,6 +108,8 @@ json space_cards(db::Database& db, const std::string& user_no, CardOptions optio
             {"archived", archived}};
         if (space["kind"] == "GROUP")
         {
+            const auto speakers =
+                unread_speakers(db, space["group_conversation_id"].get<std::string>(), user_no, people);
             card["collaborationGroup"] = {{"groupNo", "g" + space_no},
                                           {"theme", space["theme"].is_string() ? space["theme"] : json("")},
                                           {"plan", nullptr},
@@ -95,8 +118,8 @@ json space_cards(db::Database& db, const std::string& user_no, CardOptions optio
                                           {"runtimeGeneration", 1},
                                           {"membershipGeneration", 1},
                                           {"aiAvailability", "READY"},
-                                          {"unreadSpeakers", json::array()},
-                                          {"unreadSpeakerCount", 0}};
+                                          {"unreadSpeakers", speakers},
+                                          {"unreadSpeakerCount", speakers.size()}};
         }
         const bool remote = space["remote"].get<int64_t>() != 0;
         if (space["capabilities"].is_string())

@@ -114,6 +114,8 @@ export * from './share-capture/share-entry.ts';
 export * from './share-capture/share-cards.ts';
 export * from './share-capture/share-capture.ts';
 
+export * from './islands/collaboration-groups-api.ts';
+export * from './missions/mission-codes.ts';
 export * from './islands/group-request-context.ts';
 export * from './islands/island-capabilities.ts';
 export * from './islands/island-checks.ts';
@@ -122,6 +124,8 @@ export * from './islands/island-list-store.ts';
 export * from './islands/island-ownership.ts';
 export * from './islands/island-summary.ts';
 export * from './islands/notification-settings.ts';
+export * from './islands/pins/island-pins-api.ts';
+export * from './islands/pins/pinned-islands-store.ts';
 export * from './im/client-ids.ts';
 export * from './im/endpoint-registry.ts';
 export * from './im/im-api.ts';

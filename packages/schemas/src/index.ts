@@ -20,3 +20,5 @@ export * from './wallet.ts';
 export * from './friend.ts';
 export * from './onboarding-presets.ts';
 export * from './privacy.ts';
+export * from './island-pins.ts';
+export * from './collaboration-group.ts';

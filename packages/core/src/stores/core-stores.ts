@@ -24,6 +24,8 @@ import type { IslandListStore } from '../islands/island-list-store.ts';
 import type { ConversationsStore } from '../im/conversations/conversations-store.ts';
 import type { MessageCacheStore } from '../im/cache/message-cache-store.ts';
 import type { PendingSendsStore } from '../im/chat/pending-sends-store.ts';
+import { createIslandPinsApi } from '../islands/pins/island-pins-api.ts';
+import { createPinnedIslandsStore, type PinnedIslandsStore } from '../islands/pins/pinned-islands-store.ts';
 
 /**
  * The stores that several features share, created once per page over the services and registered for the
@@ -64,6 +66,8 @@ export interface CoreStores {
   privateMode: PrivateModeController;
   /** `useDesktopSoundStore`: whether a new message plays the sound on this device. */
   desktopSound: DesktopSoundStore;
+  /** `usePinnedIslandsStore`: the account's pinned islands (the list's order, the island settings' pin row). */
+  islandPins: PinnedIslandsStore;
 }
 
 export function createCoreStores(services: CoreServices): CoreStores {
@@ -83,6 +87,14 @@ export function createCoreStores(services: CoreServices): CoreStores {
     materialOnboarding: stores.register('materialOnboarding', createMaterialOnboarding()),
     bigOctopusProbe: stores.register('bigOctopusProbe', createBigOctopusProbeGate()),
     splitPane: stores.register('splitPane', createSplitPaneStore()),
+    islandPins: stores.register(
+      'islandPins',
+      createPinnedIslandsStore({
+        api: createIslandPinsApi(services.httpClient),
+        storage: services.storage,
+        context: () => ({ userNo: services.currentUserNo(), apiBaseUrl: resolveApiBaseUrl() }),
+      }),
+    ),
     reactionCatalog: stores.register(
       'reactionCatalog',
       createReactionCatalogStore({

@@ -1,0 +1,11 @@
+import { defineFeature } from '../../app/feature-api/feature-manifest';
+import { conversationListStores } from './stores/conversation-list-stores';
+
+/** The messages tab: the conversation list with pins, unread counts and the entry to every chat. */
+export const conversationsFeature = defineFeature({
+  name: 'conversations',
+  routes: {
+    '(main)/index': { screen: () => import('./screens/conversation-list-screen') },
+  },
+  stores: conversationListStores,
+});
