@@ -4,6 +4,7 @@ import { SplitChatPane } from './split-chat-pane';
 import { isDoublePress, isTabPressAllowed, useLocateUnreadSignal } from './tab-press';
 import { isTransitionRunning } from '../stack/transition-tracker';
 import { useSplitLayout } from './use-split-layout';
+import { usePaneToPage } from './use-pane-to-page';
 import { AnalyticsEvent, textKeys } from '@lurq/core';
 import { useCore } from '../feature-api/app-services';
 import { useTotalUnread } from '../layout/session-hooks';
@@ -124,6 +125,7 @@ export default function MainTabsLayout() {
     telemetry.safeTrack(AnalyticsEvent.APP_TAB_SHOW, { tab });
   }, [tab, telemetry]);
   const split = layout.mode === 'split';
+  usePaneToPage(split);
   return (
     <div style={{ display: 'flex', flexDirection: 'row', height: '100%', background: color.bgApp }}>
       <div

@@ -11,6 +11,7 @@ import {
   type RouteObject,
 } from 'react-router';
 import { nextStack, type StackEntry } from './screen-stack';
+import { ScreenFocusContext } from './screen-focus';
 import { useTransitionTracker } from './transition-tracker';
 
 /** What the root route's handle carries for the stack: the routes drawn in each layer. */
@@ -85,7 +86,9 @@ export function ScreenStack() {
           style={{ position: 'absolute', inset: 0 }}
           aria-hidden={index < stack.length - 1 ? true : undefined}
         >
-          <Layer routes={routes} location={entry.location} />
+          <ScreenFocusContext.Provider value={index === stack.length - 1}>
+            <Layer routes={routes} location={entry.location} />
+          </ScreenFocusContext.Provider>
         </div>
       ))}
     </>
