@@ -29,19 +29,18 @@ export function MessageList({
   overlay: ReactNode;
 }) {
   const { t } = useI18n();
-  const { virtualizer, items, scrollRef, onKeyDown } = scroller;
+  const { virtualizer, items, scrollElement, attach, onKeyDown } = scroller;
   useEffect(() => {
-    const element = scrollRef.current;
-    if (!element) return undefined;
-    element.addEventListener('keydown', onKeyDown);
-    return () => element.removeEventListener('keydown', onKeyDown);
-  }, [scrollRef, onKeyDown]);
+    if (!scrollElement) return undefined;
+    scrollElement.addEventListener('keydown', onKeyDown);
+    return () => scrollElement.removeEventListener('keydown', onKeyDown);
+  }, [scrollElement, onKeyDown]);
   const virtualItems = virtualizer.getVirtualItems();
   return (
     <div style={{ position: 'relative', flex: 1, minHeight: 0, display: 'flex', flexDirection: 'column' }}>
       <style>{HIGHLIGHT_KEYFRAMES}</style>
       <div
-        ref={scrollRef}
+        ref={attach}
         data-testid="chat-message-list"
         role="log"
         aria-label={t('chat.messagesLabel')}

@@ -101,6 +101,7 @@ export function useChatList(source: ChatListSource) {
       onScroll,
       onGestureStart: () => {
         olderSuppressed.current = false;
+        following.current = false;
       },
       onGestureEnd: (metrics) => {
         if (!latest.current.ready) return;
@@ -139,14 +140,18 @@ export function useChatList(source: ChatListSource) {
     loadOlder: () => latest.current.loadOlder(),
   });
 
-  // reaching the newest edge resets the counter and ends a landing's way back
+  // arriving at the newest edge resets the counter and ends a landing's way back (a landing starts from
+  // there, so only an arrival after it counts)
   const atBottom = scroller.nearBottom;
   const landed = useStore(store, (s) => s.landed);
+  const wasAtBottom = useRef(atBottom);
   useEffect(() => {
-    if (!atBottom) return;
+    const arrived = atBottom && !wasAtBottom.current;
+    wasAtBottom.current = atBottom;
+    if (!arrived) return;
     if (store.getState().counter !== 0) store.setState({ counter: 0 });
-    if (!latest.current.jumpActive && landed) endLanding();
-  }, [atBottom, landed, endLanding, store, latest]);
+    if (!latest.current.jumpActive && store.getState().landed) endLanding();
+  }, [atBottom, endLanding, store, latest]);
 
   // my own send becoming the newest row, or the chat leaving the front, puts the pills away
   const newest = rows[rows.length - 1];
@@ -163,17 +168,16 @@ export function useChatList(source: ChatListSource) {
   useLayoutEffect(() => {
     const before = sizes.current;
     sizes.current = { total, rowCount: rows.length };
-    if (before.total === total || !latest.current.ready) return undefined;
+    if (before.total === total || !latest.current.ready) return;
     const reanchor = shouldReanchorOnContentSizeChange({
       rowCountChanged: before.rowCount !== rows.length,
       jumpActive: latest.current.jumpActive,
       isDragging: scroller.isDragging(),
-      isNearBottom: nearBottomRef.current,
+      isNearBottom: nearBottomRef.current || following.current,
       foldActive: false,
     });
-    if (!reanchor) return undefined;
-    const frame = requestAnimationFrame(() => scroller.scrollToEnd(false));
-    return () => cancelAnimationFrame(frame);
+    // at once, before the frame is painted short of the newest edge
+    if (reanchor) scroller.scrollToEnd(false);
   }, [total, rows.length, scroller, latest]);
 
   // jump mode: the badge counts messages newer than the newest cached one when it began

@@ -1,5 +1,5 @@
 import { useVirtualizer, type Virtualizer } from '@tanstack/react-virtual';
-import { useCallback, useEffect, useMemo, useRef, useState, type RefObject } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from 'react';
 import { useLatest } from '../../../ui/hooks/use-latest';
 import type { ChatRow } from '../rows/chat-row-types';
 import { bucketSizeEstimate, createChatRowSizeClassifier } from '../rows/size-bucket';
@@ -32,6 +32,10 @@ export interface ListMetrics {
 
 export interface ListScroller {
   scrollRef: RefObject<HTMLDivElement | null>;
+  /** The list element once it is in the page (the chat shows a skeleton before it). */
+  scrollElement: HTMLDivElement | null;
+  /** The ref the scrolling element takes. */
+  attach(element: HTMLDivElement | null): void;
   virtualizer: Virtualizer<HTMLDivElement, HTMLDivElement>;
   items: readonly ListItem[];
   nearBottom: boolean;
@@ -56,6 +60,11 @@ export function useListScroller(
   events: ScrollerEvents,
 ): ListScroller {
   const scrollRef = useRef<HTMLDivElement | null>(null);
+  const [scrollElement, setScrollElement] = useState<HTMLDivElement | null>(null);
+  const attach = useCallback((element: HTMLDivElement | null) => {
+    scrollRef.current = element;
+    setScrollElement(element);
+  }, []);
   const classify = useMemo(() => createChatRowSizeClassifier(), []);
   const learned = useRef(new Map<string, { total: number; count: number }>());
   const items = useMemo<ListItem[]>(
@@ -87,7 +96,6 @@ export function useListScroller(
     estimateSize,
     getItemKey,
     overscan: Math.ceil(options.drawDistance / AVERAGE_ROW_PX),
-    anchorTo: 'end',
     paddingStart: 8,
     paddingEnd: 12,
     measureElement: (element) => {
@@ -116,15 +124,55 @@ export function useListScroller(
     };
   }, []);
 
+  // The reading position: the first row reaching into the viewport and how far its top sits from the
+  // viewport's top. Rows put above it (an older page, the loading row) must not move it.
+  const readingAnchor = useRef<{ key: string; offset: number } | null>(null);
+  const recordAnchor = useCallback(() => {
+    const element = scrollRef.current;
+    if (!element) return;
+    const top = element.scrollTop;
+    const measured = virtualizer.measurementsCache;
+    // the first row ending below the top edge; the loading row comes and goes, so it never anchors
+    let low = 0;
+    let high = measured.length;
+    while (low < high) {
+      const middle = (low + high) >> 1;
+      if (measured[middle]!.end > top) high = middle;
+      else low = middle + 1;
+    }
+    let item = measured[low];
+    if (item?.key === OLDER_LOADER_ID) item = measured[low + 1];
+    readingAnchor.current = item ? { key: String(item.key), offset: item.start - top } : null;
+  }, [virtualizer]);
+  const firstKey = items[0]?.id ?? null;
+  const lastFirstKey = useRef(firstKey);
+  useLayoutEffect(() => {
+    const element = scrollRef.current;
+    const anchor = readingAnchor.current;
+    if (element && anchor && firstKey !== lastFirstKey.current) {
+      const index = items.findIndex((item) => item.id === anchor.key);
+      const measured = index >= 0 ? virtualizer.measurementsCache[index] : undefined;
+      if (measured) {
+        const next = Math.max(0, measured.start - anchor.offset);
+        if (Math.abs(next - element.scrollTop) >= 0.5) {
+          element.scrollTop = next;
+        }
+      }
+    }
+    lastFirstKey.current = firstKey;
+    recordAnchor();
+  });
+
   const [nearBottom, setNearBottom] = useState(true);
   const dragging = useRef(false);
   const wheelTimer = useRef<number | null>(null);
   const latestEvents = useLatest(events);
 
   useEffect(() => {
-    const element = scrollRef.current;
+    const element = scrollElement;
     if (!element) return undefined;
     const onScroll = () => {
+      recordAnchor();
       const now = metrics();
       setNearBottom(now.distanceFromEnd <= NEAR_BOTTOM_PX);
       latestEvents.current.onScroll(now);
@@ -161,14 +209,17 @@ export function useListScroller(
       if (wheelTimer.current !== null) window.clearTimeout(wheelTimer.current);
       wheelTimer.current = null;
     };
-  }, [metrics, latestEvents]);
+  }, [scrollElement, metrics, latestEvents, recordAnchor]);
 
   const scrollToEnd = useCallback(
     (animated: boolean) => {
-      if (items.length === 0) return;
-      virtualizer.scrollToEnd({ behavior: animated ? 'smooth' : 'auto' });
+      const element = scrollRef.current;
+      if (!element || items.length === 0) return;
+      // the browser's own scroll: rows measured on the way change the end, and the list follows it again
+      if (animated) element.scrollTo({ top: element.scrollHeight, behavior: 'smooth' });
+      else element.scrollTop = element.scrollHeight;
     },
-    [virtualizer, items],
+    [items],
   );
 
   const scrollToRow = useCallback(
@@ -232,6 +283,8 @@ export function useListScroller(
 
   return {
     scrollRef,
+    scrollElement,
+    attach,
     virtualizer,
     items,
     nearBottom,
