@@ -77,12 +77,21 @@ export function useListScroller(
       !item ? 'divider' : item.kind === 'older-loader' ? 'loader' : classify(item, rowWidth),
     [classify, rowWidth],
   );
+  // A row keeps the estimate it was first given until it is measured: a better average learned later must
+  // not move the unmeasured rows above the reader.
+  const given = useRef(new Map<string, number>());
   const estimateSize = useCallback(
     (index: number) => {
-      const bucket = bucketOf(items[index]);
+      const item = items[index];
+      const bucket = bucketOf(item);
       if (bucket === 'loader') return OLDER_SPINNER_ROW_PX;
+      const key = item?.id;
+      const kept = key === undefined ? undefined : given.current.get(key);
+      if (kept !== undefined) return kept;
       const seen = learned.current.get(bucket);
-      return seen ? seen.total / seen.count : bucketSizeEstimate(bucket);
+      const estimate = seen ? seen.total / seen.count : bucketSizeEstimate(bucket);
+      if (key !== undefined) given.current.set(key, estimate);
+      return estimate;
     },
     [bucketOf, items],
   );
