@@ -58,7 +58,7 @@ const clickTestId = async (session: Session, id: string) =>
 
 /** Resizes the shell's window as a person dragging its edge would. */
 async function resizeWindow(pid: number, width: number, height: number): Promise<void> {
-  const { stdout } = await run('xdotool', ['search', '--pid', String(pid), '--name', '^Lurq$']);
+  const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--pid', String(pid), '--name', '^Lurq$']);
   const [window] = stdout.split(/\s+/).filter(Boolean);
   if (!window) throw new Error('no shell window');
   await run('xdotool', ['windowsize', window, String(width), String(height)]);
@@ -127,21 +127,29 @@ describe('the chat screen in the shell', () => {
   }, 60_000);
 
   it('scrolls up through older pages without the reading position jumping', async () => {
-    for (let page = 0; page < 3; page += 1) {
-      await session.execute(`document.querySelector('[data-testid="chat-message-list"]').scrollTop = 0`);
-      const before = (await listFacts(session))!;
-      const anchor = before.visible[0]!;
-      const anchorTop = (await rowTop(session, anchor))!;
-      const after = await waitUntil(async () => {
-        const now = await listFacts(session);
-        return now && now.minSeq < before.minSeq ? now : null;
-      }, 'an older page');
-      // the layout settles on the next frames
-      await session.executeAsync('requestAnimationFrame(() => requestAnimationFrame(arguments[0]))');
-      expect(after.top).toBeGreaterThan(0);
-      expect(Math.abs((await rowTop(session, anchor))! - anchorTop)).toBeLessThanOrEqual(1);
+    const settle = () => session.executeAsync('requestAnimationFrame(() => requestAnimationFrame(arguments[0]))');
+    const STEP = 250;
+    const first = (await listFacts(session))!;
+    let previous: { seq: number; top: number } | null = null;
+    let facts = first;
+    for (let step = 0; step < 200 && facts.minSeq > first.minSeq - 150; step += 1) {
+      await settle();
+      facts = (await listFacts(session))!;
+      // whatever landed since the last step (an older page) left the rows where they were
+      // (scroll offsets are whole pixels and row heights are not: a pixel of rounding on each side)
+      if (previous) expect(Math.abs((await rowTop(session, previous.seq))! - previous.top)).toBeLessThanOrEqual(2);
+      const seq = facts.visible[Math.floor(facts.visible.length / 2)]!;
+      const before = (await rowTop(session, seq))!;
+      const moved = Math.min(STEP, facts.top);
+      await session.execute(`document.querySelector('[data-testid="chat-message-list"]').scrollTop -= ${STEP}`);
+      await settle();
+      const after = (await rowTop(session, seq))!;
+      expect(Math.abs(after - before - moved)).toBeLessThanOrEqual(2);
+      previous = { seq, top: after };
+      if (moved < STEP) await new Promise((resolve) => setTimeout(resolve, 300));
     }
-  }, 90_000);
+    expect(facts.minSeq).toBeLessThanOrEqual(first.minSeq - 150);
+  }, 120_000);
 
   it('keeps still and counts Theo’s message while Mira reads 200 px above the newest one', async () => {
     await session.execute(`const list = document.querySelector('[data-testid="chat-message-list"]');

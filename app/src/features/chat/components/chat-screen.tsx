@@ -130,9 +130,10 @@ export function ChatScreen(props: ChatScreenProps) {
     else goBackOrHome(navigate);
   }, [sheetMode, embedded, stores, navigate, props]);
 
-  // the split pane cannot be left by going back; Escape leaves selection mode first
+  // Escape leaves selection mode first, then the chat: the split pane has no route to go back from, and a
+  // chat page opened afresh has no history, so the chat leaves by itself rather than through the app's go-back
   useChatEscape(
-    focused && (embedded || selection.mode !== null),
+    focused,
     () => (selection.mode !== null ? selection.exit() : leave()),
     hasEscClaim,
   );

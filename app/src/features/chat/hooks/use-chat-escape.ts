@@ -2,8 +2,8 @@ import { useEffect } from 'react';
 import { useLatest } from '../../../ui/hooks/use-latest';
 
 /**
- * Escape for a chat that the router cannot leave by going back (the split pane): it runs `leave` instead of
- * the app's go-back, unless an input method composes, a dialog is open or something else claimed the key.
+ * Escape for a chat: it runs `leave` instead of the app's go-back (which a pane or a page opened afresh does
+ * not have), unless an input method composes, a dialog is open or something else claimed the key.
  */
 export function useChatEscape(active: boolean, leave: () => void, otherClaim: () => boolean): void {
   const latest = useLatest({ leave, otherClaim });
