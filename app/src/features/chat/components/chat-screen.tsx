@@ -132,11 +132,7 @@ export function ChatScreen(props: ChatScreenProps) {
 
   // Escape leaves selection mode first, then the chat: the split pane has no route to go back from, and a
   // chat page opened afresh has no history, so the chat leaves by itself rather than through the app's go-back
-  useChatEscape(
-    focused,
-    () => (selection.mode !== null ? selection.exit() : leave()),
-    hasEscClaim,
-  );
+  useChatEscape(focused, () => (selection.mode !== null ? selection.exit() : leave()), hasEscClaim);
 
   const listed = island?.remote === true;
   const refreshIslands = useCallback(
