@@ -138,7 +138,14 @@ try {
       run(`const mark = performance.getEntriesByName('app_interactive_ready')[0];
         return mark?.detail?.auth_status === 'authed' && location.pathname === '/'`),
     'a signed-in start',
-  );
+  ).catch(async (error) => {
+    console.error(
+      await run(
+        `return location.pathname + ' ' + JSON.stringify(performance.getEntriesByName('app_interactive_ready')[0]?.detail ?? null)`,
+      ),
+    );
+    throw error;
+  });
   await sleep(1000);
 
   // open the chat: from the navigation's start to the first message rows painted

@@ -227,8 +227,10 @@ export function useListScroller(
       // the browser's own scroll: rows measured on the way change the end, and the list follows it again
       if (animated) element.scrollTo({ top: element.scrollHeight, behavior: 'smooth' });
       else element.scrollTop = element.scrollHeight;
+      // the reading position is the newest edge now, before the scroll event says so
+      recordAnchor();
     },
-    [items],
+    [items, recordAnchor],
   );
 
   const scrollToRow = useCallback(
