@@ -1,4 +1,5 @@
 import type { FeatureManifest } from './feature-api/feature-manifest';
+import { chatFeature } from '../features/chat/feature';
 import { conversationsFeature } from '../features/conversations/feature';
 import { desktopAlertsFeature } from '../features/desktop-alerts/feature';
 import { loginFeature } from '../features/login/feature';
@@ -11,6 +12,7 @@ export const FEATURES: readonly FeatureManifest[] = [
   loginFeature,
   onboardingFeature,
   conversationsFeature,
+  chatFeature,
   profileFeature,
   privateModeFeature,
   desktopAlertsFeature,

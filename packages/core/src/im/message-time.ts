@@ -58,7 +58,7 @@ function monthDay(date: Date, locale: MessageTimeLocale, withYear: boolean): str
   const year = date.getFullYear();
   switch (locale) {
     case 'zh-CN':
-      return withYear ? `${year}-${two(month + 1)}-${two(day)}` : `${two(month + 1)}-${two(day)}`;
+      return withYear ? `${year}年${month + 1}月${day}日` : `${month + 1}月${day}日`;
     case 'ko-KR':
       return withYear ? `${year}년 ${month + 1}월 ${day}일` : `${month + 1}월 ${day}일`;
     default:
@@ -100,7 +100,7 @@ export function formatDayLabel(time: TimeInput, now: TimeInput, locale: string):
   if (Number.isNaN(ms) || Number.isNaN(nowMs)) return '';
   const date = new Date(ms);
   const resolved = normaliseLocale(locale);
-  if (resolved === 'zh-CN') return monthDay(date, resolved, true);
+  if (resolved === 'zh-CN') return `${date.getFullYear()}-${two(date.getMonth() + 1)}-${two(date.getDate())}`;
   return monthDay(date, resolved, date.getFullYear() !== new Date(nowMs).getFullYear());
 }
 

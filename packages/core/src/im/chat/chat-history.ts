@@ -9,7 +9,8 @@ export type JumpResult =
 
 export interface ChatHistory {
   loadOlder(topUp?: boolean): Promise<boolean>;
-  loadNewer(): Promise<void>;
+  /** False when nothing was loaded (none left, one already running, or a failure). */
+  loadNewer(): Promise<boolean>;
   jumpToSeq(seq: number): Promise<JumpResult>;
   returnToLatest(): void;
   forceColdPull(): Promise<void>;
@@ -158,9 +159,7 @@ export function createChatHistory(
 
   return {
     loadOlder,
-    loadNewer: async () => {
-      await loadDetached('newer');
-    },
+    loadNewer: () => loadDetached('newer'),
     async jumpToSeq(seq) {
       const readingIntent = cache.getState().advanceReadingIntent(id);
       const shown = displayMessages(cacheOf());

@@ -1,0 +1,318 @@
+import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useLatest } from '../../../ui/hooks/use-latest';
+import { useNavigate } from 'react-router';
+import { useAppServices, useCoreStore, useFeatureStore } from '../../../app/feature-api/app-services';
+import { goBackOrHome, useRouteAvailable, useScreenFocused } from '../../../app/feature-api/layout-hooks';
+import { useChat, useIslandCapabilities, useMessaging } from '../../../app/feature-api/messaging-hooks';
+import { useColorMode } from '../../../ui/color-mode/color-mode-store';
+import { hasEscClaim } from '../../../ui/esc/esc-claims';
+import { useI18n } from '../../../ui/i18n/i18n';
+import { useReducedMotion } from '../../../ui/motion/use-reduced-motion';
+import { registerToastInset, showToast } from '../../../ui/toast/toast-store';
+import { showAlert } from '../../../ui/alert/alert-store';
+import { color } from '../../../ui/tokens/color';
+import { ChatRowActionsProvider, type ChatRowActions, type ChatRowState } from '../bubbles/chat-row-view';
+import { quoteStateOf } from '../bubbles/quoted-message-block';
+import { ChatRowHooksProvider, type ChatRowHooks } from '../bubbles/row-renderers';
+import { ChatComposer } from '../composer/chat-composer';
+import { useChatEscape } from '../hooks/use-chat-escape';
+import { useReachabilityPoll } from '../hooks/use-reachability-poll';
+import { SELECTION_LIMIT, useSelection } from '../hooks/use-selection';
+import { ListPills } from '../list/list-pills';
+import { ListEmpty, MessageList } from '../list/message-list';
+import { useChatList } from '../list/use-chat-list';
+import type { ChatRow } from '../rows/chat-row-types';
+import { buildImageGallery, canPreviewImage, findGalleryIndex } from '../rows/image-gallery';
+import { chatStores } from '../stores/chat-stores';
+import { ChatHeader } from './chat-header';
+import { ChatHint, ChatLoadFailed, ChatSkeleton, ChatUnavailable, PrivateChatBanner } from './chat-body-states';
+import { chatIdentity, findIsland, partnerLeft } from './chat-identity';
+import { SelectionBar } from './selection-bar';
+import { useChatRows } from './use-chat-rows';
+
+const NO_HOOKS: ChatRowHooks = {};
+
+/** Toasts clear the composer while a chat is in front. */
+const QUICK_BAR_TOTAL_H = 42;
+
+export interface ChatScreenProps {
+  conversationId: string;
+  kind: 'group' | 'dm';
+  jumpSeq?: number | null;
+  /** Inside the split pane: no back button; leaving clears the pane. */
+  embedded?: boolean;
+  /** Inside the private-chat sheet of a group. */
+  sheetMode?: boolean;
+  onCloseSheet?: () => void;
+  sheetGroupTitle?: string;
+  sheetSize?: { expanded: boolean; onToggle: () => void } | null;
+  /** False while a sheet over this chat hides it: no read receipts meanwhile. */
+  readEnabled?: boolean;
+  /** Extra rows hooks (the private-chat sheet's opener, later renderers). */
+  hooks?: ChatRowHooks;
+}
+
+/** The one screen on which a conversation is read and written. */
+export function ChatScreen(props: ChatScreenProps) {
+  const { conversationId, kind, embedded = false, sheetMode = false } = props;
+  const { t, locale } = useI18n();
+  const { core, stores } = useAppServices();
+  const messaging = useMessaging();
+  const navigate = useNavigate();
+  const focused = useScreenFocused();
+  const mode = useColorMode();
+  const reducedMotion = useReducedMotion();
+  const island = useCoreStore('conversations', (s) => findIsland(s.groups, conversationId));
+  const conversationsIdle = useCoreStore('conversations', (s) => s.status === 'idle');
+  const can = useIslandCapabilities(conversationId);
+  const userNo = core.currentUserNo();
+  const selection = useSelection(() => showToast(t('chat.selectLimitReached', { count: SELECTION_LIMIT })));
+  const [deleting, setDeleting] = useState(false);
+  const inserts = useFeatureStore(chatStores, 'composerInserts');
+
+  const chat = useChat(conversationId, {
+    readEnabled: props.readEnabled ?? true,
+    shouldShowLooking: () => kind !== 'group',
+    getReadingAnchor: () => list.readingAnchor(),
+    onReadingAnchorRestored: (seq) => void list.jumpTo(seq),
+  });
+  const ready = chat.phase === 'ready';
+
+  useEffect(() => {
+    if (conversationsIdle) void messaging.conversations.getState().load();
+  }, [conversationsIdle, messaging]);
+  useEffect(() => {
+    void stores.reactionCatalog.getState().ensureReactionCatalog();
+  }, [stores]);
+
+  const rows = useChatRows({
+    conversationId,
+    kind,
+    messages: chat.messages,
+    pending: chat.pending,
+    participants: chat.participants,
+    myParticipantId: chat.myParticipantId,
+    myUserNo: userNo,
+    localMedia: chat.localMedia,
+    playOnceMessageIds: chat.playOnceMessageIds,
+    reducedMotion,
+  });
+
+  const toast = useCallback((key: string) => showToast(t(key)), [t]);
+  const list = useChatList({
+    conversationId,
+    rows,
+    ready,
+    focused,
+    hasMoreOlder: chat.hasMoreOlder,
+    loadingOlder: chat.loadingOlder,
+    jumpActive: chat.jumpState !== null,
+    jumpSeq: props.jumpSeq ?? null,
+    myParticipantId: chat.myParticipantId,
+    participants: chat.participants,
+    unreadPillEnabled: props.jumpSeq == null,
+    rowWidth: 262,
+    messaging,
+    loadOlder: chat.loadOlder,
+    loadNewer: chat.loadNewer,
+    jumpToSeq: chat.jumpToSeq,
+    returnToLatest: chat.returnToLatest,
+    toast,
+  });
+
+  // while in front, toasts sit above the composer
+  useEffect(() => (focused ? registerToastInset(QUICK_BAR_TOTAL_H) : undefined), [focused]);
+
+  const identity = chatIdentity(kind, island, chat.participants, t);
+  const leave = useCallback(() => {
+    if (sheetMode) props.onCloseSheet?.();
+    else if (embedded) stores.splitPane.getState().clear();
+    else goBackOrHome(navigate);
+  }, [sheetMode, embedded, stores, navigate, props]);
+
+  // Escape leaves selection mode first, then the chat: the split pane has no route to go back from, and a
+  // chat page opened afresh has no history, so the chat leaves by itself rather than through the app's go-back
+  useChatEscape(focused, () => (selection.mode !== null ? selection.exit() : leave()), hasEscClaim);
+
+  const listed = island?.remote === true;
+  const refreshIslands = useCallback(
+    () =>
+      void messaging.islands
+        .getState()
+        .refreshGroups()
+        .catch(() => undefined),
+    [messaging],
+  );
+  useReachabilityPoll(focused && listed && chat.phase !== 'terminal', refreshIslands);
+
+  const groupSettings = useRouteAvailable('group/[conversationId]');
+  const gallery = useMemo(() => buildImageGallery(rows), [rows]);
+  const rowHooks = props.hooks ?? NO_HOOKS;
+  // one object for the chat's life, so rows do not redraw when the screen does
+  const live = useLatest({ chat, list, gallery, rowHooks, selection, userNo });
+  const actions = useMemo<ChatRowActions>(
+    () => ({
+      retry: (row) => {
+        if (row.clientMessageId) live.current.chat.retry(row.clientMessageId);
+      },
+      pressQuote: (_row, quote) => {
+        if (quoteStateOf(quote) === 'AVAILABLE' && quote.conversationSeq != null) {
+          void live.current.list.jumpTo(quote.conversationSeq);
+        } else toast('chat.jumpTargetMissing');
+      },
+      reedit: (messageId) => {
+        const text = messaging.recalledDrafts.getState().read(live.current.userNo, messageId);
+        if (text) inserts.getState().request(conversationId, text);
+      },
+      openImage: (row) => {
+        const viewer = live.current.rowHooks.openImageViewer;
+        if (!canPreviewImage(row.image) || !viewer) return;
+        const { gallery: shown, index } = findGalleryIndex(live.current.gallery, row.image);
+        viewer(shown, index);
+      },
+      playedOnce: (messageId) => live.current.chat.consumePlayOnce(messageId),
+      toggleSelected: (row) => void live.current.selection.toggle(row),
+    }),
+    [toast, messaging, inserts, conversationId, live],
+  );
+
+  const epoch = `${mode}|${locale}`;
+  const rowState = useCallback(
+    (row: ChatRow): ChatRowState => {
+      const id = row.kind === 'message' ? row.messageId : row.id;
+      return {
+        selecting: selection.mode !== null,
+        selected: !!id && selection.ids.has(id),
+        pressed: false,
+        epoch,
+      };
+    },
+    [selection.mode, selection.ids, epoch],
+  );
+
+  const deleteSelected = () => {
+    const ids = [...selection.ids];
+    if (ids.length === 0) return;
+    showAlert(
+      ids.length === 1 ? t('chat.deleteConfirmTitle') : t('chat.deleteSelectedConfirmTitle', { count: ids.length }),
+      undefined,
+      [
+        { text: t('common.cancel'), style: 'cancel' },
+        {
+          text: t('chat.actionDelete'),
+          style: 'destructive',
+          onPress: () => {
+            setDeleting(true);
+            void chat.deleteForMe(ids, { waitForServer: true }).then((result) => {
+              setDeleting(false);
+              if (result === 'ok') selection.exit();
+              else toast('chat.deleteFailed');
+            });
+          },
+        },
+      ],
+    );
+  };
+
+  const title = sheetMode ? `${identity.title} · ${t('collaboration.private')}` : identity.title;
+  const connected = chat.wsStatus === 'ready' || ready;
+  const subtitle = sheetMode
+    ? t('collaboration.privateSource', { name: props.sheetGroupTitle ?? '' })
+    : !connected
+      ? t('chat.statusConnecting')
+      : kind === 'dm'
+        ? t('chat.dmHeaderSubtitle', { name: identity.aiName })
+        : null;
+  const badge =
+    kind === 'group' && connected && partnerLeft(island, chat.participants) ? t('group.partnerLeftBadge') : null;
+  const aiPending = island?.collaborationGroup && island.collaborationGroup.aiAvailability !== 'READY';
+  const emptyText =
+    aiPending && island?.collaborationGroup?.aiAvailability === 'PENDING_INTEGRATION'
+      ? t('conversations.groupSubtitle')
+      : t('chat.empty', { name: identity.aiName });
+
+  let body;
+  if (chat.phase === 'loading') body = <ChatSkeleton />;
+  else if (chat.phase === 'error') body = <ChatLoadFailed onRetry={chat.reload} />;
+  else if (chat.phase === 'terminal') body = <ChatUnavailable onBack={leave} />;
+  else {
+    body = (
+      <MessageList
+        scroller={list.scroller}
+        rowState={rowState}
+        highlightedId={list.highlightedId}
+        empty={<ListEmpty text={emptyText} />}
+        overlay={
+          <ListPills
+            newMessages={list.newMessages}
+            onShowNewest={list.showNewest}
+            backToLatest={list.backToLatest}
+            unread={list.unreadPill}
+            onUnread={list.pressUnreadPill}
+          />
+        }
+      />
+    );
+  }
+
+  const selecting = selection.mode !== null;
+  return (
+    <ChatRowHooksProvider hooks={rowHooks}>
+      <ChatRowActionsProvider value={actions}>
+        <section
+          data-testid="chat-screen"
+          data-conversation-id={conversationId}
+          style={{
+            height: '100%',
+            display: 'flex',
+            flexDirection: 'column',
+            background: color.bgApp,
+            minWidth: 0,
+          }}
+        >
+          <ChatHeader
+            conversationId={conversationId}
+            kind={kind}
+            title={title}
+            subtitle={subtitle}
+            subtitleBadge={badge}
+            avatar={identity.avatar}
+            onBack={!embedded && !sheetMode ? leave : undefined}
+            onClose={sheetMode ? props.onCloseSheet : undefined}
+            onTitlePress={
+              kind === 'group' && groupSettings && !sheetMode
+                ? () => void navigate(`/group/${encodeURIComponent(conversationId)}?source=chat-header`)
+                : undefined
+            }
+            showEntries={!sheetMode}
+            selection={selecting ? { count: selection.ids.size, onClose: selection.exit } : null}
+            sheetSize={props.sheetSize ?? null}
+          />
+          {kind === 'dm' ? <PrivateChatBanner name={identity.aiName} /> : null}
+          <div style={{ flex: 1, minHeight: 0, display: 'flex', flexDirection: 'column' }}>{body}</div>
+          {selecting ? (
+            <SelectionBar count={selection.ids.size} busy={deleting} onDelete={deleteSelected} />
+          ) : chat.phase === 'terminal' ? null : (
+            <>
+              {listed && island?.reachable === false ? <ChatHint text={t('island.connectionUnstable')} /> : null}
+              {aiPending ? <ChatHint text={t('collaboration.chatAiPending')} /> : null}
+              <ChatComposer
+                conversationId={conversationId}
+                disabled={!can('text')}
+                textOnly={kind === 'dm' && listed}
+                shouldShowLooking={() => kind !== 'group'}
+                onAttachmentPanelOpen={() => {
+                  if (chat.jumpState) list.backToLatest?.press();
+                  else {
+                    chat.returnToLatest();
+                    list.scroller.scrollToEnd(false);
+                  }
+                }}
+              />
+            </>
+          )}
+        </section>
+      </ChatRowActionsProvider>
+    </ChatRowHooksProvider>
+  );
+}

@@ -1,0 +1,34 @@
+import { defineFeature, KeepBelowScreenAliveOnWeb, textKeys } from '../../app/feature-api/feature-manifest';
+import { LazyEmbeddedChat } from './screens/lazy-embedded-chat';
+import { chatStores } from './stores/chat-stores';
+
+export const chatFeature = defineFeature({
+  name: 'chat',
+  // A chat page keeps the list below it mounted, so Back returns to the list where it was.
+  routes: {
+    'chat/group/[conversationId]': {
+      screen: () => import('./screens/group-chat-screen'),
+      presentation: KeepBelowScreenAliveOnWeb,
+    },
+    'chat/dm/[conversationId]': {
+      screen: () => import('./screens/dm-chat-screen'),
+      presentation: KeepBelowScreenAliveOnWeb,
+    },
+  },
+  stores: chatStores,
+  textKeys: textKeys(
+    'chat.loadMoreFailed',
+    'chat.jumpTargetMissing',
+    'chat.jumpTargetNearby',
+    'chat.jumpFailed',
+    'chat.deleteFailed',
+    'chat.quotePreviewSticker',
+    'chat.quotePreviewImage',
+    'chat.quotePreviewVideo',
+    'chat.quotePreviewVoice',
+    'chat.quotePreviewCard',
+  ),
+  entries: {
+    splitPaneChat: LazyEmbeddedChat,
+  },
+});

@@ -1,0 +1,219 @@
+import {
+  formatMessageTime,
+  messageText,
+  parseLinkPreview,
+  parseServerTimestampMs,
+  standaloneInlineEmoji,
+  TIME_DIVIDER_GAP_MS,
+  type InlineEmojiCatalog,
+  type LocalMedia,
+  type PendingSend,
+} from '@lurq/core';
+import { IM_TEXT_FORMAT_MARKDOWN, type ImMessage, type ImParticipantItem } from '@lurq/schemas';
+import type { ChatRow, DividerRow, MessageRow, SystemRow } from './chat-row-types';
+import { rowImage, rowSticker, rowVideo, rowVoice } from './message-media';
+import { pendingRow } from './pending-rows';
+import { participantsById, senderName, senderRole } from './sender-names';
+
+export type Translate = (key: string, values?: Record<string, unknown>) => string;
+
+export interface ChatRowInput {
+  messages: readonly ImMessage[];
+  pending: readonly PendingSend[];
+  participants: readonly ImParticipantItem[];
+  myParticipantId: string | null;
+  myUserNo: string | null;
+  /** The chat passes the current time rounded down to the minute, so labels change once a minute at most. */
+  now: number;
+  locale: string;
+  t: Translate;
+  emoji: InlineEmojiCatalog;
+  localMedia: Readonly<Record<string, LocalMedia>>;
+  reeditableMessageIds: ReadonlySet<string>;
+  playOnceMessageIds: ReadonlySet<string>;
+  /** Messages a launch setting hides (a divination history); none by default. */
+  hideMessage?: (message: ImMessage) => boolean;
+  /** Turns a card message into the value a card renderer draws; cards show their fallback text without one. */
+  resolveCard?: (message: ImMessage, participants: readonly ImParticipantItem[]) => unknown;
+}
+
+const SKIP = '[skip]';
+const PLACEHOLDERS = new Set(['[image]', '[voice]', '[sticker]', '[card]', '[video]']);
+const NO_ROW = null;
+
+function cardText(message: ImMessage, t: Translate): string {
+  const text = messageText(message);
+  return text && !PLACEHOLDERS.has(text) ? text : t('chat.card.fallback');
+}
+
+/** The row of one server message, or null when it gets none. */
+export function buildMessageRow(message: ImMessage, input: ChatRowInput): ChatRow | null {
+  const { t } = input;
+  if (message.messageType === 'SYSTEM_EVENT') return NO_ROW;
+  const sender = message.senderParticipantId ?? null;
+  const participant = sender ? participantsById(input.participants).get(sender) : undefined;
+  const role = senderRole(sender, participant, input.myParticipantId);
+  const text = messageText(message);
+  if (participant?.participantType === 'AI_AGENT' && text.trim() === SKIP) return NO_ROW;
+  if (input.hideMessage?.(message)) return NO_ROW;
+  const seq = message.conversationSeq;
+
+  if (message.displayStatus === 'RECALLED') {
+    const mine = role === 'me';
+    const row: SystemRow = {
+      kind: 'system',
+      id: message.messageId,
+      seq,
+      text: mine ? t('chat.recalledByMe') : t('chat.recalledByOther', { name: senderName(participant, t) }),
+      message,
+    };
+    if (mine && input.reeditableMessageIds.has(message.messageId)) row.reedit = true;
+    return row;
+  }
+  if (participant?.participantType === 'SYSTEM') {
+    return { kind: 'system', id: message.messageId, seq, text, message };
+  }
+
+  const local = input.localMedia[message.messageId];
+  const type = message.messageType;
+  const reactions = message.reactions ?? [];
+  const row: MessageRow = {
+    kind: 'message',
+    id: message.messageId,
+    messageId: message.messageId,
+    clientMessageId: message.clientMessageId ?? null,
+    seq,
+    time: parseServerTimestampMs(message.serverReceivedAt),
+    messageType: type,
+    role,
+    markdown: type === 'TEXT' && message.displayPayload?.format === IM_TEXT_FORMAT_MARKDOWN,
+    system: false,
+    avatar: participant?.avatar ?? null,
+    avatarFrame: participant?.avatarFrame ?? null,
+    senderNo: participant?.participantType === 'USER' ? (participant.personNo ?? null) : null,
+    senderParticipantId: sender,
+    text: '',
+    reactions,
+    hasReactions: reactions.length > 0,
+    reactionRows: Math.min(3, new Set(reactions.map((reaction) => reaction.reactionTypeId)).size),
+    pending: false,
+    uploading: false,
+    failed: false,
+    retryable: false,
+    message,
+  };
+  if (role !== 'me') row.name = senderName(participant, t);
+  if (message.quotedMessage) row.quotedMessage = message.quotedMessage;
+
+  switch (type) {
+    case 'IMAGE':
+      row.image = rowImage(message, local);
+      break;
+    case 'VIDEO':
+      row.video = rowVideo(message, local);
+      break;
+    case 'VOICE':
+      row.voice = rowVoice(message, local);
+      break;
+    case 'STICKER':
+      row.sticker = rowSticker(message, input.playOnceMessageIds.has(message.messageId));
+      break;
+    case 'CARD': {
+      const card = input.resolveCard?.(message, input.participants);
+      row.text = cardText(message, t);
+      if (card) row.card = card;
+      break;
+    }
+    default: {
+      row.text = text;
+      const emoji = text ? standaloneInlineEmoji(text.trim(), input.emoji) : null;
+      if (emoji && !message.quotedMessage) row.standaloneEmoji = emoji;
+      const preview = parseLinkPreview(message.displayPayload);
+      if (preview) row.linkPreview = preview;
+    }
+  }
+  return row;
+}
+
+type Deps = readonly unknown[];
+
+const sameDeps = (a: Deps, b: Deps) => a.length === b.length && a.every((value, index) => Object.is(value, b[index]));
+
+function messageDeps(message: ImMessage, input: ChatRowInput): Deps {
+  return [
+    input.participants,
+    input.myParticipantId,
+    input.myUserNo,
+    input.locale,
+    input.t,
+    input.emoji,
+    input.localMedia[message.messageId],
+    input.reeditableMessageIds.has(message.messageId),
+    input.playOnceMessageIds.has(message.messageId),
+    input.hideMessage,
+    input.resolveCard,
+  ];
+}
+
+/**
+ * Builds rows and remembers, per message object, the row and what it was built from: a new message or a
+ * change of one leaves every other row (and its identity) as it was. One builder per conversation.
+ */
+export function createChatRowBuilder() {
+  const memo = new WeakMap<ImMessage, { deps: Deps; row: ChatRow | null }>();
+  const pendingMemo = new WeakMap<PendingSend, { deps: Deps; row: MessageRow }>();
+  const dividers = new Map<string, DividerRow>();
+
+  const divider = (id: string, label: string): DividerRow => {
+    const known = dividers.get(id);
+    if (known && known.label === label) return known;
+    const row: DividerRow = { kind: 'divider', id, label };
+    dividers.set(id, row);
+    return row;
+  };
+
+  return function build(input: ChatRowInput): ChatRow[] {
+    const rows: ChatRow[] = [];
+    let lastTime: number | null = null;
+    const place = (row: ChatRow, time: number, dividerId: string) => {
+      if (!Number.isNaN(time)) {
+        if (lastTime === null || time - lastTime > TIME_DIVIDER_GAP_MS) {
+          rows.push(divider(dividerId, formatMessageTime(time, input.now, input.locale)));
+        }
+        lastTime = time;
+      }
+      rows.push(row);
+    };
+
+    const returned = new Set<string>();
+    for (const message of input.messages) {
+      const deps = messageDeps(message, input);
+      let entry = memo.get(message);
+      if (!entry || !sameDeps(entry.deps, deps)) {
+        entry = { deps, row: buildMessageRow(message, input) };
+        memo.set(message, entry);
+      }
+      const mine = input.myParticipantId === null || message.senderParticipantId === input.myParticipantId;
+      if (message.clientMessageId && mine) {
+        returned.add(message.clientMessageId);
+      }
+      if (entry.row) place(entry.row, parseServerTimestampMs(message.serverReceivedAt), `div-${message.messageId}`);
+    }
+    for (const item of input.pending) {
+      if (returned.has(item.clientMessageId)) continue;
+      const deps = [input.participants, input.myParticipantId, input.emoji];
+      let entry = pendingMemo.get(item);
+      if (!entry || !sameDeps(entry.deps, deps)) {
+        entry = { deps, row: pendingRow(item, input) };
+        pendingMemo.set(item, entry);
+      }
+      place(entry.row, item.createdAt, `div-${item.clientMessageId}`);
+    }
+    return rows;
+  };
+}
+
+/** Rows without memory (tests, one-off captures). */
+export function buildChatRows(input: ChatRowInput): ChatRow[] {
+  return createChatRowBuilder()(input);
+}

@@ -1,0 +1,5 @@
+import { ChatRoute } from './chat-route';
+
+export default function DmChatScreen() {
+  return <ChatRoute kind="dm" />;
+}
