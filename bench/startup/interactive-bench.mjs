@@ -31,13 +31,21 @@ const CONTROL = `http://127.0.0.1:${CONTROL_PORT}`;
 const MARK = 'app_interactive_ready';
 const SESSION_KEY = 'brivane.auth.session.v2';
 
-// Wall-clock time a process started, from the kernel's record (clock-tick resolution).
+// Wall-clock time a process started, from the kernel's record (clock-tick resolution). The kernel counts it from
+// boot; /proc/stat's btime is whole seconds, which would add up to a second to every duration (the same for shell
+// and floor, so it pulls the ratio toward 1). The boot instant comes from /proc/uptime read beside the wall clock.
 const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK']).toString());
-const bootSeconds = Number(/^btime (\d+)$/m.exec(readFileSync('/proc/stat', 'utf8'))[1]);
+const bootMs = (() => {
+  const samples = Array.from({ length: 9 }, () => {
+    const uptimeSeconds = Number(readFileSync('/proc/uptime', 'utf8').split(' ')[0]);
+    return Date.now() - uptimeSeconds * 1000;
+  });
+  return samples.sort((a, b) => a - b)[4];
+})();
 function processStartMs(pid) {
   const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
   const startTicks = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[19]);
-  return bootSeconds * 1000 + (startTicks * 1000) / ticksPerSecond;
+  return bootMs + (startTicks * 1000) / ticksPerSecond;
 }
 
 /** Starts the shell on the profile through WebKitWebDriver; returns its pid and a page-script runner. */
@@ -134,7 +142,10 @@ try {
   const profile = path.join(work, 'profile');
   const prepare = await startShell(profile);
   try {
-    await waitFor(() => prepare.run("return document.readyState === 'complete'"), 'the first page');
+    // The first, signed-out start must be over before the session is seeded: a start still reading its storage
+    // would pick the seeded session up and refresh it, and the reload below would then present a refresh token
+    // that was already used, which ends the session.
+    await waitFor(() => prepare.run(readMark, [MARK]), 'the first start to settle');
     await prepare.run('localStorage.setItem(arguments[0], arguments[1])', [SESSION_KEY, JSON.stringify(stored)]);
     await prepare.navigate('lurq-app://localhost/');
     const signedIn = (mark) => mark?.auth === 'authed' && mark.path === '/';
@@ -146,9 +157,9 @@ try {
   const results = { shell: [], floor: [] };
   for (let run = 0; run < options.runs; ++run) {
     const floorDir = mkdtempSync(path.join(work, 'floor-'));
+    // Each floor run starts on an empty folder; they go with the work folder at the end, because the floor's web
+    // processes outlive it for a moment and may still write there.
     results.floor.push(await measureFloor(floorDir));
-    // The floor's web processes may still be writing their cache as it exits.
-    rmSync(floorDir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
     results.shell.push(await measureShell(profile));
     const [floor, shell] = [results.floor.at(-1), results.shell.at(-1)];
     console.log(`run ${run + 1}: floor ${floor.toFixed(0)} ms, shell to interactive ${shell.toFixed(0)} ms`);
@@ -163,5 +174,5 @@ try {
   console.log(`ratio ${ratio.toFixed(2)} (target <= ${TARGET_RATIO}: ${verdict})`);
 } finally {
   await stopChild(devserver);
-  rmSync(work, { recursive: true, force: true });
+  rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
 }
