@@ -5,10 +5,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 
 #include <gio/gio.h>
 
+#include "framework/plugins/file_secret_store.hpp"
 #include "platform/secret_store.hpp"
 
 namespace lurq::platform
@@ -24,20 +26,38 @@ fs::path make_temp_dir()
     return fs::path(mkdtemp(pattern.data()));
 }
 
-void exercise(framework::plugins::SecretBackend& store)
+/// Runs one asynchronous store call to its end on the default main context; the call must not finish before it
+/// returns (the event loop goes on while the keyring works).
+template <class Value, class Start>
+Value await_store(Start start)
 {
-    const std::string session = R"({"accessToken":"a.b.c","refreshToken":"r"})";
-    EXPECT_EQ(store.get("lurq-test-session").value(), std::nullopt);
-    ASSERT_TRUE(store.set("lurq-test-session", session));
-    ASSERT_TRUE(store.set("lurq-test-other", "x"));
-    EXPECT_EQ(store.get("lurq-test-session").value(), std::optional<std::string>(session));
-    ASSERT_TRUE(store.set("lurq-test-session", "replaced"));
-    EXPECT_EQ(store.get("lurq-test-session").value(), std::optional<std::string>("replaced"));
-    ASSERT_TRUE(store.remove("lurq-test-session"));
-    ASSERT_TRUE(store.remove("lurq-test-session"));
-    EXPECT_EQ(store.get("lurq-test-session").value(), std::nullopt);
-    EXPECT_EQ(store.get("lurq-test-other").value(), std::optional<std::string>("x"));
-    ASSERT_TRUE(store.remove("lurq-test-other"));
+    std::optional<Value> outcome;
+    start([&](Value value) { outcome = std::move(value); });
+    EXPECT_FALSE(outcome.has_value()) << "the store answered inside the call";
+    for (int i = 0; i < 100000 && !outcome; ++i)
+    {
+        g_main_context_iteration(nullptr, TRUE);
+    }
+    return std::move(*outcome);
+}
+
+std::optional<std::string> read(framework::plugins::SecretBackend& store, const std::string& name)
+{
+    auto value = await_store<util::result<std::optional<std::string>>>([&](auto done) { store.get(name, done); });
+    EXPECT_TRUE(value.ok()) << value.error().message;
+    return value.ok() ? value.value() : std::nullopt;
+}
+
+void write(framework::plugins::SecretBackend& store, const std::string& name, const std::string& value)
+{
+    auto written = await_store<util::result<void>>([&](auto done) { store.set(name, value, done); });
+    EXPECT_TRUE(written.ok()) << written.error().message;
+}
+
+void erase(framework::plugins::SecretBackend& store, const std::string& name)
+{
+    auto removed = await_store<util::result<void>>([&](auto done) { store.remove(name, done); });
+    EXPECT_TRUE(removed.ok()) << removed.error().message;
 }
 
 TEST(SecretStore, UsesAnUnlockedKeyringOnTheSessionBus)
@@ -76,12 +96,35 @@ TEST(SecretStore, UsesAnUnlockedKeyringOnTheSessionBus)
         }
     }
     ASSERT_TRUE(owned);
-    ASSERT_TRUE(SecretServiceStore::service_available());
 
-    auto backend = make_secret_backend("com.mareltrove.overseas.lurq.desktop", home / "fallback");
-    ASSERT_NE(dynamic_cast<SecretServiceStore*>(backend.get()), nullptr);
-    exercise(*backend);
-    EXPECT_FALSE(fs::exists(home / "fallback" / "secure-storage.json"));
+    const std::string identifier = "com.mareltrove.overseas.lurq.desktop";
+    const fs::path profile_a = home / "profile a";
+    const fs::path profile_b = home / "profile b";
+    // What a start without a keyring left behind.
+    ASSERT_TRUE(framework::plugins::FileSecretStore(profile_a / "secrets" / "secure-storage.json")
+                    .write("lurq-test-session", "from the file"));
+    {
+        auto a = make_secret_backend(identifier, profile_a);
+        auto b = make_secret_backend(identifier, profile_b);
+        EXPECT_EQ(read(*a, "lurq-test-session"), std::optional<std::string>("from the file"));
+        EXPECT_EQ(framework::plugins::FileSecretStore(profile_a / "secrets" / "secure-storage.json")
+                      .read("lurq-test-session")
+                      .value(),
+                  std::nullopt)
+            << "moved into the keyring";
+        EXPECT_EQ(read(*b, "lurq-test-session"), std::nullopt) << "profiles do not share items";
+        write(*b, "lurq-test-session", "profile b");
+        write(*a, "lurq-test-session", R"({"accessToken":"a.b.c","refreshToken":"r"})");
+        EXPECT_EQ(read(*b, "lurq-test-session"), std::optional<std::string>("profile b"));
+        EXPECT_EQ(read(*a, "lurq-test-session"),
+                  std::optional<std::string>(R"({"accessToken":"a.b.c","refreshToken":"r"})"));
+        erase(*a, "lurq-test-session");
+        erase(*a, "lurq-test-session");
+        EXPECT_EQ(read(*a, "lurq-test-session"), std::nullopt);
+        EXPECT_EQ(read(*b, "lurq-test-session"), std::optional<std::string>("profile b"));
+        erase(*b, "lurq-test-session");
+    }
+    EXPECT_FALSE(fs::exists(profile_b / "secrets" / "secure-storage.json")) << "nothing went to a file";
     // The daemon keeps its keyring under `home`; stop it with it, so later users of the bus find no half-gone store.
     GVariant* pid =
         g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
@@ -105,17 +148,23 @@ TEST(SecretStore, FallsBackToAPrivateFileWithoutASecretService)
 {
     // No bus at all, so nothing can be activated either.
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lurq-test-bus", 1);
-    const fs::path home = make_temp_dir();
-    auto backend = make_secret_backend("com.mareltrove.overseas.lurq.desktop", home / "lurq");
-    ASSERT_NE(dynamic_cast<framework::plugins::FileSecretStore*>(backend.get()), nullptr);
-    ASSERT_TRUE(backend->set("session", "secret"));
+    const fs::path profile = make_temp_dir();
+    chmod(profile.c_str(), 0755);
+    {
+        auto backend = make_secret_backend("com.mareltrove.overseas.lurq.desktop", profile);
+        write(*backend, "session", "secret");
+        EXPECT_EQ(read(*backend, "session"), std::optional<std::string>("secret"));
+    }
     struct stat info
     {
     };
-    ASSERT_EQ(stat((home / "lurq" / "secure-storage.json").c_str(), &info), 0);
+    ASSERT_EQ(stat((profile / "secrets" / "secure-storage.json").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    exercise(*backend);
-    fs::remove_all(home);
+    ASSERT_EQ(stat((profile / "secrets").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(stat(profile.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u) << "the profile folder keeps its mode";
+    fs::remove_all(profile);
 }
 
 } // namespace

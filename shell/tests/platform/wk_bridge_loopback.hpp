@@ -3,11 +3,13 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <map>
+#include <mutex>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace lurq::platform::testing
 {
@@ -37,6 +39,12 @@ class LoopbackPages
         m_thread.join();
     }
     std::string origin() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    /// Every request line received so far ("GET /frame.html").
+    std::vector<std::string> requests()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_requests;
+    }
 
   private:
     void serve()
@@ -51,6 +59,10 @@ class LoopbackPages
             char buffer[4096];
             ssize_t got = recv(client, buffer, sizeof buffer - 1, 0);
             std::string request(buffer, got > 0 ? static_cast<size_t>(got) : 0);
+            {
+                std::lock_guard lock(m_mutex);
+                m_requests.push_back(request.substr(0, request.find(" HTTP/")));
+            }
             std::string path = request.substr(request.find(' ') + 1);
             path = path.substr(0, path.find(' '));
             auto page = m_pages.find(path);
@@ -67,6 +79,8 @@ class LoopbackPages
     int m_fd = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::vector<std::string> m_requests;
     std::thread m_thread;
 };
 
