@@ -77,10 +77,62 @@ void on_lookup(GObject*, GAsyncResult* result, gpointer data)
     settle(call->done, util::result<std::optional<std::string>>(std::move(found)));
 }
 
+/// A write goes to the default collection only when there is one: asking libsecret to store into a missing one
+/// would have the keyring prompt the person to create a keyring (and the call would wait for that), so a keyring
+/// without a default collection counts as no keyring and the file takes the value.
+struct StoreCall
+{
+    std::shared_ptr<const SecretSchemaHolder> schema;
+    framework::plugins::SecretBackend::WriteDone done;
+    GCancellable* cancellable;
+    std::string label;
+    std::string value;
+    std::string name;
+    std::string profile;
+    ~StoreCall() { g_object_unref(cancellable); }
+};
+
+void on_store(GObject*, GAsyncResult* result, gpointer data);
+
+void on_default_collection(GObject*, GAsyncResult* result, gpointer data)
+{
+    std::unique_ptr<StoreCall> call(static_cast<StoreCall*>(data));
+    GError* error = nullptr;
+    SecretCollection* collection = secret_collection_for_alias_finish(result, &error);
+    if (collection == nullptr)
+    {
+        if (error == nullptr)
+        {
+            return settle(call->done, util::result<void>(util::make_error("unavailable", "the keyring has no default "
+                                                                                         "collection")));
+        }
+        return settle(call->done, util::result<void>(keyring_error(error)));
+    }
+    g_object_unref(collection);
+    StoreCall* store = call.release();
+    secret_password_store(&store->schema->schema, SECRET_COLLECTION_DEFAULT, store->label.c_str(), store->value.c_str(),
+                          store->cancellable, on_store, store, "name", store->name.c_str(), "profile",
+                          store->profile.c_str(), nullptr);
+}
+
+void on_service(GObject*, GAsyncResult* result, gpointer data)
+{
+    std::unique_ptr<StoreCall> call(static_cast<StoreCall*>(data));
+    GError* error = nullptr;
+    SecretService* service = secret_service_get_finish(result, &error);
+    if (service == nullptr)
+    {
+        return settle(call->done, util::result<void>(keyring_error(error)));
+    }
+    StoreCall* next = call.release();
+    secret_collection_for_alias(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, next->cancellable,
+                                on_default_collection, next);
+    g_object_unref(service);
+}
+
 void on_store(GObject*, GAsyncResult* result, gpointer data)
 {
-    std::unique_ptr<Call<framework::plugins::SecretBackend::WriteDone>> call(
-        static_cast<Call<framework::plugins::SecretBackend::WriteDone>*>(data));
+    std::unique_ptr<StoreCall> call(static_cast<StoreCall*>(data));
     GError* error = nullptr;
     if (!secret_password_store_finish(result, &error))
     {
@@ -122,6 +174,13 @@ SecretServiceStore::~SecretServiceStore()
     g_object_unref(cancellable_of(m_cancellable));
 }
 
+void SecretServiceStore::prepare()
+{
+    // A lookup does libsecret's one-time work (connection, service, the session secrets travel in); no item has an
+    // empty name, so the answer is always nothing and is dropped.
+    get("", [](util::result<std::optional<std::string>>) {});
+}
+
 void SecretServiceStore::get(const std::string& name, ReadDone done)
 {
     auto* call = new Call<ReadDone>{m_schema, std::move(done)};
@@ -131,11 +190,9 @@ void SecretServiceStore::get(const std::string& name, ReadDone done)
 
 void SecretServiceStore::set(const std::string& name, const std::string& value, WriteDone done)
 {
-    auto* call = new Call<WriteDone>{m_schema, std::move(done)};
-    const std::string label = "Lurq: " + name;
-    secret_password_store(&m_schema->schema, SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(),
-                          cancellable_of(m_cancellable), on_store, call, "name", name.c_str(), "profile",
-                          m_profile.c_str(), nullptr);
+    auto* call = new StoreCall{
+        m_schema, std::move(done), G_CANCELLABLE(g_object_ref(m_cancellable)), "Lurq: " + name, value, name, m_profile};
+    secret_service_get(SECRET_SERVICE_NONE, call->cancellable, on_service, call);
 }
 
 void SecretServiceStore::remove(const std::string& name, WriteDone done)

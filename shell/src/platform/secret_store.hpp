@@ -13,8 +13,9 @@ struct SecretSchemaHolder;
 
 /// Named secrets in the Secret Service (the desktop keyring) through libsecret's asynchronous calls, under the
 /// schema "<identifier>.SecureStorage" with the attributes "name" and "profile" (the profile folder, so two
-/// profiles never share an item). Nothing blocks the event loop, an unlock prompt included. Every failure
-/// (no service on the bus, no default collection, a refused prompt) answers "unavailable". Main thread only;
+/// profiles never share an item). Nothing blocks the event loop, an unlock prompt included. A value is stored only
+/// into an existing default collection (never a prompt to create a keyring). Every failure (no service on the bus,
+/// no default collection, a refused prompt) answers "unavailable". Main thread only;
 /// destruction cancels the calls in flight (their callbacks still run, with "unavailable").
 class SecretServiceStore : public framework::plugins::SecretBackend
 {
@@ -24,6 +25,9 @@ class SecretServiceStore : public framework::plugins::SecretBackend
     SecretServiceStore(const SecretServiceStore&) = delete;
     SecretServiceStore& operator=(const SecretServiceStore&) = delete;
 
+    /// Does libsecret's one-time work (connection, service, session; the keyring is activated if it is only
+    /// activatable) in the background, so the page's first call costs one round trip.
+    void prepare() override;
     void get(const std::string& name, ReadDone done) override;
     void set(const std::string& name, const std::string& value, WriteDone done) override;
     void remove(const std::string& name, WriteDone done) override;

@@ -60,6 +60,82 @@ void erase(framework::plugins::SecretBackend& store, const std::string& name)
     EXPECT_TRUE(removed.ok()) << removed.error().message;
 }
 
+/// A gnome-keyring daemon of the test's own under `home`, with an unlocked login keyring as its default
+/// collection or with no keyring at all; stopped (with its files) by the destructor.
+class TestKeyring
+{
+  public:
+    TestKeyring(const fs::path& home, bool login_keyring) : m_home(home)
+    {
+        const std::string env = "HOME='" + home.string() + "' XDG_DATA_HOME='" + (home / "data").string() + "' ";
+        const std::string command = login_keyring
+                                        ? "echo -n pw | " + env + "gnome-keyring-daemon --unlock --components=secrets"
+                                        : env + "gnome-keyring-daemon --start --components=secrets";
+        const gchar* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+        gint status = 0;
+        EXPECT_TRUE(g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr,
+                                 nullptr, nullptr, nullptr, &status, nullptr));
+        // The daemon forks before it claims its name; asking earlier would activate a second, locked one.
+        m_bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        for (int i = 0; i < 10000 && m_bus != nullptr && !m_owned; ++i)
+        {
+            GVariant* reply = g_dbus_connection_call_sync(
+                m_bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+                g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, -1,
+                nullptr, nullptr);
+            gboolean has_owner = FALSE;
+            if (reply != nullptr)
+            {
+                g_variant_get(reply, "(b)", &has_owner);
+                g_variant_unref(reply);
+            }
+            m_owned = has_owner;
+            if (!m_owned)
+            {
+                g_usleep(1000);
+            }
+        }
+    }
+
+    ~TestKeyring()
+    {
+        // The daemon keeps its keyring under `home`; stop it with it, so later users of the bus find no half-gone
+        // store.
+        if (m_bus == nullptr)
+        {
+            return;
+        }
+        GVariant* pid =
+            g_dbus_connection_call_sync(m_bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                        "GetConnectionUnixProcessID", g_variant_new("(s)", "org.freedesktop.secrets"),
+                                        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+        if (pid != nullptr)
+        {
+            guint32 daemon = 0;
+            g_variant_get(pid, "(u)", &daemon);
+            g_variant_unref(pid);
+            if (daemon > 1)
+            {
+                kill(pid_t(daemon), SIGTERM);
+            }
+        }
+        g_object_unref(m_bus);
+        // The ending daemon removes its own control folder meanwhile.
+        std::error_code racing;
+        for (int attempt = 0; attempt < 100 && fs::exists(m_home); ++attempt)
+        {
+            fs::remove_all(m_home, racing);
+        }
+    }
+
+    bool running() const { return m_owned; }
+
+  private:
+    fs::path m_home;
+    GDBusConnection* m_bus = nullptr;
+    bool m_owned = false;
+};
+
 TEST(SecretStore, UsesAnUnlockedKeyringOnTheSessionBus)
 {
     if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr)
@@ -67,35 +143,8 @@ TEST(SecretStore, UsesAnUnlockedKeyringOnTheSessionBus)
         GTEST_SKIP() << "needs a private session bus (scripts/test runs this inside dbus-run-session)";
     }
     const fs::path home = make_temp_dir();
-    const std::string env = "HOME='" + home.string() + "' XDG_DATA_HOME='" + (home / "data").string() + "' ";
-    const std::string command = "echo -n pw | " + env + "gnome-keyring-daemon --unlock --components=secrets";
-    const gchar* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
-    gint status = 0;
-    ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr, nullptr,
-                             nullptr, nullptr, &status, nullptr));
-    // The daemon forks before it claims its name; asking earlier would activate a second, locked one.
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    ASSERT_NE(bus, nullptr);
-    bool owned = false;
-    for (int i = 0; i < 10000 && !owned; ++i)
-    {
-        GVariant* reply =
-            g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                        "NameHasOwner", g_variant_new("(s)", "org.freedesktop.secrets"),
-                                        G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
-        gboolean has_owner = FALSE;
-        if (reply != nullptr)
-        {
-            g_variant_get(reply, "(b)", &has_owner);
-            g_variant_unref(reply);
-        }
-        owned = has_owner;
-        if (!owned)
-        {
-            g_usleep(1000);
-        }
-    }
-    ASSERT_TRUE(owned);
+    TestKeyring keyring(home, true);
+    ASSERT_TRUE(keyring.running());
 
     const std::string identifier = "com.mareltrove.overseas.lurq.desktop";
     const fs::path profile_a = home / "profile a";
@@ -106,6 +155,7 @@ TEST(SecretStore, UsesAnUnlockedKeyringOnTheSessionBus)
     {
         auto a = make_secret_backend(identifier, profile_a);
         auto b = make_secret_backend(identifier, profile_b);
+        a->prepare();
         EXPECT_EQ(read(*a, "lurq-test-session"), std::optional<std::string>("from the file"));
         EXPECT_EQ(framework::plugins::FileSecretStore(profile_a / "secrets" / "secure-storage.json")
                       .read("lurq-test-session")
@@ -125,23 +175,27 @@ TEST(SecretStore, UsesAnUnlockedKeyringOnTheSessionBus)
         erase(*b, "lurq-test-session");
     }
     EXPECT_FALSE(fs::exists(profile_b / "secrets" / "secure-storage.json")) << "nothing went to a file";
-    // The daemon keeps its keyring under `home`; stop it with it, so later users of the bus find no half-gone store.
-    GVariant* pid =
-        g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                    "GetConnectionUnixProcessID", g_variant_new("(s)", "org.freedesktop.secrets"),
-                                    G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
-    if (pid != nullptr)
+}
+
+TEST(SecretStore, AKeyringWithoutADefaultCollectionTakesNoWritesAndAsksNothing)
+{
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr)
     {
-        guint32 daemon = 0;
-        g_variant_get(pid, "(u)", &daemon);
-        g_variant_unref(pid);
-        if (daemon > 1)
-        {
-            kill(pid_t(daemon), SIGTERM);
-        }
+        GTEST_SKIP() << "needs a private session bus (scripts/test runs this inside dbus-run-session)";
     }
-    g_object_unref(bus);
-    fs::remove_all(home);
+    const fs::path home = make_temp_dir();
+    TestKeyring keyring(home, false);
+    ASSERT_TRUE(keyring.running());
+    const fs::path profile = home / "profile";
+    {
+        // Storing into the missing default collection would have the keyring prompt for a new keyring and the
+        // write wait for that prompt; the value goes to the file instead.
+        auto backend = make_secret_backend("com.mareltrove.overseas.lurq.desktop", profile);
+        write(*backend, "session", "secret");
+        EXPECT_EQ(read(*backend, "session"), std::optional<std::string>("secret"));
+    }
+    EXPECT_EQ(framework::plugins::FileSecretStore(profile / "secrets" / "secure-storage.json").read("session").value(),
+              std::optional<std::string>("secret"));
 }
 
 TEST(SecretStore, FallsBackToAPrivateFileWithoutASecretService)

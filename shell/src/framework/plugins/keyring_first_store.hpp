@@ -18,6 +18,7 @@ class KeyringFirstStore : public SecretBackend
   public:
     KeyringFirstStore(std::shared_ptr<SecretBackend> keyring, std::shared_ptr<FileSecretStore> file);
 
+    void prepare() override { m_keyring->prepare(); }
     void get(const std::string& name, ReadDone done) override;
     void set(const std::string& name, const std::string& value, WriteDone done) override;
     void remove(const std::string& name, WriteDone done) override;

@@ -18,6 +18,9 @@ class SecretBackend
     using WriteDone = std::function<void(util::result<void>)>;
 
     virtual ~SecretBackend() = default;
+    /// Starts connecting in the background so that the first call does not pay for it; never blocks, never fails
+    /// (a store that cannot connect says so on its calls).
+    virtual void prepare() {}
     /// nullopt when no value has that name.
     virtual void get(const std::string& name, ReadDone done) = 0;
     virtual void set(const std::string& name, const std::string& value, WriteDone done) = 0;

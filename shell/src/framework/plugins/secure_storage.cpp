@@ -113,6 +113,12 @@ util::result<nlohmann::json> written(const util::result<void>& outcome)
 
 } // namespace
 
+util::result<void> SecureStoragePlugin::initialize(App&)
+{
+    m_backend->prepare();
+    return util::success();
+}
+
 SecureStoragePlugin::SecureStoragePlugin(std::shared_ptr<Bridge> bridge, std::shared_ptr<SecretBackend> backend)
     : m_backend(std::move(backend)), m_queues(std::make_shared<NameQueues>())
 {

@@ -26,6 +26,9 @@ class SecureStoragePlugin : public Plugin
 
     SecureStoragePlugin(std::shared_ptr<Bridge> bridge, std::shared_ptr<SecretBackend> backend);
     std::string_view name() const override { return "secure-storage"; }
+    /// Lets the store connect while the window and the page start: the page's first call is on its way to
+    /// signed-in.
+    util::result<void> initialize(App& app) override;
 
   private:
     class NameQueues;
