@@ -15,6 +15,10 @@ class WindowHandle final : public framework::Window
     util::result<void> hide() override { return m_window->hide(); }
     util::result<void> unminimize() override { return m_window->unminimize(); }
     util::result<void> set_focus() override { return m_window->set_focus(); }
+    util::result<void> iconify() override { return m_window->iconify(); }
+    util::result<void> resize(int width, int height) override { return m_window->resize(width, height); }
+    util::result<void> move(int x, int y) override { return m_window->move(x, y); }
+    util::result<void> set_icon(const framework::RgbaImage& icon) override { return m_window->set_icon(icon); }
     bool is_visible() const override { return m_window->is_visible(); }
     framework::WebView& web_view() override { return m_window->web_view(); }
 

@@ -77,7 +77,6 @@ class RecordingLauncher : public framework::plugins::UrlLauncher
         }
         return util::success();
     }
-    util::result<void> open_notification_settings() override { return util::success(); }
     std::vector<std::string> opened;
     std::function<void()> on_open;
 };
