@@ -2,7 +2,7 @@
 import { createServer } from 'node:net';
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-export async function waitFor(probe, what, timeoutMs = 60_000) {
+export async function waitFor(probe, what, timeoutMs = 60_000, pollMs = 20) {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     try {
@@ -12,7 +12,7 @@ export async function waitFor(probe, what, timeoutMs = 60_000) {
       // not yet
     }
     if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await sleep(20);
+    await sleep(pollMs);
   }
 }
 

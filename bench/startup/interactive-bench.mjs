@@ -2,7 +2,9 @@
 // Shell: process start to the page's "app_interactive_ready" performance mark (set when the first screen is
 // ready), read through WebKitWebDriver. Floor: process start to its empty page's load-finished.
 // Needs the stand-in and the shell built, WebKitWebDriver, and a display (xvfb-run -a dbus-run-session --).
-// Usage: node bench/startup/interactive-bench.mjs [--runs N] [--shell PATH] [--floor PATH] [--devserver PATH]
+// Usage: node bench/startup/interactive-bench.mjs [--runs N] [--shell PATH] [--compare PATH] [--floor PATH]
+//        [--devserver PATH]
+// --compare measures a second shell build (an earlier one, say) in the same runs, each on a profile of its own.
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -15,15 +17,43 @@ const options = {
   shell: path.join(root, 'build/shell/lurq'),
   floor: path.join(root, 'build/bench/startup/webkit_floor'),
   devserver: path.join(root, 'build/devserver/lurq-devserver'),
+  compare: null,
 };
 for (let i = 2; i < process.argv.length; i += 2) {
   const [flag, value] = [process.argv[i], process.argv[i + 1]];
   if (flag === '--runs') options.runs = Number(value);
-  else if (['--shell', '--floor', '--devserver'].includes(flag)) options[flag.slice(2)] = path.resolve(value);
+  else if (['--shell', '--floor', '--devserver', '--compare'].includes(flag))
+    options[flag.slice(2)] = path.resolve(value);
   else throw new Error(`unknown option ${flag}`);
 }
 
 const TARGET_RATIO = 1.3;
+/** A profile signed in as the seed user 100001, prepared by `binary`. */
+async function prepareProfile(binary, profile) {
+  const answer = await fetch(`${CONTROL}/session`, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json' },
+    body: JSON.stringify({ userNo: '100001' }),
+  });
+  const login = (await answer.json()).data;
+  const userNo = JSON.parse(Buffer.from(login.accessToken.split('.')[1], 'base64url').toString()).sub;
+  const { accessToken, refreshToken = null, spaces = [] } = login;
+  const stored = { userNo, accessToken, refreshToken, spaces };
+  const prepare = await startShell(binary, profile);
+  try {
+    // The first, signed-out start must be over before the session is seeded: a start still reading its storage
+    // would pick the seeded session up and refresh it, and the reload below would then present a refresh token
+    // that was already used, which ends the session.
+    await waitFor(() => prepare.run(readMark, [MARK]), 'the first start to settle');
+    await prepare.run('localStorage.setItem(arguments[0], arguments[1])', [SESSION_KEY, JSON.stringify(stored)]);
+    await prepare.navigate('lurq-app://localhost/');
+    const signedIn = (mark) => mark?.auth === 'authed' && mark.path === '/';
+    await waitFor(() => prepare.run(readMark, [MARK]).then(signedIn), 'a signed-in start');
+  } finally {
+    await prepare.stop();
+  }
+}
+
 // The stand-in on the ports the app build points at (VITE_LURQ_API_URL; 8787 by default).
 const API_PORT = process.env.LURQ_STANDIN_PORT ?? '8787';
 const CONTROL_PORT = process.env.LURQ_STANDIN_CONTROL_PORT ?? '8788';
@@ -31,17 +61,25 @@ const CONTROL = `http://127.0.0.1:${CONTROL_PORT}`;
 const MARK = 'app_interactive_ready';
 const SESSION_KEY = 'brivane.auth.session.v2';
 
-// Wall-clock time a process started, from the kernel's record (clock-tick resolution).
+// Wall-clock time a process started, from the kernel's record (clock-tick resolution). The kernel counts it from
+// boot; /proc/stat's btime is whole seconds, which would add up to a second to every duration (the same for shell
+// and floor, so it pulls the ratio toward 1). The boot instant comes from /proc/uptime read beside the wall clock.
 const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK']).toString());
-const bootSeconds = Number(/^btime (\d+)$/m.exec(readFileSync('/proc/stat', 'utf8'))[1]);
+const bootMs = (() => {
+  const samples = Array.from({ length: 9 }, () => {
+    const uptimeSeconds = Number(readFileSync('/proc/uptime', 'utf8').split(' ')[0]);
+    return Date.now() - uptimeSeconds * 1000;
+  });
+  return samples.sort((a, b) => a - b)[4];
+})();
 function processStartMs(pid) {
   const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
   const startTicks = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[19]);
-  return bootSeconds * 1000 + (startTicks * 1000) / ticksPerSecond;
+  return bootMs + (startTicks * 1000) / ticksPerSecond;
 }
 
-/** Starts the shell on the profile through WebKitWebDriver; returns its pid and a page-script runner. */
-async function startShell(profile) {
+/** Starts a shell build on the profile through WebKitWebDriver; returns its pid and a page-script runner. */
+async function startShell(binary, profile) {
   const port = await freePort();
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: 'ignore' });
   const base = `http://127.0.0.1:${port}`;
@@ -49,7 +87,7 @@ async function startShell(profile) {
   const { sessionId } = await webdriver(base, 'POST', '/session', {
     capabilities: {
       alwaysMatch: {
-        'webkitgtk:browserOptions': { binary: options.shell, args: ['--automation', '--data-dir', profile] },
+        'webkitgtk:browserOptions': { binary, args: ['--automation', '--data-dir', profile] },
       },
     },
   });
@@ -82,10 +120,12 @@ const readMark = `const mark = performance.getEntriesByName(arguments[0])[0];
   if (!mark) return null;
   return { at: performance.timeOrigin + mark.startTime, auth: mark.detail?.auth_status ?? null, path: location.pathname };`;
 
-async function measureShell(profile) {
-  const shell = await startShell(profile);
+async function measureShell(binary, profile) {
+  const shell = await startShell(binary, profile);
   try {
-    const mark = await waitFor(() => shell.run(readMark, [MARK]), `the ${MARK} mark`);
+    // The mark carries its own time, so it need not be seen at once; asking often would take the page's main
+    // thread away from the start being measured.
+    const mark = await waitFor(() => shell.run(readMark, [MARK]), `the ${MARK} mark`, 60_000, 250);
     if (mark.auth !== 'authed' || mark.path !== '/') throw new Error(`the shell started ${mark.auth} on ${mark.path}`);
     return mark.at - processStartMs(shell.pid);
   } finally {
@@ -122,46 +162,40 @@ try {
     `the stand-in on ${API_PORT}/${CONTROL_PORT}`,
     15_000,
   );
-  const answer = await fetch(`${CONTROL}/session`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify({ userNo: '100001' }),
-  });
-  const login = (await answer.json()).data;
-  const userNo = JSON.parse(Buffer.from(login.accessToken.split('.')[1], 'base64url').toString()).sub;
-  const { accessToken, refreshToken = null, spaces = [] } = login;
-  const stored = { userNo, accessToken, refreshToken, spaces };
-  const profile = path.join(work, 'profile');
-  const prepare = await startShell(profile);
-  try {
-    await waitFor(() => prepare.run("return document.readyState === 'complete'"), 'the first page');
-    await prepare.run('localStorage.setItem(arguments[0], arguments[1])', [SESSION_KEY, JSON.stringify(stored)]);
-    await prepare.navigate('lurq-app://localhost/');
-    const signedIn = (mark) => mark?.auth === 'authed' && mark.path === '/';
-    await waitFor(() => prepare.run(readMark, [MARK]).then(signedIn), 'a signed-in start');
-  } finally {
-    await prepare.stop();
+  // Each shell build gets a profile of its own, signed in as the seed user.
+  const shells = [{ name: 'shell', binary: options.shell }];
+  if (options.compare) shells.push({ name: 'compare', binary: options.compare });
+  for (const shell of shells) {
+    shell.profile = path.join(work, `profile-${shell.name}`);
+    await prepareProfile(shell.binary, shell.profile);
   }
 
-  const results = { shell: [], floor: [] };
+  const results = { floor: [] };
+  for (const shell of shells) results[shell.name] = [];
   for (let run = 0; run < options.runs; ++run) {
     const floorDir = mkdtempSync(path.join(work, 'floor-'));
+    // Each floor run starts on an empty folder; they go with the work folder at the end, because the floor's web
+    // processes outlive it for a moment and may still write there.
     results.floor.push(await measureFloor(floorDir));
-    // The floor's web processes may still be writing their cache as it exits.
-    rmSync(floorDir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
-    results.shell.push(await measureShell(profile));
-    const [floor, shell] = [results.floor.at(-1), results.shell.at(-1)];
-    console.log(`run ${run + 1}: floor ${floor.toFixed(0)} ms, shell to interactive ${shell.toFixed(0)} ms`);
+    const line = [`run ${run + 1}: floor ${results.floor.at(-1).toFixed(0)} ms`];
+    for (const shell of shells) {
+      results[shell.name].push(await measureShell(shell.binary, shell.profile));
+      line.push(`${shell.name} to interactive ${results[shell.name].at(-1).toFixed(0)} ms`);
+    }
+    console.log(line.join(', '));
   }
   const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-  const ratio = median(results.shell) / median(results.floor);
-  const [shell, floor] = [median(results.shell), median(results.floor)];
-  const verdict = ratio <= TARGET_RATIO ? 'met' : 'NOT met';
-  console.log(
-    `\nstart to interactive (median of ${options.runs}): shell ${shell.toFixed(0)} ms, floor ${floor.toFixed(0)} ms`,
-  );
-  console.log(`ratio ${ratio.toFixed(2)} (target <= ${TARGET_RATIO}: ${verdict})`);
+  const floor = median(results.floor);
+  console.log(`\nstart to interactive (median of ${options.runs}): floor ${floor.toFixed(0)} ms`);
+  for (const shell of shells) {
+    const ratio = median(results[shell.name]) / floor;
+    const verdict = ratio <= TARGET_RATIO ? 'met' : 'NOT met';
+    console.log(
+      `${shell.name} (${shell.binary}): ${median(results[shell.name]).toFixed(0)} ms, ratio ${ratio.toFixed(2)} ` +
+        `(target <= ${TARGET_RATIO}: ${verdict})`,
+    );
+  }
 } finally {
   await stopChild(devserver);
-  rmSync(work, { recursive: true, force: true });
+  rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
 }

@@ -175,8 +175,21 @@ export function hasShellBridge(session: Session): Promise<boolean> {
   return session.execute<boolean>("return typeof window.__LURQ__?.invoke === 'function'");
 }
 
+/**
+ * Waits until the page's start is over (the root layout's interactive mark). A start still reading its storage
+ * would pick up a session seeded now and refresh it; the next start would then present a refresh token that was
+ * already used, and the stand-in ends the whole session.
+ */
+export async function startSettled(session: Session): Promise<void> {
+  await waitUntil(
+    () => session.execute<boolean>("return performance.getEntriesByName('app_interactive_ready').length > 0"),
+    'the start to settle',
+  );
+}
+
 /** Puts the session where the page looks for it and starts the app afresh on "/". */
 export async function seedSession(session: Session, stored: StoredSession): Promise<void> {
+  await startSettled(session);
   await session.execute('localStorage.setItem(arguments[0], arguments[1])', [
     SESSION_STORAGE_KEY,
     JSON.stringify(stored),

@@ -40,14 +40,16 @@ export interface ShellOptions {
   env?: NodeJS.ProcessEnv;
   /** Where the shell's exit code is written when it ends (the shell then runs under a small wrapper). */
   exitCodeFile?: string;
+  /** The program to start: a copy of the shell, say; the shell's build by default. */
+  binary?: string;
 }
 
 const quoted = (text: string) => `'${text.replaceAll("'", "'\\''")}'`;
 
-/** A launcher that runs the shell and writes its exit code to `exitCodeFile`. */
-async function exitCodeWrapper(dataDir: string, exitCodeFile: string): Promise<string> {
+/** A launcher that runs `binary` and writes its exit code to `exitCodeFile`. */
+async function exitCodeWrapper(dataDir: string, binary: string, exitCodeFile: string): Promise<string> {
   const wrapper = path.join(dataDir, 'run-shell.sh');
-  await writeFile(wrapper, `#!/bin/sh\n${quoted(shellBinary)} "$@"\necho $? > ${quoted(exitCodeFile)}\n`, {
+  await writeFile(wrapper, `#!/bin/sh\n${quoted(binary)} "$@"\necho $? > ${quoted(exitCodeFile)}\n`, {
     mode: 0o700,
   });
   return wrapper;
@@ -59,7 +61,8 @@ export async function startShell(
   extraArgs: string[] = [],
   options: ShellOptions = {},
 ): Promise<RunningShell> {
-  const binary = options.exitCodeFile ? await exitCodeWrapper(dataDir, options.exitCodeFile) : shellBinary;
+  const program = options.binary ?? shellBinary;
+  const binary = options.exitCodeFile ? await exitCodeWrapper(dataDir, program, options.exitCodeFile) : program;
   const driver = await Driver.start('WebKitWebDriver', options.env);
   let session: Session;
   try {

@@ -150,6 +150,8 @@ describe('the shell window', () => {
   it('a second start exits 0 and brings the window back with its page intact', async () => {
     const finished = await secondStart();
     expect(finished.code).toBe(0);
+    // The hand-over comes before anything else, so there is nothing to say (no keyring warning, no log line).
+    expect(finished.stderr).toBe('');
     await waitUntil(
       async () => (await windowState(shell.pid, TITLE, desktop.env)) === 'viewable',
       'the window to come back',

@@ -16,24 +16,19 @@ function(lurq_library name dir)
     target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
 
-lurq_library(lurq_util util OpenSSL::Crypto nlohmann_json::nlohmann_json)
-lurq_library(lurq_framework framework lurq_util PkgConfig::BROTLI nlohmann_json::nlohmann_json spdlog::spdlog
-             Threads::Threads)
-lurq_library(lurq_desktop_auth desktop_auth lurq_util CURL::libcurl OpenSSL::SSL OpenSSL::Crypto
+# lurq_util is shared with the backend stand-in, which adds the same folder.
+add_subdirectory(src/util)
+lurq_library(lurq_overrides overrides)
+lurq_library(lurq_framework framework lurq_util lurq_overrides PkgConfig::BROTLI nlohmann_json::nlohmann_json
+             spdlog::spdlog Threads::Threads)
+lurq_library(lurq_desktop_auth desktop_auth lurq_util lurq_overrides CURL::libcurl OpenSSL::SSL OpenSSL::Crypto
              nlohmann_json::nlohmann_json Threads::Threads)
-set(LURQ_PLATFORM_DEPS lurq_framework PkgConfig::GTK3 PkgConfig::WEBKIT PkgConfig::GIO PkgConfig::SECRET PkgConfig::X11
-    CURL::libcurl OpenSSL::Crypto)
-if(TARGET lurq_desktop_auth)
-    list(APPEND LURQ_PLATFORM_DEPS lurq_desktop_auth)
-endif()
-lurq_library(lurq_platform platform ${LURQ_PLATFORM_DEPS})
-set(LURQ_LIB_DEPS lurq_framework)
-foreach(dep lurq_desktop_auth lurq_platform)
-    if(TARGET ${dep})
-        list(APPEND LURQ_LIB_DEPS ${dep})
-    endif()
-endforeach()
-lurq_library(lurq_lib lib ${LURQ_LIB_DEPS})
+lurq_library(lurq_platform platform lurq_framework lurq_desktop_auth PkgConfig::GTK3 PkgConfig::WEBKIT PkgConfig::GIO
+             PkgConfig::SECRET PkgConfig::X11 CURL::libcurl OpenSSL::Crypto)
+# The product's shell decides and wires; the toolkit half reaches it only through main.cpp. Without GTK on its
+# include path or link line, a toolkit include in lib/ (or framework/) does not build.
+lurq_library(lurq_lib lib lurq_framework lurq_desktop_auth)
+include(cmake/include_rules.cmake)
 if(TARGET lurq_lib)
     # The default window icon's raw pixels are linked in with .incbin.
     set(LURQ_WINDOW_ICON_RGBA "${CMAKE_CURRENT_SOURCE_DIR}/icons/32x32.rgba")
@@ -49,7 +44,7 @@ endif()
 
 if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/src/main.cpp" AND TARGET lurq_lib AND TARGET lurq_assets)
     add_executable(lurq src/main.cpp)
-    target_link_libraries(lurq PRIVATE lurq_lib lurq_assets)
+    target_link_libraries(lurq PRIVATE lurq_lib lurq_platform lurq_assets)
     target_compile_options(lurq PRIVATE ${LURQ_WARNINGS})
     # The executable is left at build/shell/lurq (the documented path).
     set_target_properties(lurq PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
@@ -77,14 +72,12 @@ if(LURQ_BUILD_TESTS)
         target_include_directories(lurq_fakes PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}/src")
         target_link_libraries(lurq_fakes PUBLIC lurq_framework)
     endif()
-    set(suite_deps lurq_util)
-    foreach(dep lurq_framework lurq_desktop_auth lurq_platform lurq_lib lurq_fakes)
-        if(TARGET ${dep})
-            list(APPEND suite_deps ${dep})
-        endif()
-    endforeach()
-    foreach(folder util framework desktop_auth platform lib tools)
-        lurq_test_suite(${folder} ${suite_deps})
-    endforeach()
+    # Each suite links only what its folder tests, so the sanitizer build of one suite compiles no toolkit code.
+    lurq_test_suite(util lurq_util)
+    lurq_test_suite(framework lurq_framework lurq_fakes)
+    lurq_test_suite(desktop_auth lurq_desktop_auth lurq_platform lurq_fakes)
+    lurq_test_suite(platform lurq_platform lurq_lib lurq_fakes)
+    lurq_test_suite(lib lurq_lib lurq_platform lurq_fakes)
+    lurq_test_suite(tools lurq_framework)
     include(cmake/extra_tests.cmake OPTIONAL)
 endif()

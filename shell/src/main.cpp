@@ -3,11 +3,13 @@
 #include <vector>
 
 #include "framework/embedded_assets.hpp"
+#include "framework/plugins/process_plugin.hpp"
 #include "lib/app_context.hpp"
 #include "lib/run.hpp"
 #include "platform/curl_http_client.hpp"
 #include "platform/gio_notifier.hpp"
 #include "platform/gio_opener.hpp"
+#include "platform/gio_proxy_resolver.hpp"
 #include "platform/glib_timers.hpp"
 #include "platform/gtk_attention.hpp"
 #include "platform/gtk_runtime.hpp"
@@ -18,16 +20,20 @@ int main(int argc, char** argv)
 {
     std::error_code error;
     lurq::lib::RunInputs inputs;
+    // Read first: an update renamed over the program later leaves /proc/self/exe naming the replaced file.
+    inputs.executable = lurq::framework::plugins::running_executable();
     inputs.args.assign(argv + 1, argv + argc);
     inputs.cwd = std::filesystem::current_path(error);
     inputs.assets = &lurq::framework::embedded_asset_table();
     auto runtime = lurq::platform::make_gtk_runtime();
     inputs.runtime = runtime.get();
+    auto proxies = std::make_shared<lurq::platform::GioProxyResolver>();
     inputs.facilities.url_launcher = std::make_shared<lurq::platform::GioUrlLauncher>();
     inputs.facilities.notifier =
         std::make_shared<lurq::platform::GioNotifier>(lurq::lib::app_identifier, lurq::lib::app_identifier);
-    inputs.facilities.http = std::make_shared<lurq::platform::CurlHttpClient>();
+    inputs.facilities.http = std::make_shared<lurq::platform::CurlHttpClient>(proxies);
     inputs.facilities.attention = std::make_shared<lurq::platform::GtkAttentionRequester>();
+    inputs.facilities.proxy_resolver = proxies;
     inputs.facilities.secret_backend = lurq::platform::make_secret_backend;
     inputs.facilities.tray_host = lurq::platform::make_x11_tray_host();
     inputs.facilities.timers = std::make_shared<lurq::platform::GlibTimers>();

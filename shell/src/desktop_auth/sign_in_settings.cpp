@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "build_settings.hpp"
+#include "overrides/test_overrides.hpp"
 
 namespace lurq::desktop_auth
 {
@@ -18,18 +19,11 @@ bool is_space(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-#ifdef LURQ_TEST_BUILD
-std::optional<std::string> test_env(const char* name)
-{
-    const char* value = std::getenv(name);
-    if (value == nullptr)
-        return std::nullopt;
-    return std::string(value);
-}
+using overrides::TestOverride;
 
-void override_limit(std::chrono::milliseconds& limit, const char* name)
+void override_limit(std::chrono::milliseconds& limit, TestOverride which)
 {
-    const auto text = test_env(name);
+    const auto text = overrides::test_override(which);
     if (!text || text->empty())
         return;
     char* end = nullptr;
@@ -37,19 +31,22 @@ void override_limit(std::chrono::milliseconds& limit, const char* name)
     if (end != nullptr && *end == '\0' && value > 0)
         limit = std::chrono::milliseconds(value);
 }
-#endif
+
+void override_text(std::string& setting, TestOverride which)
+{
+    if (auto value = overrides::test_override(which); value && !value->empty())
+        setting = std::move(*value);
+}
 
 } // namespace
 
 ClientCredentials load_client_credentials()
 {
     ClientCredentials credentials{build_settings::google_client_id, build_settings::google_client_secret};
-#ifdef LURQ_TEST_BUILD
-    if (auto id = test_env("LURQ_TEST_GOOGLE_CLIENT_ID"))
+    if (auto id = overrides::test_override(TestOverride::google_client_id))
         credentials.client_id = std::move(*id);
-    if (auto secret = test_env("LURQ_TEST_GOOGLE_CLIENT_SECRET"))
+    if (auto secret = overrides::test_override(TestOverride::google_client_secret))
         credentials.client_secret = std::move(*secret);
-#endif
     return credentials;
 }
 
@@ -82,17 +79,12 @@ SignInOptions default_sign_in_options()
     SignInOptions options;
     options.endpoints.authorization = k_authorization_endpoint;
     options.endpoints.token = k_token_endpoint;
-#ifdef LURQ_TEST_BUILD
-    if (auto value = test_env("LURQ_TEST_AUTHORIZATION_ENDPOINT"); value && !value->empty())
-        options.endpoints.authorization = std::move(*value);
-    if (auto value = test_env("LURQ_TEST_TOKEN_ENDPOINT"); value && !value->empty())
-        options.endpoints.token = std::move(*value);
-    if (auto value = test_env("LURQ_TEST_CA_FILE"); value && !value->empty())
-        options.endpoints.ca_file = std::move(*value);
-    override_limit(options.limits.sign_in, "LURQ_TEST_SIGN_IN_LIMIT_MS");
-    override_limit(options.limits.exchange, "LURQ_TEST_EXCHANGE_LIMIT_MS");
-    override_limit(options.limits.callback_read, "LURQ_TEST_CALLBACK_READ_LIMIT_MS");
-#endif
+    override_text(options.endpoints.authorization, TestOverride::authorization_endpoint);
+    override_text(options.endpoints.token, TestOverride::token_endpoint);
+    override_text(options.endpoints.ca_file, TestOverride::ca_file);
+    override_limit(options.limits.sign_in, TestOverride::sign_in_limit_ms);
+    override_limit(options.limits.exchange, TestOverride::exchange_limit_ms);
+    override_limit(options.limits.callback_read, TestOverride::callback_read_limit_ms);
     return options;
 }
 

@@ -1,12 +1,13 @@
 #include "desktop_auth/test_browser_opener.hpp"
 
 #ifdef LURQ_TEST_BUILD
-#include <cstdlib>
 #include <memory>
 #include <string_view>
 #include <thread>
 
 #include <curl/curl.h>
+
+#include "overrides/test_overrides.hpp"
 #endif
 
 namespace lurq::desktop_auth
@@ -84,11 +85,9 @@ bool fetch_authorization_page(const std::string& url, const std::string& ca_file
 
 UrlOpener select_url_opener(UrlOpener system_opener)
 {
-    const char* browser = std::getenv("LURQ_TEST_BROWSER");
-    if (browser == nullptr || std::string_view(browser) != "fetch")
+    if (overrides::test_override(overrides::TestOverride::browser) != "fetch")
         return system_opener;
-    const char* ca_file = std::getenv("LURQ_TEST_CA_FILE");
-    return [ca = std::string(ca_file != nullptr ? ca_file : "")](const std::string& url)
+    return [ca = overrides::test_override(overrides::TestOverride::ca_file).value_or("")](const std::string& url)
     { return fetch_authorization_page(url, ca); };
 }
 #else

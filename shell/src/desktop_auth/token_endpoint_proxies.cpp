@@ -42,16 +42,21 @@ util::result<std::vector<std::string>> token_endpoint_proxies(ProxyResolver& res
     if (!answer)
         return util::make_error("exchange_failed", "the proxy resolver failed");
 
+    std::vector<std::string> candidates = split_proxy_list(*answer);
+    if (socks_rewrite)
+        for (auto& candidate : candidates)
+            replace_first(candidate, "http://", "socks://");
+    return candidates;
+}
+
+std::vector<std::string> split_proxy_list(std::string_view rest)
+{
     std::vector<std::string> candidates;
-    std::string_view rest = *answer;
     // An empty answer is an empty list, not one empty candidate.
     while (!rest.empty())
     {
         const size_t comma = rest.find(',');
-        std::string candidate(rest.substr(0, comma));
-        if (socks_rewrite)
-            replace_first(candidate, "http://", "socks://");
-        candidates.push_back(std::move(candidate));
+        candidates.emplace_back(rest.substr(0, comma));
         if (comma == std::string_view::npos)
             break;
         rest.remove_prefix(comma + 1);

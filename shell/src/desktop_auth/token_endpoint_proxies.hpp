@@ -22,7 +22,11 @@ util::result<std::vector<std::string>> lookup_token_endpoint_proxies(std::shared
                                                                      const std::string& url, Clock::time_point deadline,
                                                                      const StopToken& stop);
 
-/// The proxy URL handed to the HTTPS client for a candidate: "" for "direct://", "socks5h://" for "socks://".
+/// The proxy URL handed to the HTTPS client for a candidate: "" for "direct://", "socks5h://" (SOCKS5 with the
+/// name resolved by the proxy) for "socks://".
 std::string client_proxy_for_candidate(const std::string& candidate);
+
+/// The resolver's comma-joined answer as candidates in order; an empty answer is an empty list.
+std::vector<std::string> split_proxy_list(std::string_view joined);
 
 } // namespace lurq::desktop_auth

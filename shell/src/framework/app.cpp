@@ -17,8 +17,12 @@ App::App(AppContext context, Runtime& runtime, StateMap states, CommandDispatche
 
 App::~App()
 {
-    // Plugins stop their threads before windows and states go away.
-    m_plugins.clear();
+    // Last registered, first gone: a plugin's workers answer through the plugins registered before it (the
+    // bridge first of all), and stop before windows and states go away.
+    while (!m_plugins.empty())
+    {
+        m_plugins.pop_back();
+    }
 }
 
 Window* App::get_window(std::string_view label)

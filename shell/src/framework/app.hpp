@@ -92,7 +92,8 @@ class App
     std::vector<std::unique_ptr<Window>> m_windows;
     std::optional<int> m_pending_exit;
     bool m_loop_running = false;
-    // Last member: plugins may own threads that call back into the members above, so they go first.
+    // Last member: plugins may own threads that call back into the members above, so they go first (in reverse
+    // registration order, see ~App).
     std::vector<std::unique_ptr<Plugin>> m_plugins;
 };
 

@@ -30,7 +30,7 @@ util::result<AppPaths> resolve_app_paths(std::string_view identifier,
 {
     if (data_dir)
     {
-        return AppPaths{*data_dir / "webdata", *data_dir / "webcache", *data_dir / "logs", *data_dir};
+        return AppPaths{*data_dir, *data_dir / "webdata", *data_dir / "webcache", *data_dir / "logs", *data_dir};
     }
     const auto home = absolute_env(env, "HOME");
     auto base = [&](std::string_view variable, const char* fallback) -> std::optional<std::filesystem::path>
@@ -53,7 +53,7 @@ util::result<AppPaths> resolve_app_paths(std::string_view identifier,
         return util::make_error("no_home", "HOME is not set to an absolute path and an XDG folder is missing");
     }
     const auto runtime = absolute_env(env, "XDG_RUNTIME_DIR");
-    return AppPaths{*data / "webdata", *cache, *state / "logs", runtime ? *runtime / identifier : *state};
+    return AppPaths{*data, *data / "webdata", *cache, *state / "logs", runtime ? *runtime / identifier : *state};
 }
 
 } // namespace lurq::framework

@@ -14,7 +14,8 @@ namespace lurq::framework
 /// Where one profile keeps its files.
 struct AppPaths
 {
-    std::filesystem::path web_data; // local storage, IndexedDB (private)
+    std::filesystem::path profile_dir; // the profile's own folder (--data-dir, or the XDG data home's)
+    std::filesystem::path web_data;    // local storage, IndexedDB (private)
     std::filesystem::path web_cache;
     std::filesystem::path log_dir;
     std::filesystem::path instance_dir; // single-instance lock and socket

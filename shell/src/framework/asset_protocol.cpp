@@ -1,11 +1,10 @@
 #include "framework/asset_protocol.hpp"
 
-#include <spdlog/spdlog.h>
-
 #include <array>
 
 #include "framework/asset_mime.hpp"
 #include "framework/asset_path.hpp"
+#include "framework/logging.hpp"
 
 namespace lurq::framework
 {
@@ -41,7 +40,7 @@ AssetResponse serve_asset(const AssetTable& table, std::string_view request_path
         util::result<std::optional<std::string>> bytes = table.get(key);
         if (!bytes)
         {
-            spdlog::warn("asset {} is damaged: {}", key, bytes.error().message);
+            app_log()->warn("asset {} is damaged: {}", key, bytes.error().message);
             return failure(500, "Internal Server Error");
         }
         if (!bytes.value())

@@ -4,9 +4,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include <spdlog/spdlog.h>
-
 #include "framework/bridge_message.hpp"
+#include "framework/logging.hpp"
 #include "util/crypto.hpp"
 
 namespace lurq::framework
@@ -79,8 +78,13 @@ void Bridge::handle_message(std::string_view text, std::string_view window_label
     }
     catch (const std::exception& e)
     {
-        spdlog::error("bridge: {} failed: {}", request->command, e.what());
+        app_log()->error("bridge: {} failed: {}", request->command, e.what());
         reply(util::make_error("internal_error", e.what()));
+    }
+    catch (...)
+    {
+        app_log()->error("bridge: {} failed", request->command);
+        reply(util::make_error("internal_error"));
     }
 }
 

@@ -9,16 +9,35 @@
 namespace lurq::framework
 {
 
-BridgePlugin::BridgePlugin(std::shared_ptr<Bridge> bridge) : m_bridge(std::move(bridge)) {}
-
-void BridgePlugin::post(std::function<void()> task)
+namespace
 {
-    m_app->dispatch(std::move(task));
+
+/// A page's pending answer. The toolkit's reply object may be touched only on the main thread, so an answer from
+/// a worker is moved there (once), and a reply object released on a worker is released there too.
+std::shared_ptr<ScriptMessageReply> main_thread_reply(ScriptMessageReply reply, Runtime* runtime,
+                                                      std::thread::id main_thread)
+{
+    return std::shared_ptr<ScriptMessageReply>(new ScriptMessageReply(std::move(reply)),
+                                               [runtime, main_thread](ScriptMessageReply* held)
+                                               {
+                                                   if (std::this_thread::get_id() == main_thread)
+                                                   {
+                                                       delete held;
+                                                       return;
+                                                   }
+                                                   runtime->dispatch(
+                                                       [owned = std::shared_ptr<ScriptMessageReply>(held)] {});
+                                               });
 }
+
+} // namespace
+
+BridgePlugin::BridgePlugin(std::shared_ptr<Bridge> bridge) : m_bridge(std::move(bridge)) {}
 
 util::result<void> BridgePlugin::initialize(App& app)
 {
-    m_app = &app;
+    m_runtime = &app.runtime();
+    m_main_thread = std::this_thread::get_id();
     m_bridge->set_permissions(app.context().permissions);
     m_bridge->set_app_command_sink(
         [&app](Invocation call, InvokeResolver reply)
@@ -38,21 +57,26 @@ void BridgePlugin::configure_web_view(const WindowConfig& window, WebViewSetup& 
     setup.scripts.push_back(
         UserScript{bridge_script(m_bridge->invoke_key(), page_origin), UserScript::InjectAt::DocumentStart, false});
     std::weak_ptr<Bridge> weak_bridge = m_bridge;
+    Runtime* runtime = m_runtime;
+    const std::thread::id main_thread = m_main_thread;
     setup.message_handlers[std::string(invoke_handler_name)] =
-        [this, weak_bridge](std::string_view label, std::string body, ScriptMessageReply reply)
+        [weak_bridge, runtime, main_thread](std::string_view label, std::string body, ScriptMessageReply reply)
     {
         auto bridge = weak_bridge.lock();
         if (!bridge)
         {
             return reply(util::make_error("unavailable"));
         }
-        // Replies may come from worker threads (the updater); the page only hears from the main thread.
-        auto shared_reply = std::make_shared<ScriptMessageReply>(std::move(reply));
+        auto pending = main_thread_reply(std::move(reply), runtime, main_thread);
         bridge->handle_message(body, label,
-                               [this, shared_reply](util::result<nlohmann::json> outcome)
+                               [pending, runtime, main_thread](util::result<nlohmann::json> outcome)
                                {
                                    std::string text = encode_bridge_reply(outcome);
-                                   post([shared_reply, text = std::move(text)] { (*shared_reply)(text); });
+                                   if (std::this_thread::get_id() == main_thread)
+                                   {
+                                       return (*pending)(std::move(text));
+                                   }
+                                   runtime->dispatch([pending, text = std::move(text)] { (*pending)(text); });
                                });
     };
     setup.message_handlers[std::string(events_handler_name)] =
@@ -71,8 +95,8 @@ void BridgePlugin::configure_web_view(const WindowConfig& window, WebViewSetup& 
     };
     if (!m_channels.contains(window.label))
     {
-        m_channels.emplace(window.label, std::make_shared<PageEventChannel>([this](std::function<void()> task)
-                                                                            { post(std::move(task)); }));
+        m_channels.emplace(window.label, std::make_shared<PageEventChannel>([runtime](std::function<void()> task)
+                                                                            { runtime->dispatch(std::move(task)); }));
     }
 }
 

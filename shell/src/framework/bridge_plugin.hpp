@@ -3,11 +3,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "framework/bridge.hpp"
 #include "framework/events.hpp"
 #include "framework/events_channel.hpp"
 #include "framework/plugin.hpp"
+#include "framework/runtime.hpp"
 
 namespace lurq::framework
 {
@@ -31,10 +33,9 @@ class BridgePlugin : public Plugin
     EventBus& events() { return m_events; }
 
   private:
-    void post(std::function<void()> task);
-
     std::shared_ptr<Bridge> m_bridge;
-    App* m_app = nullptr;
+    Runtime* m_runtime = nullptr;
+    std::thread::id m_main_thread;
     EventBus m_events;
     std::map<std::string, std::shared_ptr<PageEventChannel>, std::less<>> m_channels;
 };

@@ -21,7 +21,8 @@ struct Invocation
 };
 
 /// Settles one invocation exactly once: a value resolves the page's promise, an error rejects it with the
-/// error's code. May be called later (asynchronous commands) but only on the main thread.
+/// error's code. May be called later (asynchronous commands) and from any thread: the bridge answers the page on
+/// the main thread, at once when called there.
 using InvokeResolver = std::function<void(util::result<nlohmann::json>)>;
 
 /// The application's command table behind the bridge. Runs on the main thread.

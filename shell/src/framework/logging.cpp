@@ -33,6 +33,11 @@ std::shared_ptr<spdlog::logger> app_log()
     return logger;
 }
 
+std::string url_for_log(std::string_view url)
+{
+    return std::string(url.substr(0, url.find_first_of("?#")));
+}
+
 util::result<void> init_logging(const std::filesystem::path& log_dir)
 {
     if (auto made = make_private_dirs(log_dir); !made)

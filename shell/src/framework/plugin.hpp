@@ -11,7 +11,8 @@ namespace lurq::framework
 
 class App;
 
-/// A facility added to the application in registration order. All hooks run on the main thread.
+/// A facility added to the application in registration order and destroyed in the reverse order, so a plugin may
+/// rely on those registered before it until its destructor has returned. All hooks run on the main thread.
 class Plugin
 {
   public:

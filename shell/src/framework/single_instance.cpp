@@ -1,7 +1,9 @@
 #include "framework/single_instance.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/logging.hpp"
 #include "framework/private_dir.hpp"
 
 namespace lurq::framework
@@ -20,7 +23,6 @@ namespace
 {
 
 constexpr size_t max_message_bytes = 64 * 1024;
-constexpr int receive_timeout_ms = 2000;
 
 util::Error io_error(const std::string& what)
 {
@@ -40,20 +42,53 @@ util::result<sockaddr_un> socket_address(const std::filesystem::path& path)
     return address;
 }
 
-void set_timeout(int fd, int milliseconds)
+using Deadline = std::chrono::steady_clock::time_point;
+
+/// Waits until `fd` is ready for `events` or the deadline passes; false on timeout or error.
+bool wait_ready(int fd, short events, Deadline deadline)
 {
-    timeval tv{milliseconds / 1000, (milliseconds % 1000) * 1000};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
+    for (;;)
+    {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+        {
+            return false;
+        }
+        pollfd ready{fd, events, 0};
+        const int polled = ::poll(&ready, 1, static_cast<int>(std::min<long long>(left.count() + 1, 60'000)));
+        if (polled < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (polled < 0)
+        {
+            return false;
+        }
+        if (polled > 0)
+        {
+            return true;
+        }
+    }
 }
 
-bool write_all(int fd, std::string_view bytes)
+// Descriptors are non-blocking: every wait goes through poll against one deadline for the whole message, so a
+// peer that trickles bytes cannot stretch it.
+bool write_all(int fd, std::string_view bytes, Deadline deadline)
 {
     while (!bytes.empty())
     {
         const ssize_t written = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (written < 0 && errno == EINTR)
         {
+            continue;
+        }
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        {
+            if (!wait_ready(fd, POLLOUT, deadline))
+            {
+                return false;
+            }
             continue;
         }
         if (written <= 0)
@@ -65,8 +100,8 @@ bool write_all(int fd, std::string_view bytes)
     return true;
 }
 
-/// Reads until the peer shuts down its side; nullopt on error, timeout or an oversized message.
-std::optional<std::string> read_to_end(int fd, size_t limit)
+/// Reads until the peer shuts down its side; nullopt on error, a passed deadline or an oversized message.
+std::optional<std::string> read_to_end(int fd, size_t limit, Deadline deadline)
 {
     std::string text;
     char buffer[4096];
@@ -75,6 +110,14 @@ std::optional<std::string> read_to_end(int fd, size_t limit)
         const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
         if (got < 0 && errno == EINTR)
         {
+            continue;
+        }
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        {
+            if (!wait_ready(fd, POLLIN, deadline))
+            {
+                return std::nullopt;
+            }
             continue;
         }
         if (got < 0)
@@ -139,7 +182,8 @@ util::result<std::unique_ptr<InstanceLock>> InstanceLock::try_acquire(const std:
         return address.error();
     }
     const auto lock_path = dir / "lurq.lock";
-    const int lock_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // A link planted in the folder must not make us lock (or truncate) a file elsewhere.
+    const int lock_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lock_fd < 0)
     {
         return io_error("cannot open " + lock_path.string());
@@ -163,7 +207,7 @@ util::result<std::unique_ptr<InstanceLock>> InstanceLock::try_acquire(const std:
 
     // A socket file left by a crashed instance would make bind fail; we hold the lock, so it is ours to remove.
     ::unlink(socket_path.c_str());
-    const int listen_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int listen_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (listen_fd < 0 ||
         ::bind(listen_fd, reinterpret_cast<const sockaddr*>(&address.value()), sizeof(sockaddr_un)) != 0 ||
         ::listen(listen_fd, 8) != 0)
@@ -204,13 +248,14 @@ InstanceLock::~InstanceLock()
     ::close(m_lock_fd);
 }
 
-void InstanceLock::serve(std::function<void(HandOver)> on_hand_over)
+void InstanceLock::serve(std::function<void(HandOver)> on_hand_over, std::chrono::milliseconds message_limit)
 {
     if (m_thread.joinable() || ::pipe2(m_wake_fds, O_CLOEXEC) != 0)
     {
         return;
     }
     m_on_hand_over = std::move(on_hand_over);
+    m_message_limit = message_limit;
     m_thread = std::thread([this] { accept_loop(); });
 }
 
@@ -231,28 +276,45 @@ void InstanceLock::accept_loop()
         {
             return;
         }
-        const int client = ::accept4(m_listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
+        const int client = ::accept4(m_listen_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (client < 0)
         {
             continue;
         }
-        set_timeout(client, receive_timeout_ms);
-        const auto text = read_to_end(client, max_message_bytes);
-        std::optional<HandOver> hand_over;
-        if (text)
+        // Nothing may escape this thread: an exception here would end the process.
+        try
         {
-            if (auto decoded = decode_hand_over(*text))
-            {
-                hand_over = std::move(decoded.value());
-            }
+            serve_client(client);
         }
-        // Acknowledge before acting, so the second process can exit while the window comes forward.
-        write_all(client, hand_over ? "ok\n" : "invalid\n");
-        ::close(client);
-        if (hand_over && m_on_hand_over)
+        catch (const std::exception& failure)
         {
-            m_on_hand_over(std::move(*hand_over));
+            app_log()->error("a start handed over to this instance failed: {}", failure.what());
         }
+        catch (...)
+        {
+            app_log()->error("a start handed over to this instance failed");
+        }
+    }
+}
+
+void InstanceLock::serve_client(int client)
+{
+    const Deadline deadline = std::chrono::steady_clock::now() + m_message_limit;
+    const auto text = read_to_end(client, max_message_bytes, deadline);
+    std::optional<HandOver> hand_over;
+    if (text)
+    {
+        if (auto decoded = decode_hand_over(*text))
+        {
+            hand_over = std::move(decoded.value());
+        }
+    }
+    // Acknowledge before acting, so the second process can exit while the window comes forward.
+    write_all(client, hand_over ? "ok\n" : "invalid\n", deadline);
+    ::close(client);
+    if (hand_over && m_on_hand_over)
+    {
+        m_on_hand_over(std::move(*hand_over));
     }
 }
 
@@ -269,20 +331,46 @@ util::result<void> send_hand_over(const std::filesystem::path& dir, const HandOv
     {
         return io_error("socket");
     }
-    set_timeout(fd, static_cast<int>(timeout.count()));
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address.value()), sizeof(sockaddr_un)) != 0)
+    // A Unix socket connects at once or not at all; only the exchange below can take time.
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address.value()), sizeof(sockaddr_un)) != 0 ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) != 0)
     {
         ::close(fd);
         return util::make_error("unreachable", "no running instance answers in " + dir.string());
     }
-    const bool sent = write_all(fd, encode_hand_over(hand_over)) && ::shutdown(fd, SHUT_WR) == 0;
-    const auto reply = sent ? read_to_end(fd, 64) : std::nullopt;
+    const Deadline deadline = std::chrono::steady_clock::now() + timeout;
+    const bool sent = write_all(fd, encode_hand_over(hand_over), deadline) && ::shutdown(fd, SHUT_WR) == 0;
+    const auto reply = sent ? read_to_end(fd, 64, deadline) : std::nullopt;
     ::close(fd);
     if (!reply || *reply != "ok\n")
     {
         return util::make_error("unreachable", "the running instance did not take the hand-over");
     }
     return util::success();
+}
+
+util::result<InstanceStart> claim_instance(const std::filesystem::path& dir, const HandOver& own,
+                                           const ClaimRetries& retries)
+{
+    for (int attempt = 0; attempt < retries.attempts; ++attempt)
+    {
+        auto lock = InstanceLock::try_acquire(dir);
+        if (!lock)
+        {
+            return InstanceStart{InstanceStartKind::Unavailable, nullptr, lock.error().message};
+        }
+        if (lock.value())
+        {
+            return InstanceStart{InstanceStartKind::Running, std::move(lock.value()), {}};
+        }
+        if (send_hand_over(dir, own, retries.hand_over_limit))
+        {
+            return InstanceStart{InstanceStartKind::HandedOver, nullptr, {}};
+        }
+        std::this_thread::sleep_for(retries.delay);
+    }
+    return util::make_error("instance_unreachable",
+                            "another instance holds " + (dir / "lurq.lock").string() + " but does not answer");
 }
 
 } // namespace lurq::framework

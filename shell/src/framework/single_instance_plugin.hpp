@@ -30,15 +30,14 @@ class InstanceClaim
 
 struct SingleInstanceOptions
 {
-    std::filesystem::path dir; // where the lock and the socket live
-    HandOver own;              // this start's arguments and working directory
+    std::unique_ptr<InstanceLock> lock; // taken by claim_instance; null when the facility is unavailable
     SecondInstanceCallback on_second_instance;
-    std::shared_ptr<InstanceClaim> claim = std::make_shared<InstanceClaim>(); // filled once the lock is taken
+    std::shared_ptr<InstanceClaim> claim = std::make_shared<InstanceClaim>(); // holds `lock` once serving
 };
 
-/// Keeps one running instance. On initialisation a later start hands its arguments to the running one and
-/// ends its own start with exit code 0, before any window exists. When the lock directory is unusable the
-/// application runs without the facility (logged).
+/// Keeps one running instance: serves the claim this start took with claim_instance (a later start hands its
+/// arguments over and ends before doing anything else) and calls `on_second_instance` for each on the main
+/// thread. Without a lock the application runs without the facility.
 std::unique_ptr<Plugin> make_single_instance_plugin(SingleInstanceOptions options);
 
 } // namespace lurq::framework

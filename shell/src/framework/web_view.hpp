@@ -39,6 +39,15 @@ enum class NavigationDecision : std::uint8_t
     Deny,
 };
 
+/// When a navigation is decided. The toolkit's navigation actions do not say which frame they are for; the two
+/// later stages concern the top frame only.
+enum class NavigationStage : std::uint8_t
+{
+    Action,            // any frame, before a request leaves
+    MainFrameResponse, // the top frame's response arrived
+    MainFrameCommit,   // the top frame has replaced its page (Deny: the window loads its own page again)
+};
+
 struct NavigationRequest
 {
     std::string url;
@@ -47,8 +56,9 @@ struct NavigationRequest
     int mouse_button = 0;    // 0 none, 1 primary, 2 middle, 3 secondary
     bool ctrl = false;
     bool shift = false;
-    // Set when a top-level page's response arrived: the one point where a main-frame load is known as such.
-    bool main_frame_response = false;
+    bool user_gesture = false;    // started by the person (a click, a key), not by a script on its own
+    bool form_submission = false; // a form's submission (or any request that is not a GET)
+    NavigationStage stage = NavigationStage::Action;
 };
 
 /// Decides one navigation; runs on the main thread. The first policy that denies wins.

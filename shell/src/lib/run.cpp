@@ -5,6 +5,7 @@
 #include "desktop_auth/desktop_google_auth.hpp"
 #include "framework/app_builder.hpp"
 #include "framework/bridge_plugin.hpp"
+#include "framework/logging.hpp"
 #include "framework/plugins/app_info_plugin.hpp"
 #include "framework/plugins/process_plugin.hpp"
 #include "framework/plugins/updater_plugin.hpp"
@@ -40,11 +41,11 @@ int fail(std::string_view what, const util::Error& error)
 // The page-facing facilities in their fixed order: URL opener, notifications, updater, process control, then
 // application info, window attention and the session's secure storage.
 void register_facilities(framework::AppBuilder& builder, const std::shared_ptr<framework::Bridge>& bridge,
-                         const PlatformFacilities& facilities,
-                         const std::shared_ptr<framework::InstanceClaim>& instance_claim,
-                         const framework::AppPaths& paths)
+                         const RunInputs& inputs, const std::shared_ptr<framework::InstanceClaim>& instance_claim,
+                         const std::filesystem::path& profile_dir)
 {
     namespace plugins = framework::plugins;
+    const PlatformFacilities& facilities = inputs.facilities;
     if (facilities.url_launcher)
     {
         builder.plugin(std::make_unique<plugins::OpenerPlugin>(bridge, facilities.url_launcher));
@@ -55,10 +56,11 @@ void register_facilities(framework::AppBuilder& builder, const std::shared_ptr<f
     }
     if (facilities.http)
     {
-        builder.plugin(std::make_unique<plugins::UpdaterPlugin>(bridge, facilities.http));
+        builder.plugin(std::make_unique<plugins::UpdaterPlugin>(bridge, facilities.http, inputs.executable));
     }
     // A restarted process must not find this one's lock and hand its start over to it.
-    builder.plugin(std::make_unique<plugins::ProcessPlugin>(bridge, [instance_claim] { instance_claim->release(); }));
+    builder.plugin(std::make_unique<plugins::ProcessPlugin>(bridge, inputs.executable,
+                                                            [instance_claim] { instance_claim->release(); }));
     builder.plugin(std::make_unique<plugins::AppInfoPlugin>(bridge));
     if (facilities.attention)
     {
@@ -67,7 +69,7 @@ void register_facilities(framework::AppBuilder& builder, const std::shared_ptr<f
     if (facilities.secret_backend)
     {
         builder.plugin(std::make_unique<plugins::SecureStoragePlugin>(
-            bridge, facilities.secret_backend(app_identifier, paths.web_data.parent_path())));
+            bridge, facilities.secret_backend(app_identifier, profile_dir)));
     }
 }
 
@@ -93,19 +95,34 @@ int run(RunInputs inputs)
     {
         return fail("no place for the profile", paths.error());
     }
+    // Before any other work: a second start hands its command line over and ends here without a word.
+    auto instance =
+        framework::claim_instance(paths->instance_dir, framework::HandOver{inputs.args, inputs.cwd.string()});
+    if (!instance)
+    {
+        return fail("the running instance does not answer", instance.error());
+    }
+    if (instance->kind == framework::InstanceStartKind::HandedOver)
+    {
+        return 0;
+    }
+    if (instance->kind == framework::InstanceStartKind::Unavailable)
+    {
+        framework::app_log()->warn("single instance unavailable, running without it: {}", instance->problem);
+    }
 
     framework::AppBuilder builder;
     // The framework's own bridge comes first: every later facility answers the page through it.
     auto bridge = std::make_shared<framework::Bridge>();
     builder.plugin(std::make_unique<framework::BridgePlugin>(bridge));
     auto instance_claim = std::make_shared<framework::InstanceClaim>();
-    builder.plugin(framework::make_single_instance_plugin({paths->instance_dir,
-                                                           framework::HandOver{inputs.args, inputs.cwd.string()},
-                                                           on_second_instance, instance_claim}));
+    builder.plugin(framework::make_single_instance_plugin(
+        framework::SingleInstanceOptions{std::move(instance->lock), on_second_instance, instance_claim}));
     // The sign-in owns the process's AuthState; its workers reach the windows only through `app_link`.
     auto app_link = std::make_shared<AppLink>();
-    builder.manage<desktop_auth::DesktopGoogleAuth>(make_desktop_auth_host(app_identifier, *inputs.runtime, app_link));
-    register_facilities(builder, bridge, inputs.facilities, instance_claim, paths.value());
+    builder.manage<desktop_auth::DesktopGoogleAuth>(make_desktop_auth_host(
+        app_identifier, *inputs.runtime, app_link, inputs.facilities.url_launcher, inputs.facilities.proxy_resolver));
+    register_facilities(builder, bridge, inputs, instance_claim, paths->profile_dir);
     builder.setup(
         [app_link, setup_app = make_setup_app(paths->log_dir, {inputs.facilities.tray_host, inputs.facilities.timers,
                                                                inputs.facilities.notifier})](framework::App& app)

@@ -5,8 +5,6 @@
 
 #include "desktop_auth/test_browser_opener.hpp"
 #include "lib/window_policy.hpp"
-#include "platform/gio_opener.hpp"
-#include "platform/gio_proxy_resolver.hpp"
 
 namespace lurq::lib
 {
@@ -18,18 +16,18 @@ namespace
 constexpr std::chrono::seconds k_open_wait{5};
 
 /// Opens the page on the event-loop thread, where the launcher lives, and waits there for its answer.
-desktop_auth::UrlOpener make_system_opener(framework::Runtime& runtime)
+desktop_auth::UrlOpener make_system_opener(framework::Runtime& runtime,
+                                           std::shared_ptr<framework::plugins::UrlLauncher> launcher)
 {
-    return [&runtime](const std::string& url)
+    return [&runtime, launcher = std::move(launcher)](const std::string& url)
     {
+        if (!launcher)
+        {
+            return false;
+        }
         auto opened = std::make_shared<std::promise<bool>>();
         auto answer = opened->get_future();
-        runtime.dispatch(
-            [url, opened]
-            {
-                platform::GioUrlLauncher launcher;
-                opened->set_value(launcher.open_url(url).ok());
-            });
+        runtime.dispatch([url, opened, launcher] { opened->set_value(launcher->open_url(url).ok()); });
         return answer.wait_for(k_open_wait) == std::future_status::ready && answer.get();
     };
 }
@@ -37,11 +35,13 @@ desktop_auth::UrlOpener make_system_opener(framework::Runtime& runtime)
 } // namespace
 
 desktop_auth::DesktopAuthHost make_desktop_auth_host(std::string bundle_identifier, framework::Runtime& runtime,
-                                                     std::shared_ptr<AppLink> link)
+                                                     std::shared_ptr<AppLink> link,
+                                                     std::shared_ptr<framework::plugins::UrlLauncher> launcher,
+                                                     std::shared_ptr<desktop_auth::ProxyResolver> proxy_resolver)
 {
     desktop_auth::DesktopAuthHost host;
     host.bundle_identifier = std::move(bundle_identifier);
-    host.open_url = desktop_auth::select_url_opener(make_system_opener(runtime));
+    host.open_url = desktop_auth::select_url_opener(make_system_opener(runtime, std::move(launcher)));
     host.show_main_after_sign_in = [&runtime, link = std::move(link)]
     {
         runtime.dispatch(
@@ -53,7 +53,7 @@ desktop_auth::DesktopAuthHost make_desktop_auth_host(std::string bundle_identifi
                 }
             });
     };
-    host.proxy_resolver = std::make_shared<platform::GioProxyResolver>();
+    host.proxy_resolver = std::move(proxy_resolver);
     return host;
 }
 

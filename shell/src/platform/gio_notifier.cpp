@@ -4,6 +4,8 @@
 
 #include <gio/gio.h>
 
+#include "framework/logging.hpp"
+
 namespace lurq::platform
 {
 namespace
@@ -62,15 +64,31 @@ void GioNotifier::forget(std::uint32_t id)
 void GioNotifier::on_signal(GDBusConnection*, const char*, const char*, const char*, const char* signal,
                             GVariant* parameters, void* self)
 {
-    auto* notifier = static_cast<GioNotifier*>(self);
+    // A GDBus callback: a click handler that throws is logged, never thrown into GLib.
+    try
+    {
+        static_cast<GioNotifier*>(self)->handle_signal(signal, parameters);
+    }
+    catch (const std::exception& failure)
+    {
+        framework::app_log()->error("notification signal handler failed: {}", failure.what());
+    }
+    catch (...)
+    {
+        framework::app_log()->error("notification signal handler failed");
+    }
+}
+
+void GioNotifier::handle_signal(const char* signal, GVariant* parameters)
+{
     if (g_strcmp0(signal, "ActionInvoked") == 0 && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)")))
     {
         guint32 id = 0;
         const gchar* action = nullptr;
         g_variant_get(parameters, "(u&s)", &id, &action);
-        if (notifier->is_ours(id) && g_strcmp0(action, "default") == 0 && notifier->m_events.activated)
+        if (is_ours(id) && g_strcmp0(action, "default") == 0 && m_events.activated)
         {
-            notifier->m_events.activated(id);
+            m_events.activated(id);
         }
     }
     else if (g_strcmp0(signal, "NotificationClosed") == 0 && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)")))
@@ -78,12 +96,12 @@ void GioNotifier::on_signal(GDBusConnection*, const char*, const char*, const ch
         guint32 id = 0;
         guint32 reason = 0;
         g_variant_get(parameters, "(uu)", &id, &reason);
-        if (notifier->is_ours(id))
+        if (is_ours(id))
         {
-            notifier->forget(id);
-            if (notifier->m_events.closed)
+            forget(id);
+            if (m_events.closed)
             {
-                notifier->m_events.closed(id);
+                m_events.closed(id);
             }
         }
     }

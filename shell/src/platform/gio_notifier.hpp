@@ -37,6 +37,7 @@ class GioNotifier : public framework::plugins::Notifier
     void forget(std::uint32_t id);
     static void on_signal(GDBusConnection*, const char*, const char*, const char*, const char* signal,
                           GVariant* parameters, void* self);
+    void handle_signal(const char* signal, GVariant* parameters);
 
     std::string m_app_name;
     std::string m_desktop_entry;

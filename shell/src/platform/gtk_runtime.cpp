@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "framework/logging.hpp"
 #include "framework/private_dir.hpp"
 #include "platform/gtk_window.hpp"
 #include "platform/wk_context.hpp"
@@ -14,7 +15,19 @@ namespace
 
 gboolean run_task(gpointer data)
 {
-    (*static_cast<std::function<void()>*>(data))();
+    // A C callback: a task that throws is logged, and the loop goes on.
+    try
+    {
+        (*static_cast<std::function<void()>*>(data))();
+    }
+    catch (const std::exception& failure)
+    {
+        framework::app_log()->error("a task on the event loop failed: {}", failure.what());
+    }
+    catch (...)
+    {
+        framework::app_log()->error("a task on the event loop failed");
+    }
     return G_SOURCE_REMOVE;
 }
 

@@ -224,7 +224,7 @@ class GtkWindowImpl final : public framework::Window
         {
             const char* uri = webkit_web_view_get_uri(view);
             framework::app_log()->info("window {} loaded {}", static_cast<GtkWindowImpl*>(data)->m_label,
-                                       uri != nullptr ? uri : "");
+                                       framework::url_for_log(uri != nullptr ? uri : ""));
         }
     }
 
@@ -287,7 +287,7 @@ util::result<std::unique_ptr<framework::Window>> make_gtk_window(WebKitWebContex
         const GdkRGBA clear{0, 0, 0, 0};
         webkit_web_view_set_background_color(view, &clear);
     }
-    attach_navigation_policies(view, setup, config.label);
+    attach_navigation_policies(view, setup, config.label, url);
     if (!config.resizable)
     {
         gtk_widget_set_size_request(GTK_WIDGET(view), config.width, config.height);

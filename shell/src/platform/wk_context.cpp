@@ -1,5 +1,6 @@
 #include "platform/wk_context.hpp"
 
+#include "framework/logging.hpp"
 #include "platform/wk_scheme.hpp"
 
 namespace lurq::platform
@@ -34,6 +35,17 @@ void delete_automation_state(gpointer data)
     delete static_cast<AutomationState*>(data);
 }
 
+// The shell starts no downloads of its own, so any that WebKit begins (an attachment answered to a frame, a
+// link with a download attribute) is refused before a byte is written.
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer)
+{
+    WebKitURIRequest* request = webkit_download_get_request(download);
+    const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+    framework::app_log()->warn("refused a download the app did not start: {}",
+                               framework::url_for_log(uri != nullptr ? uri : ""));
+    webkit_download_cancel(download);
+}
+
 } // namespace
 
 util::result<WebKitWebContext*> create_web_context(const framework::RuntimeOptions& options,
@@ -50,6 +62,7 @@ util::result<WebKitWebContext*> create_web_context(const framework::RuntimeOptio
     }
 
     register_page_scheme(context, options.scheme, options.scheme_handler);
+    g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, options.scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, options.scheme.c_str());

@@ -56,6 +56,11 @@ void on_request(WebKitURISchemeRequest* request, gpointer data)
         framework::app_log()->error("serving {} failed: {}", path != nullptr ? path : "", failure.what());
         answer = {500, "text/plain", {}};
     }
+    catch (...)
+    {
+        framework::app_log()->error("serving {} failed", path != nullptr ? path : "");
+        answer = {500, "text/plain", {}};
+    }
     finish(request, std::move(answer));
 }
 

@@ -73,6 +73,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     std::string body = json != nullptr ? json : "null";
     g_free(json);
     auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+    // A C callback: nothing may be thrown back into WebKit.
     try
     {
         binding->handler(binding->window_label, std::move(body),
@@ -83,6 +84,11 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
         framework::app_log()->error("message handler failed: {}", failure.what());
         pending->answer(util::make_error("internal_error"));
     }
+    catch (...)
+    {
+        framework::app_log()->error("message handler failed");
+        pending->answer(util::make_error("internal_error"));
+    }
     return TRUE;
 }
 
@@ -90,41 +96,28 @@ struct PolicyBinding
 {
     std::vector<framework::NavigationPolicy> policies;
     std::string window_label;
+    std::string start_url;
 };
 
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
+bool allowed(const PolicyBinding& binding, const framework::NavigationRequest& request)
 {
-    auto* binding = static_cast<PolicyBinding*>(data);
-    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+    for (const auto& policy : binding.policies)
     {
-        // Navigation actions do not tell frames apart; a main-frame response does.
-        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-        if (!webkit_response_policy_decision_is_main_frame_main_resource(response))
+        if (policy(binding.window_label, request) == framework::NavigationDecision::Deny)
         {
-            return FALSE;
+            return false;
         }
-        framework::NavigationRequest request;
-        const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
-        request.url = uri != nullptr ? uri : "";
-        request.main_frame_response = true;
-        for (const auto& policy : binding->policies)
-        {
-            if (policy(binding->window_label, request) == framework::NavigationDecision::Deny)
-            {
-                webkit_policy_decision_ignore(decision);
-                return TRUE;
-            }
-        }
-        return FALSE;
     }
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
-    {
-        return FALSE;
-    }
+    return true;
+}
+
+framework::NavigationRequest action_request(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type)
+{
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitURIRequest* uri_request = webkit_navigation_action_get_request(action);
     framework::NavigationRequest request;
-    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const char* uri = webkit_uri_request_get_uri(uri_request);
     request.url = uri != nullptr ? uri : "";
     const char* frame = webkit_navigation_action_get_frame_name(action);
     request.target = frame != nullptr ? frame : "";
@@ -133,15 +126,97 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
     const guint modifiers = webkit_navigation_action_get_modifiers(action);
     request.ctrl = (modifiers & GDK_CONTROL_MASK) != 0;
     request.shift = (modifiers & GDK_SHIFT_MASK) != 0;
-    for (const auto& policy : binding->policies)
+    request.user_gesture = webkit_navigation_action_is_user_gesture(action);
+    const WebKitNavigationType kind = webkit_navigation_action_get_navigation_type(action);
+    const char* method = webkit_uri_request_get_http_method(uri_request);
+    request.form_submission = kind == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED ||
+                              kind == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED ||
+                              (method != nullptr && g_ascii_strcasecmp(method, "GET") != 0);
+    return request;
+}
+
+/// Answers whether the decision was taken here (TRUE) or left to WebKit's default (FALSE).
+gboolean decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, const PolicyBinding& binding)
+{
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
     {
-        if (policy(binding->window_label, request) == framework::NavigationDecision::Deny)
+        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        // Frames were held to our origin when they navigated; a download among their answers is refused by the
+        // context's download handler.
+        if (!webkit_response_policy_decision_is_main_frame_main_resource(response))
         {
-            webkit_policy_decision_ignore(decision);
-            return TRUE;
+            return FALSE;
         }
+        framework::NavigationRequest request;
+        const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+        request.url = uri != nullptr ? uri : "";
+        request.stage = framework::NavigationStage::MainFrameResponse;
+        if (allowed(binding, request))
+        {
+            return FALSE;
+        }
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
     }
-    return FALSE;
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+    {
+        return FALSE;
+    }
+    if (allowed(binding, action_request(decision, type)))
+    {
+        return FALSE;
+    }
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
+{
+    // A C callback: a policy that throws refuses the navigation instead of ending the process.
+    try
+    {
+        return decide(decision, type, *static_cast<PolicyBinding*>(data));
+    }
+    catch (const std::exception& failure)
+    {
+        framework::app_log()->error("navigation policy failed: {}", failure.what());
+    }
+    catch (...)
+    {
+        framework::app_log()->error("navigation policy failed");
+    }
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
+{
+    if (event != WEBKIT_LOAD_COMMITTED)
+    {
+        return;
+    }
+    const auto& binding = *static_cast<PolicyBinding*>(data);
+    framework::NavigationRequest request;
+    const char* uri = webkit_web_view_get_uri(view);
+    request.url = uri != nullptr ? uri : "";
+    request.stage = framework::NavigationStage::MainFrameCommit;
+    bool keep = false;
+    try
+    {
+        keep = allowed(binding, request);
+    }
+    catch (...)
+    {
+        keep = false;
+    }
+    if (!keep)
+    {
+        // A top-level "about:" page passes every earlier stage; without this the window would stay blank and
+        // without the bridge until the next start.
+        framework::app_log()->warn("window {} left its pages for {}; loading its own page again", binding.window_label,
+                                   framework::url_for_log(request.url));
+        webkit_web_view_load_uri(view, binding.start_url.c_str());
+    }
 }
 
 } // namespace
@@ -195,16 +270,18 @@ WebKitSettings* make_web_view_settings()
 }
 
 void attach_navigation_policies(WebKitWebView* view, const framework::WebViewSetup& setup,
-                                const std::string& window_label)
+                                const std::string& window_label, const std::string& start_url)
 {
     if (setup.navigation_policies.empty())
     {
         return;
     }
-    auto* binding = new PolicyBinding{setup.navigation_policies, window_label};
+    auto* binding = new PolicyBinding{setup.navigation_policies, window_label, start_url};
     g_signal_connect_data(
         view, "decide-policy", G_CALLBACK(on_decide_policy), binding,
         [](gpointer data, GClosure*) { delete static_cast<PolicyBinding*>(data); }, GConnectFlags{});
+    // The binding lives as long as the view: the first handler's closure owns it.
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), binding);
 }
 
 } // namespace lurq::platform

@@ -15,8 +15,9 @@ WebKitUserContentManager* make_content_manager(const framework::WebViewSetup& se
 /// Settings for every view: hidden-page timer throttling off.
 WebKitSettings* make_web_view_settings();
 
-/// Lets the setup's navigation policies decide the view's navigations and new-window requests.
+/// Lets the setup's navigation policies decide the view's navigations, new-window requests and top-level
+/// responses, and sends the view back to `start_url` when its top frame commits a page they refuse.
 void attach_navigation_policies(WebKitWebView* view, const framework::WebViewSetup& setup,
-                                const std::string& window_label);
+                                const std::string& window_label, const std::string& start_url);
 
 } // namespace lurq::platform

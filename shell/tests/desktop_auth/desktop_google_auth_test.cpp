@@ -10,11 +10,11 @@
 #include <thread>
 
 #include "desktop_auth/desktop_google_auth.hpp"
-#include "desktop_auth/fake_proxy_resolver.hpp"
 #include "desktop_auth/form_urlencoded.hpp"
 #include "desktop_auth/raw_socket.hpp"
 #include "desktop_auth/tls_test_server.hpp"
 #include "desktop_auth/token_fixtures.hpp"
+#include "fakes/fake_proxy_resolver.hpp"
 #include "util/base64url.hpp"
 #include "util/crypto.hpp"
 

@@ -12,10 +12,10 @@
 #include <nlohmann/json.hpp>
 
 #include "desktop_auth/desktop_google_auth.hpp"
-#include "desktop_auth/fake_proxy_resolver.hpp"
 #include "desktop_auth/test_browser_opener.hpp"
 #include "desktop_auth/test_browser_opener_devserver.hpp"
 #include "desktop_auth/tls_test_server.hpp"
+#include "fakes/fake_proxy_resolver.hpp"
 
 namespace lurq::desktop_auth
 {

@@ -3,8 +3,8 @@
 #include <map>
 #include <optional>
 
-#include "desktop_auth/fake_proxy_resolver.hpp"
 #include "desktop_auth/token_endpoint_proxies.hpp"
+#include "fakes/fake_proxy_resolver.hpp"
 
 namespace lurq::desktop_auth
 {

@@ -8,12 +8,12 @@
 #include <thread>
 #include <unistd.h>
 
-#include "desktop_auth/fake_proxy_resolver.hpp"
 #include "desktop_auth/raw_socket.hpp"
-#include "desktop_auth/socks_test_proxy.hpp"
 #include "desktop_auth/tls_test_server.hpp"
 #include "desktop_auth/token_exchange.hpp"
 #include "desktop_auth/token_fixtures.hpp"
+#include "fakes/fake_proxy_resolver.hpp"
+#include "fakes/socks_test_proxy.hpp"
 
 namespace lurq::desktop_auth
 {

@@ -2,6 +2,31 @@
 
 namespace lurq::fakes
 {
+namespace
+{
+
+/// What the application owns: a handle to a window the runtime keeps.
+class WindowHandle final : public framework::Window
+{
+  public:
+    explicit WindowHandle(std::shared_ptr<FakeWindow> window) : m_window(std::move(window)) {}
+    const std::string& label() const override { return m_window->label(); }
+    util::result<void> show() override { return m_window->show(); }
+    util::result<void> hide() override { return m_window->hide(); }
+    util::result<void> unminimize() override { return m_window->unminimize(); }
+    util::result<void> set_focus() override { return m_window->set_focus(); }
+    util::result<void> iconify() override { return m_window->iconify(); }
+    util::result<void> resize(int width, int height) override { return m_window->resize(width, height); }
+    util::result<void> move(int x, int y) override { return m_window->move(x, y); }
+    util::result<void> set_icon(const framework::RgbaImage& icon) override { return m_window->set_icon(icon); }
+    bool is_visible() const override { return m_window->is_visible(); }
+    framework::WebView& web_view() override { return m_window->web_view(); }
+
+  private:
+    std::shared_ptr<FakeWindow> m_window;
+};
+
+} // namespace
 
 util::result<void> FakeWebView::load(std::string url)
 {
@@ -139,12 +164,13 @@ util::result<std::unique_ptr<framework::Window>> FakeRuntime::create_window(cons
                                                                             framework::WindowEventSink sink)
 {
     journal->add("window " + config.label);
-    auto window = std::make_unique<FakeWindow>(config.label, config.visible, journal, std::move(sink));
+    auto window = std::make_shared<FakeWindow>(config.label, config.visible, journal, std::move(sink));
     window->setup = setup;
     (void)window->web_view().load(url);
     urls.push_back(std::move(url));
     windows.push_back(window.get());
-    return std::unique_ptr<framework::Window>(std::move(window));
+    m_owned.push_back(window);
+    return std::unique_ptr<framework::Window>(std::make_unique<WindowHandle>(std::move(window)));
 }
 
 util::result<int> FakeRuntime::run_loop()

@@ -111,6 +111,8 @@ class FakeRuntime final : public framework::Runtime
 
     std::shared_ptr<Journal> journal;
     framework::RuntimeOptions options;
+    /// Every window created, kept by the runtime so a test may read them after the application is gone (the
+    /// application holds a handle that forwards to them).
     std::vector<FakeWindow*> windows;
     std::vector<std::string> urls;
     bool fail_start = false;
@@ -119,6 +121,7 @@ class FakeRuntime final : public framework::Runtime
     std::function<void()> during_loop;
 
   private:
+    std::vector<std::shared_ptr<FakeWindow>> m_owned;
     std::mutex m_mutex;
     std::deque<std::function<void()>> m_tasks;
     std::optional<int> m_quit_code;

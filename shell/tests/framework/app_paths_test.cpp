@@ -36,32 +36,33 @@ TEST_P(AppPathsTest, ResolvesEveryFolder)
                                        return found == test.env.end() ? std::nullopt : std::optional(found->second);
                                    });
     ASSERT_TRUE(paths.ok()) << paths.error().message;
+    EXPECT_EQ(paths->profile_dir, test.expected.profile_dir);
     EXPECT_EQ(paths->web_data, test.expected.web_data);
     EXPECT_EQ(paths->web_cache, test.expected.web_cache);
     EXPECT_EQ(paths->log_dir, test.expected.log_dir);
     EXPECT_EQ(paths->instance_dir, test.expected.instance_dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AppPathsTest,
-                         testing::Values(PathsCase{"xdg",
-                                                   {{"HOME", "/h"},
-                                                    {"XDG_DATA_HOME", "/d"},
-                                                    {"XDG_CACHE_HOME", "/c"},
-                                                    {"XDG_STATE_HOME", "/s"},
-                                                    {"XDG_RUNTIME_DIR", "/r"}},
-                                                   std::nullopt,
-                                                   {"/d/app.id/webdata", "/c/app.id", "/s/app.id/logs", "/r/app.id"}},
-                                         PathsCase{
-                                             "home_defaults",
-                                             {{"HOME", "/h"}, {"XDG_DATA_HOME", ""}, {"XDG_CACHE_HOME", "relative/c"}},
-                                             std::nullopt,
-                                             {"/h/.local/share/app.id/webdata", "/h/.cache/app.id",
-                                              "/h/.local/state/app.id/logs", "/h/.local/state/app.id"}},
-                                         PathsCase{"data_dir_wins",
-                                                   {{"HOME", "/h"}, {"XDG_RUNTIME_DIR", "/r"}},
-                                                   std::filesystem::path("/p"),
-                                                   {"/p/webdata", "/p/webcache", "/p/logs", "/p"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppPathsTest,
+    testing::Values(PathsCase{"xdg",
+                              {{"HOME", "/h"},
+                               {"XDG_DATA_HOME", "/d"},
+                               {"XDG_CACHE_HOME", "/c"},
+                               {"XDG_STATE_HOME", "/s"},
+                               {"XDG_RUNTIME_DIR", "/r"}},
+                              std::nullopt,
+                              {"/d/app.id", "/d/app.id/webdata", "/c/app.id", "/s/app.id/logs", "/r/app.id"}},
+                    PathsCase{"home_defaults",
+                              {{"HOME", "/h"}, {"XDG_DATA_HOME", ""}, {"XDG_CACHE_HOME", "relative/c"}},
+                              std::nullopt,
+                              {"/h/.local/share/app.id", "/h/.local/share/app.id/webdata", "/h/.cache/app.id",
+                               "/h/.local/state/app.id/logs", "/h/.local/state/app.id"}},
+                    PathsCase{"data_dir_wins",
+                              {{"HOME", "/h"}, {"XDG_RUNTIME_DIR", "/r"}},
+                              std::filesystem::path("/p"),
+                              {"/p", "/p/webdata", "/p/webcache", "/p/logs", "/p"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AppPathsTest, FailsWithoutAHomeForMissingXdgFolders)
 {

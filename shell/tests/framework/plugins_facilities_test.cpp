@@ -74,41 +74,58 @@ TEST_F(FacilityTest, OpenerOpensOnlyScopedUrlsFromEitherWindow)
     EXPECT_EQ(launcher->opened, (std::vector<std::string>{"https://example.com/x", "mailto:a@example.com"}));
 }
 
-TEST(OpenerNavigation, KeepsTopLevelPagesOnTheAssetOrigin)
+TEST(OpenerNavigation, KeepsEveryFrameOnTheAssetOriginAndOpensOnlyWhatThePersonStarted)
 {
     const std::string origin = "lurq-app://localhost";
+    using Stage = NavigationStage;
+    using Outcome = NavigationOutcome;
     const struct
     {
         const char* url;
+        Stage stage;
         bool new_window;
-        bool main_frame_response;
-        NavigationOutcome outcome;
+        bool gesture;
+        bool form;
+        Outcome outcome;
     } cases[] = {
-        {"lurq-app://localhost/index.html", false, false, NavigationOutcome::Load},
-        {"lurq-app://localhost/chat/group/1", false, true, NavigationOutcome::Load},
-        {"lurq-app://localhost", false, true, NavigationOutcome::Load},
-        {"lurq-app://localhostevil/x", false, true, NavigationOutcome::Refuse},
-        {"https://example.com/", false, true, NavigationOutcome::OpenExternally},
-        {"http://127.0.0.1:9/", false, true, NavigationOutcome::OpenExternally},
-        {"http://127.0.0.1:9/", false, false, NavigationOutcome::Load},
-        {"https://example.com/", true, false, NavigationOutcome::OpenExternally},
-        {"lurq-app://localhost/index.html", true, false, NavigationOutcome::Refuse},
-        {"mailto:a@example.com", false, false, NavigationOutcome::OpenExternally},
-        {"tel:+1555", false, false, NavigationOutcome::OpenExternally},
-        {"file:///etc/passwd", false, false, NavigationOutcome::Refuse},
-        {"file:///etc/passwd", false, true, NavigationOutcome::Refuse},
-        {"javascript:alert(1)", true, false, NavigationOutcome::Refuse},
-        {"about:blank", false, false, NavigationOutcome::Load},
-        {"data:text/html,x", false, false, NavigationOutcome::Refuse},
+        {"lurq-app://localhost/index.html", Stage::Action, false, false, false, Outcome::Load},
+        {"lurq-app://localhost", Stage::Action, false, false, false, Outcome::Load},
+        {"lurq-app://localhost/chat/group/1?x=1", Stage::MainFrameResponse, false, false, false, Outcome::Load},
+        {"lurq-app://localhost/", Stage::MainFrameCommit, false, false, false, Outcome::Load},
+        {"lurq-app://localhostevil/x", Stage::Action, false, false, false, Outcome::Refuse},
+        {"lurq-app://localhost/index.html", Stage::Action, true, true, false, Outcome::Refuse},
+        // A frame of another origin, or a script sending the page away: no request leaves.
+        {"http://127.0.0.1:9/frame.html", Stage::Action, false, false, false, Outcome::Refuse},
+        {"https://example.com/", Stage::Action, false, false, false, Outcome::Refuse},
+        {"https://example.com/", Stage::Action, true, false, false, Outcome::Refuse},
+        {"mailto:a@example.com", Stage::Action, false, false, false, Outcome::Refuse},
+        // What the person clicked goes to the system opener, a form never does.
+        {"https://example.com/", Stage::Action, false, true, false, Outcome::OpenExternally},
+        {"https://example.com/", Stage::Action, true, true, false, Outcome::OpenExternally},
+        {"mailto:a@example.com", Stage::Action, false, true, false, Outcome::OpenExternally},
+        {"tel:+1555", Stage::Action, false, true, false, Outcome::OpenExternally},
+        {"https://example.com/collect", Stage::Action, false, true, true, Outcome::Refuse},
+        {"https://example.com/", Stage::MainFrameResponse, false, true, false, Outcome::Refuse},
+        {"file:///etc/passwd", Stage::Action, false, true, false, Outcome::Refuse},
+        {"javascript:alert(1)", Stage::Action, true, true, false, Outcome::Refuse},
+        {"data:text/html,x", Stage::Action, false, true, false, Outcome::Refuse},
+        // A frame our page writes itself; as the top page it is caught when it commits.
+        {"about:srcdoc", Stage::Action, false, false, false, Outcome::Load},
+        {"about:srcdoc", Stage::MainFrameCommit, false, false, false, Outcome::Refuse},
+        {"about:blank", Stage::Action, false, false, false, Outcome::Refuse},
+        {"about:blank", Stage::MainFrameCommit, false, false, false, Outcome::Refuse},
     };
     for (const auto& c : cases)
     {
         NavigationRequest request;
         request.url = c.url;
+        request.stage = c.stage;
         request.new_window = c.new_window;
-        request.main_frame_response = c.main_frame_response;
+        request.user_gesture = c.gesture;
+        request.form_submission = c.form;
         EXPECT_EQ(decide_navigation(request, origin), c.outcome)
-            << c.url << " new_window=" << c.new_window << " response=" << c.main_frame_response;
+            << c.url << " stage=" << int(c.stage) << " new_window=" << c.new_window << " gesture=" << c.gesture
+            << " form=" << c.form;
     }
 }
 

@@ -25,7 +25,7 @@ using testing::TestSigner;
 class FakeHttp : public HttpClient
 {
   public:
-    util::result<std::string> get(const std::string& url, std::size_t max_bytes) override
+    util::result<std::string> get(const std::string& url, std::size_t max_bytes, std::stop_token) override
     {
         requested.push_back(url);
         auto found = bodies.find(url);

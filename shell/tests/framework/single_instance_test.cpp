@@ -1,7 +1,10 @@
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <stdexcept>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -129,6 +132,80 @@ TEST(SingleInstanceTest, MalformedHandOversAreRejected)
     }
 }
 
+TEST(SingleInstanceTest, ALockFileThatIsALinkIsNeitherFollowedNorTruncated)
+{
+    TempDir dir;
+    TempDir elsewhere;
+    const auto target = elsewhere.path() / "precious";
+    {
+        FILE* file = std::fopen(target.c_str(), "w");
+        std::fputs("keep me\n", file);
+        std::fclose(file);
+    }
+    std::filesystem::create_symlink(target, dir.path() / "lurq.lock");
+
+    auto lock = InstanceLock::try_acquire(dir.path());
+    EXPECT_FALSE(lock.ok());
+    auto start = claim_instance(dir.path(), {{}, "/"});
+    ASSERT_TRUE(start.ok());
+    EXPECT_EQ(start->kind, InstanceStartKind::Unavailable);
+    EXPECT_EQ(std::filesystem::file_size(target), 8u);
+}
+
+TEST(SingleInstanceTest, AClientThatTricklesItsMessageIsCutOffAtTheWholeMessageLimit)
+{
+    TempDir dir;
+    auto lock = InstanceLock::try_acquire(dir.path());
+    ASSERT_TRUE(lock.ok() && lock.value());
+    Inbox inbox;
+    lock.value()->serve([&](HandOver hand_over) { inbox.put(std::move(hand_over)); }, 300ms);
+
+    // One byte at a time, each well inside any per-read limit, never finishing the message.
+    const int trickler = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, (dir.path() / "lurq.sock").c_str());
+    ASSERT_EQ(::connect(trickler, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    bool cut_off = false;
+    for (int sent = 0; sent < 400 && !cut_off; ++sent)
+    {
+        if (::send(trickler, "{", 1, MSG_NOSIGNAL) != 1)
+        {
+            cut_off = true;
+            break;
+        }
+        pollfd answer{trickler, POLLIN, 0};
+        cut_off = ::poll(&answer, 1, 50) > 0;
+    }
+    ::close(trickler);
+    EXPECT_TRUE(cut_off) << "the instance kept listening to a client that never finished";
+
+    ASSERT_TRUE(send_hand_over(dir.path(), {{"after"}, "/"}, 2s).ok());
+    ASSERT_TRUE(inbox.wait_for(1));
+    EXPECT_EQ(inbox.received[0].args, std::vector<std::string>{"after"});
+}
+
+TEST(SingleInstanceTest, AHandOverWhoseCallbackThrowsLeavesTheInstanceServing)
+{
+    TempDir dir;
+    auto lock = InstanceLock::try_acquire(dir.path());
+    ASSERT_TRUE(lock.ok() && lock.value());
+    Inbox inbox;
+    lock.value()->serve(
+        [&](HandOver hand_over)
+        {
+            if (hand_over.args == std::vector<std::string>{"throw"})
+            {
+                throw std::runtime_error("callback failed");
+            }
+            inbox.put(std::move(hand_over));
+        });
+    ASSERT_TRUE(send_hand_over(dir.path(), {{"throw"}, "/"}, 2s).ok());
+    ASSERT_TRUE(send_hand_over(dir.path(), {{"next"}, "/"}, 2s).ok());
+    ASSERT_TRUE(inbox.wait_for(1));
+    EXPECT_EQ(inbox.received[0].args, std::vector<std::string>{"next"});
+}
+
 AppContext main_window_context()
 {
     AppContext context;
@@ -139,28 +216,28 @@ AppContext main_window_context()
     return context;
 }
 
-TEST(SingleInstanceTest, ASecondStartHandsOverAndEndsBeforeAnyWindow)
+TEST(SingleInstanceTest, ASecondStartHandsOverBeforeDoingAnythingElse)
 {
     TempDir dir;
+    auto first_start = claim_instance(dir.path(), {{}, "/"});
+    ASSERT_TRUE(first_start.ok());
+    ASSERT_EQ(first_start->kind, InstanceStartKind::Running);
     fakes::FakeRuntime first_runtime;
     std::vector<std::string> first_saw;
     AppBuilder first;
-    first.plugin(make_single_instance_plugin({dir.path(),
-                                              {{}, "/"},
+    first.plugin(make_single_instance_plugin({std::move(first_start->lock),
                                               [&](App&, std::vector<std::string> args, std::string cwd)
                                               {
                                                   first_saw = args;
                                                   first_saw.push_back(cwd);
                                               }}));
 
-    fakes::FakeRuntime second_runtime;
     first_runtime.during_loop = [&]
     {
-        AppBuilder second;
-        second.plugin(make_single_instance_plugin({dir.path(), {{"--flag"}, "/somewhere"}, nullptr}));
-        auto second_exit = second.run(main_window_context(), second_runtime);
-        ASSERT_TRUE(second_exit.ok());
-        EXPECT_EQ(second_exit.value(), 0);
+        auto second_start = claim_instance(dir.path(), {{"--flag"}, "/somewhere"});
+        ASSERT_TRUE(second_start.ok());
+        EXPECT_EQ(second_start->kind, InstanceStartKind::HandedOver);
+        EXPECT_EQ(second_start->lock, nullptr);
         // The running instance posts the callback to its main thread right after acknowledging.
         for (int i = 0; i < 500 && first_saw.empty(); ++i)
         {
@@ -171,7 +248,6 @@ TEST(SingleInstanceTest, ASecondStartHandsOverAndEndsBeforeAnyWindow)
     auto first_exit = first.run(main_window_context(), first_runtime);
 
     ASSERT_TRUE(first_exit.ok());
-    EXPECT_TRUE(second_runtime.journal->snapshot().empty());
     EXPECT_EQ(first_saw, (std::vector<std::string>{"--flag", "/somewhere"}));
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,10 +19,17 @@ namespace lurq::lib::commands
 namespace
 {
 
+/// One call's answer; a login's arrives on the sign-in worker (the bridge carries it to the event loop).
 struct Settled
 {
+    std::optional<util::result<nlohmann::json>> snapshot()
+    {
+        std::lock_guard lock(mutex);
+        return outcome;
+    }
+    std::mutex mutex;
     std::optional<util::result<nlohmann::json>> outcome;
-    std::thread::id thread;
+    int answers = 0;
 };
 
 /// An application whose sign-in is configured and whose browser never answers, so a login stays pending.
@@ -52,35 +60,33 @@ struct SignInApp
         find_app_command(name)(CommandCall{app.get(), args, window},
                                [settled](util::result<nlohmann::json> outcome)
                                {
+                                   std::lock_guard lock(settled->mutex);
                                    settled->outcome = std::move(outcome);
-                                   settled->thread = std::this_thread::get_id();
+                                   ++settled->answers;
                                });
         return settled;
     }
 
-    /// Runs the event loop's queue until `settled` has its outcome (the worker posts it there).
-    void settle(const Settled& settled)
+    /// Waits until `settled` has its answer.
+    static void settle(Settled& settled)
     {
-        for (int round = 0; round < 2000 && !settled.outcome; ++round)
+        for (int round = 0; round < 2000 && !settled.snapshot(); ++round)
         {
-            runtime.drain();
-            if (!settled.outcome)
-            {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        ASSERT_TRUE(settled.outcome.has_value()) << "never settled";
+        ASSERT_TRUE(settled.snapshot().has_value()) << "never settled";
     }
 };
 
-std::string code_of(const Settled& settled)
+std::string code_of(Settled& settled)
 {
-    if (!settled.outcome || settled.outcome->ok())
+    const auto outcome = settled.snapshot();
+    if (!outcome || outcome->ok())
     {
         return "";
     }
-    EXPECT_TRUE(settled.outcome->error().message.empty()) << "sign-in codes cross the bridge bare";
-    return settled.outcome->error().code;
+    EXPECT_TRUE(outcome->error().message.empty()) << "sign-in codes cross the bridge bare";
+    return outcome->error().code;
 }
 
 TEST(GoogleAuthCommands, AnswerStatusByWindow)
@@ -96,25 +102,25 @@ TEST(GoogleAuthCommands, AnswerStatusByWindow)
     }
 }
 
-TEST(GoogleAuthCommands, SettleLoginsOnTheEventLoopAndCancelThePendingOne)
+TEST(GoogleAuthCommands, AnswerEachLoginOnceAndCancelThePendingOne)
 {
     SignInApp signed_in;
     auto first = signed_in.call("desktop_google_login", "main");
     auto second = signed_in.call("desktop_google_login", "main");
-    EXPECT_FALSE(second->outcome.has_value()) << "settled before the event loop ran";
-    signed_in.settle(*second);
     EXPECT_EQ(code_of(*second), "busy");
 
     auto refused = signed_in.call("desktop_google_cancel", "tray-preview");
     EXPECT_EQ(code_of(*refused), "unavailable");
-    EXPECT_FALSE(first->outcome.has_value());
+    EXPECT_FALSE(first->snapshot().has_value());
 
     auto cancel = signed_in.call("desktop_google_cancel", "main");
     ASSERT_TRUE(cancel->outcome && cancel->outcome->ok());
     EXPECT_EQ(cancel->outcome->value(), nullptr);
-    signed_in.settle(*first);
+    SignInApp::settle(*first);
     EXPECT_EQ(code_of(*first), "cancelled");
-    EXPECT_EQ(first->thread, std::this_thread::get_id());
+    signed_in.app.reset();
+    EXPECT_EQ(first->answers, 1);
+    EXPECT_EQ(second->answers, 1);
     EXPECT_EQ(signed_in.shown->load(), 1);
 }
 

@@ -150,7 +150,9 @@ TEST(RunTest, ASecondStartExitsZeroAndBringsTheMainWindowBack)
     first.during_loop = [&]
     {
         (void)first.windows[0]->hide();
+        testing::internal::CaptureStderr();
         second_exit = run(make_inputs(second, dir.path(), {"--unknown", "extra"}));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a second start ends without a word";
         for (int i = 0; i < 500 && !first.windows[0]->is_visible(); ++i)
         {
             std::this_thread::sleep_for(10ms);
@@ -161,7 +163,7 @@ TEST(RunTest, ASecondStartExitsZeroAndBringsTheMainWindowBack)
     EXPECT_EQ(run(make_inputs(first, dir.path())), 0);
 
     EXPECT_EQ(second_exit, 0);
-    EXPECT_EQ(second.journal->snapshot(), std::vector<std::string>{"context"});
+    EXPECT_TRUE(second.journal->snapshot().empty()) << "the hand-over comes before any other work";
     const auto lines = first.journal->snapshot();
     const std::vector<std::string> tail(lines.end() - 3, lines.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"show main", "unminimize main", "focus main"}));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -84,8 +86,17 @@ TEST(GioNotifier, SendsToTheSessionServiceAndHearsClicks)
     EXPECT_TRUE(notifier.available());
     std::vector<std::uint32_t> activated;
     std::vector<std::uint32_t> closed;
-    notifier.set_events(
-        {[&](std::uint32_t id) { activated.push_back(id); }, [&](std::uint32_t id) { closed.push_back(id); }});
+    // The first click's handler throws: the signal comes from GDBus, so that must neither end the process nor
+    // stop later clicks.
+    notifier.set_events({[&](std::uint32_t id)
+                         {
+                             activated.push_back(id);
+                             if (activated.size() == 1)
+                             {
+                                 throw std::runtime_error("the click handler failed");
+                             }
+                         },
+                         [&](std::uint32_t id) { closed.push_back(id); }});
     // The server announces body markup, so markup characters must arrive escaped.
     const struct
     {
@@ -117,8 +128,9 @@ TEST(GioNotifier, SendsToTheSessionServiceAndHearsClicks)
         EXPECT_EQ(lines[i]["actions"], nlohmann::json::array({"default", "Open"}));
     }
 
-    // A click on the second notification, an action that is not "default", and an id that is not ours.
-    for (auto [id, action] : {std::pair{ids[1], "default"}, std::pair{ids[0], "other"}, std::pair{999u, "default"}})
+    // Clicks on the second and third notification, an action that is not "default", and an id that is not ours.
+    for (auto [id, action] : {std::pair{ids[1], "default"}, std::pair{ids[0], "other"}, std::pair{999u, "default"},
+                              std::pair{ids[2], "default"}})
     {
         GVariant* reply = g_dbus_connection_call_sync(
             bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications", "org.lurq.Test", "InvokeAction",
@@ -126,11 +138,11 @@ TEST(GioNotifier, SendsToTheSessionServiceAndHearsClicks)
         ASSERT_NE(reply, nullptr);
         g_variant_unref(reply);
     }
-    EXPECT_TRUE(iterate_until([&] { return !activated.empty(); }));
-    // Let the two ignored signals arrive too before judging.
+    EXPECT_TRUE(iterate_until([&] { return activated.size() >= 2; }));
+    // Let every signal arrive before judging.
     g_dbus_connection_flush_sync(bus, nullptr, nullptr);
     iterate_until([] { return g_main_context_pending(nullptr) == FALSE; });
-    EXPECT_EQ(activated, std::vector<std::uint32_t>{ids[1]});
+    EXPECT_EQ(activated, (std::vector<std::uint32_t>{ids[1], ids[2]}));
 
     // Closings are reported for our ids only, and a closed notification's click is no longer ours.
     auto call_server = [&](const char* interface, const char* method, GVariant* args)
@@ -148,7 +160,7 @@ TEST(GioNotifier, SendsToTheSessionServiceAndHearsClicks)
     g_dbus_connection_flush_sync(bus, nullptr, nullptr);
     iterate_until([] { return g_main_context_pending(nullptr) == FALSE; });
     EXPECT_EQ(closed, std::vector<std::uint32_t>{ids[0]});
-    EXPECT_EQ(activated, std::vector<std::uint32_t>{ids[1]});
+    EXPECT_EQ(activated, (std::vector<std::uint32_t>{ids[1], ids[2]}));
 
     kill(server, SIGTERM);
     g_spawn_close_pid(server);

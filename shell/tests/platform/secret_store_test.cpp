@@ -5,10 +5,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 
 #include <gio/gio.h>
 
+#include "framework/plugins/file_secret_store.hpp"
 #include "platform/secret_store.hpp"
 
 namespace lurq::platform
@@ -24,21 +26,115 @@ fs::path make_temp_dir()
     return fs::path(mkdtemp(pattern.data()));
 }
 
-void exercise(framework::plugins::SecretBackend& store)
+/// Runs one asynchronous store call to its end on the default main context; the call must not finish before it
+/// returns (the event loop goes on while the keyring works).
+template <class Value, class Start>
+Value await_store(Start start)
 {
-    const std::string session = R"({"accessToken":"a.b.c","refreshToken":"r"})";
-    EXPECT_EQ(store.get("lurq-test-session").value(), std::nullopt);
-    ASSERT_TRUE(store.set("lurq-test-session", session));
-    ASSERT_TRUE(store.set("lurq-test-other", "x"));
-    EXPECT_EQ(store.get("lurq-test-session").value(), std::optional<std::string>(session));
-    ASSERT_TRUE(store.set("lurq-test-session", "replaced"));
-    EXPECT_EQ(store.get("lurq-test-session").value(), std::optional<std::string>("replaced"));
-    ASSERT_TRUE(store.remove("lurq-test-session"));
-    ASSERT_TRUE(store.remove("lurq-test-session"));
-    EXPECT_EQ(store.get("lurq-test-session").value(), std::nullopt);
-    EXPECT_EQ(store.get("lurq-test-other").value(), std::optional<std::string>("x"));
-    ASSERT_TRUE(store.remove("lurq-test-other"));
+    std::optional<Value> outcome;
+    start([&](Value value) { outcome = std::move(value); });
+    EXPECT_FALSE(outcome.has_value()) << "the store answered inside the call";
+    for (int i = 0; i < 100000 && !outcome; ++i)
+    {
+        g_main_context_iteration(nullptr, TRUE);
+    }
+    return std::move(*outcome);
 }
+
+std::optional<std::string> read(framework::plugins::SecretBackend& store, const std::string& name)
+{
+    auto value = await_store<util::result<std::optional<std::string>>>([&](auto done) { store.get(name, done); });
+    EXPECT_TRUE(value.ok()) << value.error().message;
+    return value.ok() ? value.value() : std::nullopt;
+}
+
+void write(framework::plugins::SecretBackend& store, const std::string& name, const std::string& value)
+{
+    auto written = await_store<util::result<void>>([&](auto done) { store.set(name, value, done); });
+    EXPECT_TRUE(written.ok()) << written.error().message;
+}
+
+void erase(framework::plugins::SecretBackend& store, const std::string& name)
+{
+    auto removed = await_store<util::result<void>>([&](auto done) { store.remove(name, done); });
+    EXPECT_TRUE(removed.ok()) << removed.error().message;
+}
+
+/// A gnome-keyring daemon of the test's own under `home`, with an unlocked login keyring as its default
+/// collection or with no keyring at all; stopped (with its files) by the destructor.
+class TestKeyring
+{
+  public:
+    TestKeyring(const fs::path& home, bool login_keyring) : m_home(home)
+    {
+        const std::string env = "HOME='" + home.string() + "' XDG_DATA_HOME='" + (home / "data").string() + "' ";
+        const std::string command = login_keyring
+                                        ? "echo -n pw | " + env + "gnome-keyring-daemon --unlock --components=secrets"
+                                        : env + "gnome-keyring-daemon --start --components=secrets";
+        const gchar* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+        gint status = 0;
+        EXPECT_TRUE(g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr,
+                                 nullptr, nullptr, nullptr, &status, nullptr));
+        // The daemon forks before it claims its name; asking earlier would activate a second, locked one.
+        m_bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        for (int i = 0; i < 10000 && m_bus != nullptr && !m_owned; ++i)
+        {
+            GVariant* reply = g_dbus_connection_call_sync(
+                m_bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+                g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, -1,
+                nullptr, nullptr);
+            gboolean has_owner = FALSE;
+            if (reply != nullptr)
+            {
+                g_variant_get(reply, "(b)", &has_owner);
+                g_variant_unref(reply);
+            }
+            m_owned = has_owner;
+            if (!m_owned)
+            {
+                g_usleep(1000);
+            }
+        }
+    }
+
+    ~TestKeyring()
+    {
+        // The daemon keeps its keyring under `home`; stop it with it, so later users of the bus find no half-gone
+        // store.
+        if (m_bus == nullptr)
+        {
+            return;
+        }
+        GVariant* pid =
+            g_dbus_connection_call_sync(m_bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                        "GetConnectionUnixProcessID", g_variant_new("(s)", "org.freedesktop.secrets"),
+                                        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+        if (pid != nullptr)
+        {
+            guint32 daemon = 0;
+            g_variant_get(pid, "(u)", &daemon);
+            g_variant_unref(pid);
+            if (daemon > 1)
+            {
+                kill(pid_t(daemon), SIGTERM);
+            }
+        }
+        g_object_unref(m_bus);
+        // The ending daemon removes its own control folder meanwhile.
+        std::error_code racing;
+        for (int attempt = 0; attempt < 100 && fs::exists(m_home); ++attempt)
+        {
+            fs::remove_all(m_home, racing);
+        }
+    }
+
+    bool running() const { return m_owned; }
+
+  private:
+    fs::path m_home;
+    GDBusConnection* m_bus = nullptr;
+    bool m_owned = false;
+};
 
 TEST(SecretStore, UsesAnUnlockedKeyringOnTheSessionBus)
 {
@@ -47,75 +143,82 @@ TEST(SecretStore, UsesAnUnlockedKeyringOnTheSessionBus)
         GTEST_SKIP() << "needs a private session bus (scripts/test runs this inside dbus-run-session)";
     }
     const fs::path home = make_temp_dir();
-    const std::string env = "HOME='" + home.string() + "' XDG_DATA_HOME='" + (home / "data").string() + "' ";
-    const std::string command = "echo -n pw | " + env + "gnome-keyring-daemon --unlock --components=secrets";
-    const gchar* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
-    gint status = 0;
-    ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr, nullptr,
-                             nullptr, nullptr, &status, nullptr));
-    // The daemon forks before it claims its name; asking earlier would activate a second, locked one.
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    ASSERT_NE(bus, nullptr);
-    bool owned = false;
-    for (int i = 0; i < 10000 && !owned; ++i)
-    {
-        GVariant* reply =
-            g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                        "NameHasOwner", g_variant_new("(s)", "org.freedesktop.secrets"),
-                                        G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
-        gboolean has_owner = FALSE;
-        if (reply != nullptr)
-        {
-            g_variant_get(reply, "(b)", &has_owner);
-            g_variant_unref(reply);
-        }
-        owned = has_owner;
-        if (!owned)
-        {
-            g_usleep(1000);
-        }
-    }
-    ASSERT_TRUE(owned);
-    ASSERT_TRUE(SecretServiceStore::service_available());
+    TestKeyring keyring(home, true);
+    ASSERT_TRUE(keyring.running());
 
-    auto backend = make_secret_backend("com.mareltrove.overseas.lurq.desktop", home / "fallback");
-    ASSERT_NE(dynamic_cast<SecretServiceStore*>(backend.get()), nullptr);
-    exercise(*backend);
-    EXPECT_FALSE(fs::exists(home / "fallback" / "secure-storage.json"));
-    // The daemon keeps its keyring under `home`; stop it with it, so later users of the bus find no half-gone store.
-    GVariant* pid =
-        g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                    "GetConnectionUnixProcessID", g_variant_new("(s)", "org.freedesktop.secrets"),
-                                    G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
-    if (pid != nullptr)
+    const std::string identifier = "com.mareltrove.overseas.lurq.desktop";
+    const fs::path profile_a = home / "profile a";
+    const fs::path profile_b = home / "profile b";
+    // What a start without a keyring left behind.
+    ASSERT_TRUE(framework::plugins::FileSecretStore(profile_a / "secrets" / "secure-storage.json")
+                    .write("lurq-test-session", "from the file"));
     {
-        guint32 daemon = 0;
-        g_variant_get(pid, "(u)", &daemon);
-        g_variant_unref(pid);
-        if (daemon > 1)
-        {
-            kill(pid_t(daemon), SIGTERM);
-        }
+        auto a = make_secret_backend(identifier, profile_a);
+        auto b = make_secret_backend(identifier, profile_b);
+        a->prepare();
+        EXPECT_EQ(read(*a, "lurq-test-session"), std::optional<std::string>("from the file"));
+        EXPECT_EQ(framework::plugins::FileSecretStore(profile_a / "secrets" / "secure-storage.json")
+                      .read("lurq-test-session")
+                      .value(),
+                  std::nullopt)
+            << "moved into the keyring";
+        EXPECT_EQ(read(*b, "lurq-test-session"), std::nullopt) << "profiles do not share items";
+        write(*b, "lurq-test-session", "profile b");
+        write(*a, "lurq-test-session", R"({"accessToken":"a.b.c","refreshToken":"r"})");
+        EXPECT_EQ(read(*b, "lurq-test-session"), std::optional<std::string>("profile b"));
+        EXPECT_EQ(read(*a, "lurq-test-session"),
+                  std::optional<std::string>(R"({"accessToken":"a.b.c","refreshToken":"r"})"));
+        erase(*a, "lurq-test-session");
+        erase(*a, "lurq-test-session");
+        EXPECT_EQ(read(*a, "lurq-test-session"), std::nullopt);
+        EXPECT_EQ(read(*b, "lurq-test-session"), std::optional<std::string>("profile b"));
+        erase(*b, "lurq-test-session");
     }
-    g_object_unref(bus);
-    fs::remove_all(home);
+    EXPECT_FALSE(fs::exists(profile_b / "secrets" / "secure-storage.json")) << "nothing went to a file";
+}
+
+TEST(SecretStore, AKeyringWithoutADefaultCollectionTakesNoWritesAndAsksNothing)
+{
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr)
+    {
+        GTEST_SKIP() << "needs a private session bus (scripts/test runs this inside dbus-run-session)";
+    }
+    const fs::path home = make_temp_dir();
+    TestKeyring keyring(home, false);
+    ASSERT_TRUE(keyring.running());
+    const fs::path profile = home / "profile";
+    {
+        // Storing into the missing default collection would have the keyring prompt for a new keyring and the
+        // write wait for that prompt; the value goes to the file instead.
+        auto backend = make_secret_backend("com.mareltrove.overseas.lurq.desktop", profile);
+        write(*backend, "session", "secret");
+        EXPECT_EQ(read(*backend, "session"), std::optional<std::string>("secret"));
+    }
+    EXPECT_EQ(framework::plugins::FileSecretStore(profile / "secrets" / "secure-storage.json").read("session").value(),
+              std::optional<std::string>("secret"));
 }
 
 TEST(SecretStore, FallsBackToAPrivateFileWithoutASecretService)
 {
     // No bus at all, so nothing can be activated either.
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lurq-test-bus", 1);
-    const fs::path home = make_temp_dir();
-    auto backend = make_secret_backend("com.mareltrove.overseas.lurq.desktop", home / "lurq");
-    ASSERT_NE(dynamic_cast<framework::plugins::FileSecretStore*>(backend.get()), nullptr);
-    ASSERT_TRUE(backend->set("session", "secret"));
+    const fs::path profile = make_temp_dir();
+    chmod(profile.c_str(), 0755);
+    {
+        auto backend = make_secret_backend("com.mareltrove.overseas.lurq.desktop", profile);
+        write(*backend, "session", "secret");
+        EXPECT_EQ(read(*backend, "session"), std::optional<std::string>("secret"));
+    }
     struct stat info
     {
     };
-    ASSERT_EQ(stat((home / "lurq" / "secure-storage.json").c_str(), &info), 0);
+    ASSERT_EQ(stat((profile / "secrets" / "secure-storage.json").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    exercise(*backend);
-    fs::remove_all(home);
+    ASSERT_EQ(stat((profile / "secrets").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(stat(profile.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u) << "the profile folder keeps its mode";
+    fs::remove_all(profile);
 }
 
 } // namespace

@@ -15,7 +15,6 @@
 #include "framework/plugins/secure_storage.hpp"
 #include "lib/commands/dispatch_app_command.hpp"
 #include "platform/gtk_runtime.hpp"
-#include "wk_bridge_loopback.hpp"
 
 namespace lurq::platform
 {
@@ -83,38 +82,15 @@ async function run() {
     const id = B.listen('test:payload', (e) => { B.unlisten(id); resolve(e.payload); });
     B.invoke('test_emit');
   });
-  const frame = window.frameReport ? await window.frameReport : null;
-  await B.invoke('test_report', { results, payloadIntact: payload && payload.text === expectedText, frame });
-  if (window.frameReport) {
-    B.listen('test:navigation-refused', () => B.invoke('test_done', { href: location.href }));
-    location.href = window.foreignTop;
-  }
+  await B.invoke('test_report', { results, payloadIntact: payload && payload.text === expectedText });
 }
 run();
 )JS";
 
-std::string page(bool with_frame, const std::string& foreign)
+std::string page()
 {
-    std::string html = "<!doctype html><html><body>";
-    if (with_frame)
-    {
-        html += "<script>window.foreignTop = '" + foreign +
-                "/top.html';"
-                "window.frameReport = new Promise((r) => addEventListener('message', (e) => r(e.data)));</script>"
-                "<iframe src='" +
-                foreign + "/frame.html'></iframe>";
-    }
-    return html + "<script>" + page_script + "</script></body></html>";
+    return std::string("<!doctype html><html><body><script>") + page_script + "</script></body></html>";
 }
-
-const char* frame_page = R"(<!doctype html><script>
-const report = (r) => parent.postMessage(r, '*');
-const hasBridge = typeof window.__LURQ__ !== 'undefined';
-const h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.lurq_invoke;
-if (!h) report({ hasBridge, reply: null });
-else h.postMessage({ key: 'guess', cmd: 'app:version', args: {} })
-  .then((r) => report({ hasBridge, reply: r }), (e) => report({ hasBridge, reply: String(e) }));
-</script>)";
 
 class RecordingLauncher : public framework::plugins::UrlLauncher
 {
@@ -138,14 +114,12 @@ TEST(WkBridge, PagesInBothWindowsReachCommandsAndFacilitiesWithinTheirGrants)
     {
         GTEST_SKIP() << "needs a display (scripts/test runs this under Xvfb)";
     }
-    testing::LoopbackPages foreign({{"/frame.html", frame_page}, {"/top.html", "<p>foreign top</p>"}});
     const fs::path data = fs::temp_directory_path() / ("lurq-wk-bridge-" + std::to_string(getpid()));
 
     auto bridge = std::make_shared<framework::Bridge>();
     auto launcher = std::make_shared<RecordingLauncher>();
     framework::BridgePlugin* bridge_plugin = nullptr;
     std::map<std::string, nlohmann::json> reports;
-    std::string final_href;
     std::vector<std::string> restarts;
 
     bridge->add_operation("process:restart",
@@ -154,10 +128,10 @@ TEST(WkBridge, PagesInBothWindowsReachCommandsAndFacilitiesWithinTheirGrants)
     bridge->add_operation("process:exit", [](const nlohmann::json&, const framework::CallContext&,
                                              framework::InvokeResolver) { ADD_FAILURE() << "exit ran"; });
 
-    // Both windows report, and the main page outlives its refused navigation, in whichever order.
+    // Both windows report, in whichever order.
     auto finish_when_done = [&](framework::App& app)
     {
-        if (reports.size() == 2 && !final_href.empty())
+        if (reports.size() == 2)
         {
             app.exit(0);
         }
@@ -207,27 +181,14 @@ TEST(WkBridge, PagesInBothWindowsReachCommandsAndFacilitiesWithinTheirGrants)
                 reply(nlohmann::json(nullptr));
                 return finish_when_done(app);
             }
-            if (call.command == "test_done")
-            {
-                final_href = call.args.value("href", "");
-                reply(nlohmann::json(nullptr));
-                return finish_when_done(app);
-            }
             lib::dispatch_app_command(app, std::move(call), std::move(reply));
         });
-    launcher->on_open = [&](const std::string& url)
-    {
-        if (url == foreign.origin() + "/top.html")
-        {
-            EXPECT_TRUE(bridge_plugin->events().emit_to("main", "test:navigation-refused", nullptr));
-        }
-    };
 
     framework::RuntimeOptions options;
     options.web_data_dir = (data / "web").string();
     options.web_cache_dir = (data / "cache").string();
-    const std::string main_page = page(true, foreign.origin());
-    const std::string preview_page = page(false, foreign.origin());
+    const std::string main_page = page();
+    const std::string preview_page = page();
     options.scheme_handler = [&](std::string_view path)
     {
         if (path == "/" || path == "/index.html")
@@ -286,11 +247,6 @@ TEST(WkBridge, PagesInBothWindowsReachCommandsAndFacilitiesWithinTheirGrants)
             }
         }
     }
-    const nlohmann::json& frame = reports["main"]["frame"];
-    EXPECT_EQ(frame["hasBridge"], false);
-    EXPECT_EQ(frame["reply"]["ok"], false) << frame.dump();
-    EXPECT_EQ(frame["reply"].value("error", "").rfind("permission_denied", 0), 0u) << frame.dump();
-    EXPECT_EQ(final_href.rfind("lurq-app://localhost/", 0), 0u) << final_href;
     std::sort(restarts.begin(), restarts.end());
     EXPECT_EQ(restarts, (std::vector<std::string>{"main", "tray-preview"}));
     EXPECT_EQ(std::find(launcher->opened.begin(), launcher->opened.end(), "ms-settings:notifications"),

@@ -26,11 +26,6 @@ bool is_same_origin(std::string_view url, std::string_view origin)
                              (url[origin.size()] == '/' || url[origin.size()] == '?' || url[origin.size()] == '#'));
 }
 
-bool is_loadable_frame_url(std::string_view url)
-{
-    return starts_with(url, "http://") || starts_with(url, "https://") || url == "about:blank" || url == "about:srcdoc";
-}
-
 // Control characters and spaces never belong in an address handed to the system.
 bool is_clean_url(std::string_view url)
 {
@@ -49,19 +44,19 @@ bool is_external_scheme(std::string_view url)
 
 NavigationOutcome decide_navigation(const NavigationRequest& request, std::string_view page_origin)
 {
-    if (!request.new_window && is_same_origin(request.url, page_origin))
+    if (request.stage != NavigationStage::Action)
+    {
+        return is_same_origin(request.url, page_origin) ? NavigationOutcome::Load : NavigationOutcome::Refuse;
+    }
+    if (!request.new_window && (is_same_origin(request.url, page_origin) || request.url == "about:srcdoc"))
     {
         return NavigationOutcome::Load;
     }
-    if (request.new_window || request.main_frame_response)
-    {
-        return is_external_scheme(request.url) ? NavigationOutcome::OpenExternally : NavigationOutcome::Refuse;
-    }
-    if (starts_with(request.url, "mailto:") || starts_with(request.url, "tel:"))
+    if (is_external_scheme(request.url) && request.user_gesture && !request.form_submission)
     {
         return NavigationOutcome::OpenExternally;
     }
-    return is_loadable_frame_url(request.url) ? NavigationOutcome::Load : NavigationOutcome::Refuse;
+    return NavigationOutcome::Refuse;
 }
 
 std::string link_interception_script()
@@ -147,6 +142,7 @@ void OpenerPlugin::configure_web_view(const WindowConfig&, WebViewSetup& setup)
                 }
                 return NavigationDecision::Deny;
             case NavigationOutcome::Refuse:
+                app_log()->info("refused a navigation to {}", url_for_log(request.url));
                 break;
             }
             return NavigationDecision::Deny;

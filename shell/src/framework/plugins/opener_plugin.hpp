@@ -33,9 +33,11 @@ enum class NavigationOutcome : std::uint8_t
     Refuse,
 };
 
-/// Decides one navigation request; `page_origin` is "scheme://host" of the asset pages. Frame loads of other
-/// origins inside our pages are loaded (they never get the bridge); the last word on top-level pages is
-/// said when their response arrives (`main_frame_response`).
+/// Decides one navigation request; `page_origin` is "scheme://host" of the asset pages. Every frame, top or
+/// sub, stays on our origin: anything else is refused before a request leaves, except "about:srcdoc" (a frame
+/// written by our own page). http, https, mailto and tel go to the system opener instead, but only when the
+/// person started the navigation and it sends no form. The top frame's response and commit are checked again,
+/// so a top-level "about:" page that no action stage can tell from a frame's is caught there.
 NavigationOutcome decide_navigation(const NavigationRequest& request, std::string_view page_origin);
 
 /// The script that turns a primary click on a target="_blank" link, or any click with Ctrl or Shift held, on

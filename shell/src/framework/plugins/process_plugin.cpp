@@ -44,6 +44,13 @@ void close_descriptors_on_exec()
 
 } // namespace
 
+std::filesystem::path running_executable()
+{
+    std::error_code error;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : path;
+}
+
 std::vector<std::string> own_command_line()
 {
     std::ifstream file("/proc/self/cmdline", std::ios::binary);
@@ -63,8 +70,12 @@ std::vector<std::string> own_command_line()
     return args;
 }
 
-util::result<void> restart_process(const std::function<void()>& before_exec)
+util::result<void> restart_process(const std::filesystem::path& executable, const std::function<void()>& before_exec)
 {
+    if (executable.empty())
+    {
+        return util::make_error("restart_failed", "the program's path is not known");
+    }
     std::vector<std::string> args = own_command_line();
     if (args.empty())
     {
@@ -81,12 +92,13 @@ util::result<void> restart_process(const std::function<void()>& before_exec)
         before_exec();
     }
     close_descriptors_on_exec();
-    execv("/proc/self/exe", argv.data());
+    execv(executable.c_str(), argv.data());
     return util::make_error("restart_failed", os_error(errno));
 }
 
-ProcessPlugin::ProcessPlugin(std::shared_ptr<Bridge> bridge, std::function<void()> release_instance)
-    : m_bridge(std::move(bridge)), m_release_instance(std::move(release_instance))
+ProcessPlugin::ProcessPlugin(std::shared_ptr<Bridge> bridge, std::filesystem::path executable,
+                             std::function<void()> release_instance)
+    : m_bridge(std::move(bridge)), m_executable(std::move(executable)), m_release_instance(std::move(release_instance))
 {
 }
 
@@ -96,7 +108,7 @@ util::result<void> ProcessPlugin::initialize(App& app)
                             [this](const nlohmann::json&, const CallContext&, InvokeResolver reply)
                             {
                                 app_log()->info("restarting on the page's request");
-                                auto restarted = restart_process(m_release_instance);
+                                auto restarted = restart_process(m_executable, m_release_instance);
                                 // Only a failed exec gets here.
                                 reply(restarted.error());
                             });

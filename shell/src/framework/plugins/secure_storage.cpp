@@ -1,27 +1,15 @@
 #include "framework/plugins/secure_storage.hpp"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <deque>
+#include <map>
+#include <utility>
 
 #include "framework/bridge_args.hpp"
+#include "framework/logging.hpp"
 
 namespace lurq::framework::plugins
 {
-namespace
-{
-
-util::Error storage_error(const std::string& what, int error)
-{
-    return util::make_error("storage_failed",
-                            what + ": " + std::strerror(error) + " (os error " + std::to_string(error) + ")");
-}
-
-} // namespace
 
 bool is_valid_secret_name(std::string_view name)
 {
@@ -34,145 +22,158 @@ bool is_valid_secret_name(std::string_view name)
                        });
 }
 
-FileSecretStore::FileSecretStore(std::filesystem::path file) : m_file(std::move(file)) {}
-
-util::result<nlohmann::json> FileSecretStore::load()
+/// One queue per name: an operation starts when the one before it on the same name has finished. Main thread
+/// only; operations finish on the main thread too (SecretBackend's rule).
+class SecureStoragePlugin::NameQueues : public std::enable_shared_from_this<NameQueues>
 {
-    std::ifstream in(m_file, std::ios::binary);
-    if (!in)
+  public:
+    using Finished = std::function<void()>;
+    using Operation = std::function<void(Finished)>;
+
+    void run(const std::string& name, Operation operation)
     {
-        return errno == ENOENT ? util::result<nlohmann::json>(nlohmann::json::object())
-                               : util::result<nlohmann::json>(storage_error("cannot read " + m_file.string(), errno));
+        Queue& queue = m_queues[name];
+        queue.waiting.push_back(std::move(operation));
+        if (!queue.busy)
+        {
+            next(name);
+        }
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    nlohmann::json values = nlohmann::json::parse(text, nullptr, false);
-    if (values.is_discarded() || !values.is_object())
+
+  private:
+    struct Queue
     {
-        return util::make_error("storage_failed", "the secret file is damaged");
+        bool busy = false;
+        std::deque<Operation> waiting;
+    };
+
+    void next(const std::string& name)
+    {
+        auto found = m_queues.find(name);
+        if (found == m_queues.end())
+        {
+            return;
+        }
+        if (found->second.waiting.empty())
+        {
+            m_queues.erase(found);
+            return;
+        }
+        Operation operation = std::move(found->second.waiting.front());
+        found->second.waiting.pop_front();
+        found->second.busy = true;
+        std::weak_ptr<NameQueues> weak = weak_from_this();
+        auto finished = [weak, name, once = std::make_shared<bool>(false)]
+        {
+            auto self = weak.lock();
+            if (!self || std::exchange(*once, true))
+            {
+                return;
+            }
+            self->m_queues[name].busy = false;
+            self->next(name);
+        };
+        // This may run inside a store's completion callback: nothing may escape, and the queue must go on.
+        try
+        {
+            operation(finished);
+        }
+        catch (const std::exception& failure)
+        {
+            app_log()->error("secure storage: an operation failed: {}", failure.what());
+            finished();
+        }
+        catch (...)
+        {
+            app_log()->error("secure storage: an operation failed");
+            finished();
+        }
     }
-    return values;
+
+    std::map<std::string, Queue> m_queues;
+};
+
+namespace
+{
+
+util::result<std::string> read_name(const nlohmann::json& args, std::string_view operation)
+{
+    auto name = arg_string(args, "name", operation);
+    if (name && !is_valid_secret_name(*name))
+    {
+        return util::make_error("invalid_argument", "secret names are 1 to 128 of [A-Za-z0-9._:-]");
+    }
+    return name;
 }
 
-util::result<void> FileSecretStore::save(const nlohmann::json& values)
+util::result<nlohmann::json> written(const util::result<void>& outcome)
 {
-    const std::filesystem::path dir = m_file.parent_path();
-    std::error_code ignored;
-    std::filesystem::create_directories(dir, ignored);
-    if (chmod(dir.c_str(), 0700) != 0)
-    {
-        return storage_error("cannot protect " + dir.string(), errno);
-    }
-    std::string temporary = (dir / ("." + m_file.filename().string() + ".XXXXXX")).string();
-    int fd = mkstemp(temporary.data()); // mkstemp creates the file with mode 0600
-    if (fd < 0)
-    {
-        return storage_error("cannot write beside " + m_file.string(), errno);
-    }
-    const std::string text = values.dump();
-    int error = 0;
-    for (std::size_t done = 0; done < text.size() && error == 0;)
-    {
-        ssize_t written = write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno != EINTR)
-        {
-            error = errno;
-        }
-        else if (written > 0)
-        {
-            done += static_cast<std::size_t>(written);
-        }
-    }
-    if (error == 0 && (fchmod(fd, 0600) != 0 || fsync(fd) != 0))
-    {
-        error = errno;
-    }
-    close(fd);
-    if (error == 0 && std::rename(temporary.c_str(), m_file.c_str()) != 0)
-    {
-        error = errno;
-    }
-    if (error != 0)
-    {
-        unlink(temporary.c_str());
-        return storage_error("cannot write " + m_file.string(), error);
-    }
+    return outcome ? util::result<nlohmann::json>(nullptr) : util::result<nlohmann::json>(outcome.error());
+}
+
+} // namespace
+
+util::result<void> SecureStoragePlugin::initialize(App&)
+{
+    m_backend->prepare();
     return util::success();
 }
 
-util::result<std::optional<std::string>> FileSecretStore::get(const std::string& name)
-{
-    std::lock_guard lock(m_mutex);
-    auto values = load();
-    if (!values)
-    {
-        return values.error();
-    }
-    auto found = values->find(name);
-    if (found == values->end() || !found->is_string())
-    {
-        return std::optional<std::string>{};
-    }
-    return std::optional<std::string>{found->get<std::string>()};
-}
-
-util::result<void> FileSecretStore::set(const std::string& name, const std::string& value)
-{
-    std::lock_guard lock(m_mutex);
-    auto values = load();
-    if (!values)
-    {
-        return values.error();
-    }
-    (*values)[name] = value;
-    return save(*values);
-}
-
-util::result<void> FileSecretStore::remove(const std::string& name)
-{
-    std::lock_guard lock(m_mutex);
-    auto values = load();
-    if (!values)
-    {
-        return values.error();
-    }
-    if (values->erase(name) == 0)
-    {
-        return util::success();
-    }
-    return save(*values);
-}
-
 SecureStoragePlugin::SecureStoragePlugin(std::shared_ptr<Bridge> bridge, std::shared_ptr<SecretBackend> backend)
-    : m_backend(std::move(backend))
+    : m_backend(std::move(backend)), m_queues(std::make_shared<NameQueues>())
 {
-    std::weak_ptr<SecretBackend> weak = m_backend;
-    auto read_name = [](const nlohmann::json& args, std::string_view operation) -> util::result<std::string>
+    std::weak_ptr<SecretBackend> weak_backend = m_backend;
+    std::weak_ptr<NameQueues> weak_queues = m_queues;
+    // Checks the call, then queues `body` behind the earlier calls on the same name.
+    auto queued = [weak_backend, weak_queues](const std::string& name, InvokeResolver& reply, auto body)
     {
-        auto name = arg_string(args, "name", operation);
-        if (name && !is_valid_secret_name(*name))
+        auto queues = weak_queues.lock();
+        if (!queues || weak_backend.expired())
         {
-            return util::make_error("invalid_argument", "secret names are 1 to 128 of [A-Za-z0-9._:-]");
+            return reply(util::make_error("unavailable"));
         }
-        return name;
+        queues->run(name,
+                    [weak_backend, body, reply](NameQueues::Finished finished)
+                    {
+                        auto backend = weak_backend.lock();
+                        if (!backend)
+                        {
+                            reply(util::make_error("unavailable"));
+                            return finished();
+                        }
+                        body(*backend, reply, finished);
+                    });
     };
-    bridge->add_operation("secure_storage:get",
-                          [weak, read_name](const nlohmann::json& args, const CallContext&, InvokeResolver reply)
-                          {
-                              auto name = read_name(args, "secure_storage:get");
-                              auto backend = weak.lock();
-                              if (!name || !backend)
-                              {
-                                  return reply(name ? util::make_error("unavailable") : name.error());
-                              }
-                              auto value = backend->get(*name);
-                              if (!value)
-                              {
-                                  return reply(value.error());
-                              }
-                              reply(value->has_value() ? nlohmann::json(**value) : nlohmann::json(nullptr));
-                          });
+    bridge->add_operation(
+        "secure_storage:get",
+        [queued](const nlohmann::json& args, const CallContext&, InvokeResolver reply)
+        {
+            auto name = read_name(args, "secure_storage:get");
+            if (!name)
+            {
+                return reply(name.error());
+            }
+            queued(*name, reply,
+                   [name = *name](SecretBackend& backend, InvokeResolver reply, NameQueues::Finished finished)
+                   {
+                       backend.get(name,
+                                   [reply, finished](util::result<std::optional<std::string>> value)
+                                   {
+                                       if (!value)
+                                       {
+                                           reply(value.error());
+                                       }
+                                       else
+                                       {
+                                           reply(value->has_value() ? nlohmann::json(**value)
+                                                                    : nlohmann::json(nullptr));
+                                       }
+                                       finished();
+                                   });
+                   });
+        });
     bridge->add_operation("secure_storage:set",
-                          [weak, read_name](const nlohmann::json& args, const CallContext&, InvokeResolver reply)
+                          [queued](const nlohmann::json& args, const CallContext&, InvokeResolver reply)
                           {
                               auto name = read_name(args, "secure_storage:set");
                               if (!name)
@@ -188,26 +189,38 @@ SecureStoragePlugin::SecureStoragePlugin(std::shared_ptr<Bridge> bridge, std::sh
                               {
                                   return reply(util::make_error("invalid_argument", "secret value too large"));
                               }
-                              auto backend = weak.lock();
-                              if (!backend)
-                              {
-                                  return reply(util::make_error("unavailable"));
-                              }
-                              auto stored = backend->set(*name, *value);
-                              reply(stored ? util::result<nlohmann::json>(nullptr) : stored.error());
+                              queued(*name, reply,
+                                     [name = *name, value = *value](SecretBackend& backend, InvokeResolver reply,
+                                                                    NameQueues::Finished finished)
+                                     {
+                                         backend.set(name, value,
+                                                     [reply, finished](util::result<void> stored)
+                                                     {
+                                                         reply(written(stored));
+                                                         finished();
+                                                     });
+                                     });
                           });
-    bridge->add_operation("secure_storage:delete",
-                          [weak, read_name](const nlohmann::json& args, const CallContext&, InvokeResolver reply)
-                          {
-                              auto name = read_name(args, "secure_storage:delete");
-                              auto backend = weak.lock();
-                              if (!name || !backend)
-                              {
-                                  return reply(name ? util::make_error("unavailable") : name.error());
-                              }
-                              auto removed = backend->remove(*name);
-                              reply(removed ? util::result<nlohmann::json>(nullptr) : removed.error());
-                          });
+    bridge->add_operation(
+        "secure_storage:delete",
+        [queued](const nlohmann::json& args, const CallContext&, InvokeResolver reply)
+        {
+            auto name = read_name(args, "secure_storage:delete");
+            if (!name)
+            {
+                return reply(name.error());
+            }
+            queued(*name, reply,
+                   [name = *name](SecretBackend& backend, InvokeResolver reply, NameQueues::Finished finished)
+                   {
+                       backend.remove(name,
+                                      [reply, finished](util::result<void> removed)
+                                      {
+                                          reply(written(removed));
+                                          finished();
+                                      });
+                   });
+        });
 }
 
 } // namespace lurq::framework::plugins

@@ -31,13 +31,13 @@ bool Updater::acceptable_url(const std::string& url) const
     return starts_with(url, "https://") || (m_config.allow_plain_http && is_loopback_http(url));
 }
 
-util::result<std::optional<Release>> Updater::check()
+util::result<std::optional<Release>> Updater::check(std::stop_token stop)
 {
     if (!acceptable_url(m_config.endpoint))
     {
         return util::make_error("invalid_endpoint", "the update feed must be an https address");
     }
-    auto feed = m_http->get(m_config.endpoint, max_feed_bytes);
+    auto feed = m_http->get(m_config.endpoint, max_feed_bytes, stop);
     if (!feed)
     {
         return feed.error();
@@ -64,7 +64,7 @@ util::result<std::optional<Release>> Updater::check()
     return std::optional<Release>{std::move(*release)};
 }
 
-util::result<void> Updater::download()
+util::result<void> Updater::download(std::stop_token stop)
 {
     std::optional<Release> release;
     {
@@ -84,7 +84,7 @@ util::result<void> Updater::download()
     {
         return util::make_error("invalid_feed", "the package address must be https");
     }
-    auto bytes = m_http->get(release->url, max_package_bytes);
+    auto bytes = m_http->get(release->url, max_package_bytes, stop);
     if (!bytes)
     {
         return bytes.error();
@@ -99,8 +99,13 @@ util::result<void> Updater::download()
     return util::success();
 }
 
-util::result<void> Updater::install()
+util::result<void> Updater::install(std::stop_token stop)
 {
+    // Once the file is being replaced the step runs to its end; only a stop before it skips it.
+    if (stop.stop_requested())
+    {
+        return util::make_error("cancelled", "the application is ending");
+    }
     std::optional<std::string> bytes;
     {
         std::lock_guard lock(m_mutex);
@@ -114,14 +119,14 @@ util::result<void> Updater::install()
     return install_beside(m_config.install_path, *bytes, m_files);
 }
 
-util::result<void> Updater::download_and_install()
+util::result<void> Updater::download_and_install(std::stop_token stop)
 {
-    auto downloaded = download();
+    auto downloaded = download(stop);
     if (!downloaded)
     {
         return downloaded;
     }
-    return install();
+    return install(stop);
 }
 
 } // namespace lurq::framework::plugins

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "framework/plugins/updater_install.hpp"
@@ -19,9 +20,10 @@ class HttpClient
 {
   public:
     virtual ~HttpClient() = default;
-    /// The whole body of a 2xx answer, at most `max_bytes`. Errors: "network_error", "http_status",
-    /// "too_large", "truncated" (fewer bytes than announced).
-    virtual util::result<std::string> get(const std::string& url, std::size_t max_bytes) = 0;
+    /// The whole body of a 2xx answer, at most `max_bytes`. Blocks; a stop request ends the transfer within
+    /// about a second with "cancelled". Errors: "network_error", "http_status", "too_large", "truncated" (fewer
+    /// bytes than announced), "cancelled".
+    virtual util::result<std::string> get(const std::string& url, std::size_t max_bytes, std::stop_token stop) = 0;
 };
 
 struct UpdaterConfig
@@ -35,7 +37,7 @@ struct UpdaterConfig
 };
 
 /// Check, download, verify and install. One instance per application; every method is safe from any thread
-/// and blocks (call it off the main thread).
+/// and blocks (call it off the main thread); `stop` cuts a transfer short with "cancelled".
 class Updater
 {
   public:
@@ -46,17 +48,17 @@ class Updater
 
     /// The release when its version is newer than ours (remembered for download), otherwise nullopt.
     /// Errors: "invalid_endpoint", network errors, "invalid_feed".
-    util::result<std::optional<Release>> check();
+    util::result<std::optional<Release>> check(std::stop_token stop = {});
 
     /// Downloads the remembered release and verifies its signature over the exact bytes; the verified bytes
     /// are kept for install. Errors: "no_update" when no newer release was found by check, download errors,
     /// the signature errors of verify_update_signature.
-    util::result<void> download();
+    util::result<void> download(std::stop_token stop = {});
 
     /// Installs the verified bytes. Errors: "nothing_downloaded", "install_failed".
-    util::result<void> install();
+    util::result<void> install(std::stop_token stop = {});
 
-    util::result<void> download_and_install();
+    util::result<void> download_and_install(std::stop_token stop = {});
 
   private:
     bool acceptable_url(const std::string& url) const;

@@ -43,10 +43,9 @@ void google_login(const CommandCall& call, framework::InvokeResolver reply)
     {
         return reply(util::make_error(main_window(call.window_label) ? "not_configured" : "unavailable"));
     }
-    // The outcome arrives on a sign-in worker; the page's call is settled only on the event-loop thread.
-    framework::Runtime* runtime = &call.app->runtime();
-    auth->login(call.window_label, [runtime, reply = std::move(reply)](util::result<std::string> outcome)
-                { runtime->dispatch([reply, settled = page_reply(outcome)] { reply(settled); }); });
+    // The outcome arrives on a sign-in worker; the bridge carries the answer to the event-loop thread.
+    auth->login(call.window_label,
+                [reply = std::move(reply)](util::result<std::string> outcome) { reply(page_reply(outcome)); });
 }
 
 void google_cancel(const CommandCall& call, framework::InvokeResolver reply)

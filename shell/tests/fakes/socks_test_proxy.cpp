@@ -1,4 +1,4 @@
-#include "desktop_auth/socks_test_proxy.hpp"
+#include "fakes/socks_test_proxy.hpp"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
