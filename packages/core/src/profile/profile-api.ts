@@ -6,6 +6,26 @@ export async function callMeProfileGet(http: HttpClient, options: RequestOptions
   return parseStrict(meProfileSchema, await http.get('/api/me/profile', options));
 }
 
+/** The fields a profile update may carry; only the given ones are sent. */
+export interface MeProfileUpdate {
+  nickname?: string;
+  /** An uploaded object key or an avatar value. */
+  avatar?: string;
+  avatarFrame?: string;
+}
+
+export async function callMeProfileUpdate(
+  http: HttpClient,
+  fields: MeProfileUpdate,
+  options: RequestOptions = {},
+): Promise<MeProfile> {
+  const body: MeProfileUpdate = {};
+  if (fields.nickname !== undefined) body.nickname = fields.nickname;
+  if (fields.avatar !== undefined) body.avatar = fields.avatar;
+  if (fields.avatarFrame !== undefined) body.avatarFrame = fields.avatarFrame;
+  return parseStrict(meProfileSchema, await http.put('/api/me/profile', { ...options, body }));
+}
+
 /** A profile whose nickname is missing or blank: the first setup runs before anything else. */
 export function needsProfileSetup(profile: Pick<MeProfile, 'nickname'> | null | undefined): boolean {
   return !profile || !profile.nickname || profile.nickname.trim() === '';

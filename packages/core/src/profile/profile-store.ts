@@ -1,7 +1,7 @@
 import type { MeProfile } from '@lurq/schemas';
 import { createStore, type StoreApi } from 'zustand/vanilla';
 import type { HttpClient } from '../http/http-types.ts';
-import { callMeProfileGet } from './profile-api.ts';
+import { callMeProfileGet, callMeProfileUpdate, type MeProfileUpdate } from './profile-api.ts';
 
 export interface ProfileState {
   profile: MeProfile | null;
@@ -17,6 +17,11 @@ export interface ProfileState {
   retry(): void;
   /** Back to the initial state; an answer still on its way is dropped. */
   invalidate(): void;
+  /**
+   * PUTs the given fields and keeps the answer. Fails with "Profile context changed" (storing nothing) when the
+   * signed-in user changed or `signal` fired before the answer came.
+   */
+  update(fields: MeProfileUpdate, signal?: AbortSignal): Promise<MeProfile>;
   reset(): void;
 }
 
@@ -26,6 +31,8 @@ export interface ProfileStoreDeps {
   httpClient: HttpClient;
   currentUserNo(): string | null;
 }
+
+export const PROFILE_CONTEXT_CHANGED = 'Profile context changed';
 
 const initial = { profile: null, fetched: false, error: null, inflight: null };
 
@@ -68,6 +75,14 @@ export function createProfileStore(deps: ProfileStoreDeps): ProfileStore {
 
     invalidate() {
       set({ ...initial });
+    },
+
+    async update(fields, signal) {
+      const userNo = deps.currentUserNo();
+      const answer = await callMeProfileUpdate(deps.httpClient, fields, signal ? { signal } : {});
+      if (signal?.aborted || deps.currentUserNo() !== userNo) throw new Error(PROFILE_CONTEXT_CHANGED);
+      set({ profile: answer, fetched: true, error: null });
+      return answer;
     },
 
     reset() {

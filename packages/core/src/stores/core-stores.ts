@@ -1,3 +1,4 @@
+import { createCostumeLocalStore, type CostumeLocalStore } from '../costume/costume-local-store.ts';
 import { createReactionCatalogStore, type ReactionCatalogStore } from '../emoji/reaction-catalog-store.ts';
 import { getCurrentEnvironment } from '../env/environment.ts';
 import { createSplitPaneStore, type SplitPaneStore } from '../layout/split-pane-store.ts';
@@ -29,6 +30,8 @@ export interface CoreStores {
   messageCache: MessageCacheStore;
   /** Sends not yet confirmed, by conversation (kept per account). */
   pendingSends: PendingSendsStore;
+  /** `useCostumeLocalStore`: costumes the user just saved, shown until the island list catches up. */
+  costumeLocal: CostumeLocalStore;
 }
 
 export function createCoreStores(services: CoreServices): CoreStores {
@@ -50,5 +53,6 @@ export function createCoreStores(services: CoreServices): CoreStores {
         isAllowedMediaUrl: (url) => isAllowedMediaUrl(url),
       }),
     ),
+    costumeLocal: stores.register('costumeLocal', createCostumeLocalStore(services)),
   };
 }
