@@ -26,7 +26,7 @@ import { LaunchPopupHost } from '../main-tabs/launch-popup';
 import { PermissionRationaleOverlay } from '../main-tabs/permission-rationale';
 import { HorizontalSafeArea, ProfileNavigationHost, VerticalBarOverlay } from '../main-tabs/root-hosts';
 import { WindowGeometryProvider } from '../main-tabs/window-geometry';
-import { canGoBack, goBackOrHome } from '../screens/navigation';
+import { canGoBack, goBackOrHome } from '../../ui/navigation/go-back';
 import { useDesktopContextMenuGuard } from '../shell/context-menu-guard';
 import { useDesktopUpdateCheck } from '../shell/use-desktop-update-check';
 import { useWebIntent } from '../web/web-intent';

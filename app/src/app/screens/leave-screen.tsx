@@ -1,6 +1,6 @@
 import { useEffect } from 'react';
 import { useNavigate } from 'react-router';
-import { goBackOrHome } from './navigation';
+import { goBackOrHome } from '../../ui/navigation/go-back';
 import AppBackground from './app-background';
 import { showToast } from '../../ui/toast/toast-store';
 import { useI18n } from '../../ui/i18n/i18n';

@@ -1,4 +1,5 @@
 import { slotOfPart, type AvatarPairKey, type MascotVariant, type PixelMotionId, type PixelSkinId } from '@lurq/core';
+import { COSTUME_BOUNDS, type CostumePartBox } from '../../assets/art/costume-bounds.generated';
 import { COSTUME_PART_IMAGES } from '../../assets/art/costume.generated';
 import { AVATAR_FRAME_IMAGES } from '../../assets/art/frames.generated';
 import { AGENT_MASCOT_IMAGES } from '../../assets/art/mascot.generated';
@@ -9,6 +10,11 @@ import { PIXEL_MOTION_BODIES, PIXEL_MOTION_EFFECTS, PIXEL_SKIN_STILLS } from '..
 export function costumePartImage(partId: string): string | null {
   if (!slotOfPart(partId)) return null;
   return (COSTUME_PART_IMAGES as Record<string, string>)[partId] ?? null;
+}
+
+/** The box of a part's visible pixels within the 600 x 700 canvas, measured from the picture. */
+export function costumePartBox(partId: string): CostumePartBox | null {
+  return (COSTUME_BOUNDS as Record<string, CostumePartBox>)[partId] ?? null;
 }
 
 export function mascotImage(variant: MascotVariant): string {
