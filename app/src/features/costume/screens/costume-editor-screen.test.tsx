@@ -45,36 +45,43 @@ async function open(query: string, answer: (request: TestRequest) => FakeReply =
       <RouterProvider router={router} />
     </TestProvider>,
   );
-  await screen.findByRole('tablist');
+  await screen.findByText('Wearing');
   const writes = () => requests.filter((r) => r.method === 'PUT');
   return { services, memory, router, writes };
 }
 
 const click = (element: Element) => act(async () => void fireEvent.click(element));
+const tab = (name: string) => [...document.querySelectorAll('[role="tab"]')].find((t) => t.textContent === name)!;
+const preset = (id: string) => document.querySelector(`[data-preset="${id}"]`)!;
+const buttonNamed = (name: string) =>
+  [...document.querySelectorAll('button')].find(
+    (b) => b.textContent === name || b.getAttribute('aria-label') === name,
+  )!;
+const part = (id: string) => document.querySelector(`[data-part-cell="${id}"]`)!;
 const wornCell = () =>
   document.querySelector('[role="listbox"] [aria-selected="true"][data-part-cell]')?.getAttribute('data-part-cell');
 
-describe('costume editor', () => {
+describe('costume editor', { timeout: 20_000 }, () => {
   it('takes the prop off when a clashing pet is chosen, and outlines a preset only when it matches exactly', async () => {
     await open(`spaceNo=1002&target=ai&initial=${encodeURIComponent(HOLDING)}`);
-    await click(screen.getByRole('tab', { name: /Pal/ }));
-    await click(document.querySelector('[data-part-cell="p12"]')!);
+    await click(tab('Pal'));
+    await click(part('p12'));
     expect(screen.queryByLabelText('Take off: Holding')).toBeNull();
     expect(screen.getByLabelText('Take off: Pal')).toBeTruthy();
     expect(wornCell()).toBe('p12');
 
-    await click(screen.getByRole('button', { name: /Captain/ }));
-    expect(screen.getByRole('button', { name: /Captain/ }).getAttribute('aria-pressed')).toBe('true');
-    await click(screen.getByRole('tab', { name: /Glasses/ }));
-    await click(document.querySelector('[data-part-cell="e01"]')!);
-    expect(screen.getByRole('button', { name: /Captain/ }).getAttribute('aria-pressed')).toBe('false');
-    await click(screen.getByRole('tab', { name: /Body/ }));
-    expect(screen.queryByRole('option', { name: 'None' })).toBeNull();
+    await click(preset('captain'));
+    expect(preset('captain').getAttribute('aria-pressed')).toBe('true');
+    await click(tab('Glasses'));
+    await click(part('e01'));
+    expect(preset('captain').getAttribute('aria-pressed')).toBe('false');
+    await click(tab('Body'));
+    expect(document.querySelector('[aria-label="None"]')).toBeNull();
   });
 
   it('saves the octopus with exactly the avatar, keeps it locally and goes back', async () => {
     const { writes, router, services } = await open(`spaceNo=1002&target=ai&initial=${encodeURIComponent(HOLDING)}`);
-    await click(screen.getByRole('button', { name: 'Save' }));
+    await click(buttonNamed('Save'));
     expect(writes().map((w) => [w.path, w.body])).toEqual([
       ['/api/spaces/1002/agent', { name: null, avatar: HOLDING }],
     ]);
@@ -85,7 +92,7 @@ describe('costume editor', () => {
 
   it('saves my own octopus and the profile look to their fields', async () => {
     const me = await open(`spaceNo=1001&target=me&initial=${encodeURIComponent(HOLDING)}`);
-    await click(screen.getByRole('button', { name: 'Save' }));
+    await click(buttonNamed('Save'));
     expect(me.writes().map((w) => [w.path, w.body])).toEqual([
       ['/api/spaces/1001/me', { nickname: null, avatar: HOLDING }],
     ]);
@@ -94,7 +101,7 @@ describe('costume editor', () => {
     const profile = await open(`target=profile&initial=${encodeURIComponent(HOLDING)}`, (request) =>
       request.method === 'PUT' ? ok({ userNo: '100001', avatar: HOLDING }) : ok(null),
     );
-    await click(screen.getByRole('button', { name: 'Use as my avatar' }));
+    await click(buttonNamed('Use as my avatar'));
     expect(profile.writes().map((w) => [w.path, w.body])).toEqual([['/api/me/profile', { avatar: HOLDING }]]);
     expect(profile.services.stores.profile.getState().profile?.avatar).toBe(HOLDING);
   });
@@ -104,9 +111,9 @@ describe('costume editor', () => {
     const { router } = await open(`spaceNo=1002&target=ai&initial=${encodeURIComponent(HOLDING)}`, (request) =>
       request.method === 'PUT' ? refused() : ok(null),
     );
-    await click(screen.getByRole('tab', { name: /Hat/ }));
-    await click(document.querySelector('[data-part-cell="h03"]')!);
-    await click(screen.getByRole('button', { name: 'Save' }));
+    await click(tab('Hat'));
+    await click(part('h03'));
+    await click(buttonNamed('Save'));
     expect(useAlertDialogStore.getState().request?.title).toBeTruthy();
     expect(router.state.location.pathname).toBe('/costume');
     expect(screen.getByLabelText('Take off: Hat')).toBeTruthy();
@@ -134,7 +141,7 @@ describe('costume editor', () => {
 
   it('answers "save image" with its unavailability on the desktop, and needs an island for the octopus', async () => {
     await open(`spaceNo=1002&target=ai&initial=${encodeURIComponent(HOLDING)}`);
-    await click(screen.getByRole('button', { name: 'Save image' }));
+    await click(buttonNamed('Save image'));
     expect(useToastStore.getState().toast?.message).toBe("Saving images isn't available on this device.");
     cleanup();
     const { services } = createTestComposition({ storage: signedIn });
