@@ -8,7 +8,8 @@ namespace lurq::platform
 {
 
 /// Lets the web view's camera and device-list requests be decided by `framework::decide_media_request`;
-/// every other permission request keeps WebKit's default (denied).
+/// every other permission request keeps WebKit's default (denied). A view under WebDriver automation is granted
+/// capture by WebKit itself and never asks.
 void attach_media_permissions(WebKitWebView* view, const std::string& window_label);
 
 /// Media streams on; in the test build also WebKit's mock capture devices, so a camera exists under Xvfb.
