@@ -2,8 +2,9 @@ import { slotOfPart, type AvatarPairKey, type MascotVariant, type PixelMotionId,
 import { COSTUME_BOUNDS, type CostumePartBox } from '../../assets/art/costume-bounds.generated';
 import { COSTUME_PART_IMAGES } from '../../assets/art/costume.generated';
 import { AVATAR_FRAME_IMAGES } from '../../assets/art/frames.generated';
-import { AGENT_MASCOT_IMAGES } from '../../assets/art/mascot.generated';
+import { AGENT_MASCOT_IMAGES, BIG_OCTOPUS_IMAGE, GUIDE_MASCOT_IMAGES } from '../../assets/art/mascot.generated';
 import { AVATAR_PAIR_IMAGES } from '../../assets/art/pairs.generated';
+import { PLAN_SKILL_ICONS } from '../../assets/art/skills.generated';
 import { PIXEL_MOTION_BODIES, PIXEL_MOTION_EFFECTS, PIXEL_SKIN_STILLS } from '../../assets/art/pixel.generated';
 
 /** `COSTUME_PARTS`: part id -> its 600 x 700 picture; null for an id the catalogue does not know. */
@@ -41,4 +42,17 @@ export function pixelStillImage(skin: PixelSkinId): string {
 export function pixelMotionImages(skin: PixelSkinId, motion: PixelMotionId): { body: string; effects: string | null } {
   const effects = (PIXEL_MOTION_EFFECTS[skin] as Partial<Record<PixelMotionId, string>>)[motion] ?? null;
   return { body: PIXEL_MOTION_BODIES[skin][motion], effects };
+}
+
+/** The Viz Uderpus conversation's picture (drawn for a round crop). */
+export const bigOctopusImage = BIG_OCTOPUS_IMAGE;
+
+/** The guidance mascot: its usual picture, and the one with the check mark for "confirm". */
+export function guideMascotImage(mode: 'idea' | 'confirm'): string {
+  return GUIDE_MASCOT_IMAGES[mode];
+}
+
+/** A plan skill's icon; null for an id the plan skills do not know (callers show the octopus instead). */
+export function planSkillIcon(skillId: string): string | null {
+  return (PLAN_SKILL_ICONS as Record<string, string>)[skillId] ?? null;
 }
