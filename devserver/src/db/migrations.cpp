@@ -268,6 +268,15 @@ INSERT INTO participants (participant_id, conversation_id, participant_type, dis
            COALESCE(s.agent_name, 'Octo'), m.joined_at
     FROM space_members m JOIN spaces s ON s.space_no = m.space_no;
 )sql",
+    R"sql(
+CREATE TABLE island_profiles (
+    space_no TEXT NOT NULL REFERENCES spaces(space_no),
+    user_no TEXT NOT NULL REFERENCES users(user_no),
+    nickname TEXT,
+    avatar TEXT,
+    PRIMARY KEY (space_no, user_no)
+);
+)sql",
 };
 
 } // namespace
