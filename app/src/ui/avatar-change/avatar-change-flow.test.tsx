@@ -1,4 +1,4 @@
-import { ApiResponseError, createAvatarTransferStore, type AvatarSubmitResult } from '@lurq/core';
+import { createAvatarTransferStore, type AvatarSubmitResult } from '@lurq/core';
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { I18nProvider } from '../i18n/i18n';

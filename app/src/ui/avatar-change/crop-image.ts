@@ -1,4 +1,4 @@
-import { AVATAR_JPEG_QUALITY, type CropRect } from '@lurq/core';
+import { AVATAR_JPEG_QUALITY, type SquareCrop } from '@lurq/core';
 
 /** A picked file decoded for the cropper; fails for anything the web view cannot draw. */
 export function loadPicture(file: Blob): Promise<{ image: HTMLImageElement; url: string }> {
@@ -24,7 +24,7 @@ function canvasToBlob(canvas: HTMLCanvasElement, type: string, quality: number):
 }
 
 /** The square of the picture as a JPEG at quality 0.92. */
-export async function cropToJpeg(source: CanvasImageSource, rect: CropRect): Promise<Blob> {
+export async function cropToJpeg(source: CanvasImageSource, rect: SquareCrop): Promise<Blob> {
   const canvas = document.createElement('canvas');
   canvas.width = rect.size;
   canvas.height = rect.size;

@@ -43,7 +43,7 @@ export function clampCropView(view: CropView, image: CropImage): CropView {
   return { viewport: view.viewport, zoom, panX: clamp(view.panX, maxX), panY: clamp(view.panY, maxY) };
 }
 
-export interface CropRect {
+export interface SquareCrop {
   x: number;
   y: number;
   size: number;
@@ -53,7 +53,7 @@ export interface CropRect {
 const EPSILON = 1e-6;
 
 /** The square of the image, in image pixels, that the viewport shows. */
-export function cropRect(view: CropView, image: CropImage): CropRect {
+export function cropRect(view: CropView, image: CropImage): SquareCrop {
   const clamped = clampCropView(view, image);
   const displayedWidth = image.width * coverScale(clamped.viewport, image) * clamped.zoom;
   const displayedHeight = image.height * coverScale(clamped.viewport, image) * clamped.zoom;
