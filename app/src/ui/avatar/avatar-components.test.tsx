@@ -1,5 +1,5 @@
 import { act, cleanup, fireEvent, render } from '@testing-library/react';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, onTestFinished, vi } from 'vitest';
 import { AgentSprite } from './agent-sprite';
 import { Avatar } from './avatar';
 import { ComposedOctopus } from './composed-octopus';
@@ -73,6 +73,35 @@ describe('ComposedOctopus', () => {
     loadAs(layer(container, 'body'), 600);
     expect(onAllLoaded).toHaveBeenCalledTimes(2);
     expect(onAllLoaded).toHaveBeenLastCalledWith(true, expect.anything());
+  });
+
+  it('appears only once every loaded layer has decoded, and a layer that cannot decode failed to draw', async () => {
+    const decodes = new Map<string, { resolve: () => void; reject: (error: Error) => void }>();
+    // The test DOM has no picture decoding; the web view's is stood in by promises this test settles.
+    Object.defineProperty(HTMLImageElement.prototype, 'decode', {
+      configurable: true,
+      value(this: HTMLImageElement) {
+        return new Promise<void>((resolve, reject) => decodes.set(this.dataset.slot!, { resolve, reject }));
+      },
+    });
+    onTestFinished(() => {
+      delete (HTMLImageElement.prototype as Partial<HTMLImageElement>).decode;
+    });
+    const onAllLoaded = vi.fn();
+    const { container } = render(
+      <ComposedOctopus value='{"type":"octo","body":"c02","hat":"h03"}' width={60} onAllLoaded={onAllLoaded} />,
+    );
+    layers(container).forEach((image) => loadAs(image, 600));
+    const canvas = container.querySelector<HTMLElement>('[data-octopus-state]')!;
+    expect(canvas.style.visibility).toBe('hidden');
+    await act(async () => decodes.get('body')!.resolve());
+    expect(canvas.style.visibility).toBe('hidden');
+    await act(async () => decodes.get('hat')!.reject(new Error('EncodingError')));
+    expect(canvas.style.visibility).toBe('visible');
+    expect(onAllLoaded).toHaveBeenCalledExactlyOnceWith(
+      false,
+      expect.objectContaining({ failedSlots: ['hat'], phase: 'draw' }),
+    );
   });
 
   it('draws the default costume for a value that is not one and reports dropped slots', () => {

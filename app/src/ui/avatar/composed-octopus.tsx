@@ -150,15 +150,28 @@ function PartLayer({
 }) {
   const image = useRef<HTMLImageElement>(null);
   const report = useLatest(onOutcome);
-  const checkDrawn = (element: HTMLImageElement) =>
-    report.current(
-      element.naturalWidth > 0 ? { ok: true } : { ok: false, phase: 'draw', error: 'picture has no pixels' },
+  // Loaded is not yet drawable: the web view decodes pictures lazily, so a layer shown before its decode
+  // finishes pops in a frame later. The octopus appears once every layer can be painted.
+  const checkDrawn = (element: HTMLImageElement) => {
+    if (element.naturalWidth === 0) {
+      report.current({ ok: false, phase: 'draw', error: 'picture has no pixels' });
+      return;
+    }
+    if (typeof element.decode !== 'function') {
+      report.current({ ok: true });
+      return;
+    }
+    element.decode().then(
+      () => report.current({ ok: true }),
+      (error: unknown) => report.current({ ok: false, phase: 'draw', error: String(error) }),
     );
+  };
   // A picture already in the cache may have finished before React attached its handlers.
   useEffect(() => {
     const element = image.current;
-    if (element?.complete && element.naturalWidth > 0) report.current({ ok: true });
-  }, [report]);
+    if (element?.complete && element.naturalWidth > 0) checkDrawn(element);
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- once, for the picture mounted now
+  }, []);
 
   const motion: CSSProperties =
     assembleDelayMs === null
