@@ -1,5 +1,7 @@
 import { createStore, type StoreApi } from 'zustand/vanilla';
 import { ApiResponseError } from '../errors/api-response-error.ts';
+import type { ImageUploader } from '../media/image-upload.ts';
+import type { ProfileStore } from '../profile/profile-store.ts';
 
 /** How a photo submit ended; "canceled" shows nothing. */
 export type AvatarSubmitResult = 'saved' | 'failed' | 'rejected' | 'canceled';
@@ -84,4 +86,30 @@ export function createAvatarTransferStore(deps: AvatarTransferDeps): AvatarTrans
       set({ uploading: false });
     },
   }));
+}
+
+/** The upload scene of own avatars; the server resolves keys of this scene to their pictures. */
+export const AVATAR_UPLOAD_SCENE = 'user_avatar';
+
+/** The own avatar's transfer: a square photo uploaded as a "user_avatar" object, then the profile PUT with its key. */
+export function createOwnAvatarTransfer(deps: {
+  uploader: ImageUploader;
+  profile: ProfileStore;
+  currentUserNo(): string | null;
+}): AvatarTransferStore {
+  return createAvatarTransferStore({
+    currentUserNo: deps.currentUserNo,
+    async upload(file, fileName, signal) {
+      const uploaded = await deps.uploader.uploadImageFile({
+        scene: AVATAR_UPLOAD_SCENE,
+        file,
+        fileName,
+        mimeType: 'image/jpeg',
+        aspectRatioRange: { min: 1, max: 1 },
+        signal,
+      });
+      return { objectKey: uploaded.objectKey };
+    },
+    saveAvatar: (objectKey, signal) => deps.profile.getState().update({ avatar: objectKey }, signal),
+  });
 }

@@ -1,3 +1,4 @@
+import { createOwnAvatarTransfer, type AvatarTransferStore } from '../avatar/avatar-transfer.ts';
 import { createCostumeLocalStore, type CostumeLocalStore } from '../costume/costume-local-store.ts';
 import { createReactionCatalogStore, type ReactionCatalogStore } from '../emoji/reaction-catalog-store.ts';
 import { getCurrentEnvironment } from '../env/environment.ts';
@@ -32,17 +33,20 @@ export interface CoreStores {
   pendingSends: PendingSendsStore;
   /** `useCostumeLocalStore`: costumes the user just saved, shown until the island list catches up. */
   costumeLocal: CostumeLocalStore;
+  /** `useAvatarTransfer`: the one running upload of a new own avatar photo (aborted when the account changes). */
+  avatarTransfer: AvatarTransferStore;
 }
 
 export function createCoreStores(services: CoreServices): CoreStores {
   const { stores, messaging } = services;
+  const profile = stores.register('profile', createProfileStore(services));
   return {
     // registered for the reset with the messaging core itself (createCoreServices)
     islands: messaging.islands,
     conversations: messaging.conversations,
     messageCache: messaging.cache,
     pendingSends: messaging.pending,
-    profile: stores.register('profile', createProfileStore(services)),
+    profile,
     splitPane: stores.register('splitPane', createSplitPaneStore()),
     reactionCatalog: stores.register(
       'reactionCatalog',
@@ -54,5 +58,9 @@ export function createCoreStores(services: CoreServices): CoreStores {
       }),
     ),
     costumeLocal: stores.register('costumeLocal', createCostumeLocalStore(services)),
+    avatarTransfer: stores.register(
+      'avatarTransfer',
+      createOwnAvatarTransfer({ uploader: services.imageUploader, profile, currentUserNo: services.currentUserNo }),
+    ),
   };
 }
