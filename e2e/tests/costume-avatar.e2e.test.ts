@@ -119,7 +119,11 @@ describe('the costume editor in the real shell', () => {
     await clickButton(session, 'Save');
     await settledPath(session, '/');
     expect((await islandsOf('100001')).find((card) => card.spaceNo === '1002')?.agent.avatar).toBe(CAPTAIN);
-    expect((await memory(session)).stores.costumeLocal.entries['100001:ai:1002']?.v).toBe(CAPTAIN);
+    // The look it replaced is kept beside it, so a list that lags behind the save still shows the captain.
+    expect((await memory(session)).stores.costumeLocal.entries['100001:ai:1002']).toEqual({
+      v: CAPTAIN,
+      base: CUPCAKE,
+    });
 
     // A restart on the same profile keeps the just-saved look.
     const { dataDir } = signedIn;
@@ -131,16 +135,13 @@ describe('the costume editor in the real shell', () => {
     expect(JSON.parse(kept ?? '{}')['100001:ai:1002']?.v).toBe(CAPTAIN);
   });
 
-  it('keeps the unsaved costume on screen when the island refuses the octopus', async () => {
+  it("keeps the unsaved costume on screen on an island whose octopus can't be dressed", async () => {
     signedIn = await startSignedInShell(standIn, 'mira@lurq.test');
     const session = signedIn.shell.session;
     await openPath(session, '/costume?spaceNo=1004&target=ai');
     await pickPreset(session, 'detective');
     await clickButton(session, 'Save');
-    await waitUntil(
-      () => session.execute<boolean>("return !!document.querySelector('[role=alertdialog], [role=dialog]')"),
-      'the alert',
-    );
+    await waitForText(session, "This island doesn't support this yet");
     expect(await session.execute<string>('return location.pathname')).toBe('/costume');
     expect(
       await session.execute<string>(

@@ -4,6 +4,7 @@ import {
   COSTUME_FALLBACK_KEY,
   createCostumeLocalStore,
   getCostumeEntry,
+  islandMemberAvatar,
   loadCostumeEditorInitial,
   resolveCostumeAvatar,
   saveCostumeEditorInitial,
@@ -16,11 +17,20 @@ const THIRD = '{"type":"octo","body":"c02"}';
 function setup(initial: Record<string, string> = {}, user: string | null = '100001') {
   const memory = createMemoryStorage(initial);
   const storage = createKeyValueStorage(() => memory);
-  const server: Record<string, string | null> = { '1002:ai': OLD };
+  // The conversation store's islands: the look a save replaces is read from the member it lands on.
+  const islands = [
+    {
+      spaceNo: '1002',
+      members: [
+        { participantType: 'USER' as const, avatar: 'preset:7-1' },
+        { participantType: 'AI_AGENT' as const, avatar: OLD },
+      ],
+    },
+  ];
   const store = createCostumeLocalStore({
     storage,
     currentUserNo: () => user,
-    memberAvatar: (spaceNo, target) => server[`${spaceNo}:${target}`] ?? null,
+    memberAvatar: (spaceNo, target) => islandMemberAvatar(islands, spaceNo, target),
   });
   const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
   return { memory, storage, store, flush };

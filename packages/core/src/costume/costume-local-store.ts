@@ -1,4 +1,5 @@
 import { createStore, type StoreApi } from 'zustand/vanilla';
+import type { IslandMember } from '../islands/island-summary.ts';
 import type { KeyValueStorage } from '../storage/key-value-storage.ts';
 
 export type CostumeTarget = 'ai' | 'me';
@@ -52,6 +53,20 @@ function parseEntries(text: string | null): Record<string, CostumeEntry> {
     }
   }
   return entries;
+}
+
+/**
+ * The avatar an island shows now for its AI ("ai") or its first person ("me"), the member a saved costume
+ * lands on in the conversation store.
+ */
+export function islandMemberAvatar(
+  islands: readonly { spaceNo: string; members: readonly Pick<IslandMember, 'participantType' | 'avatar'>[] }[],
+  spaceNo: string,
+  target: CostumeTarget,
+): string | null | undefined {
+  const type = target === 'ai' ? 'AI_AGENT' : 'USER';
+  return islands.find((island) => island.spaceNo === spaceNo)?.members.find((member) => member.participantType === type)
+    ?.avatar;
 }
 
 export interface CostumeLocalState {

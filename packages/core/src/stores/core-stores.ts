@@ -1,5 +1,5 @@
 import { createOwnAvatarTransfer, type AvatarTransferStore } from '../avatar/avatar-transfer.ts';
-import { createCostumeLocalStore, type CostumeLocalStore } from '../costume/costume-local-store.ts';
+import { createCostumeLocalStore, islandMemberAvatar, type CostumeLocalStore } from '../costume/costume-local-store.ts';
 import { createReactionCatalogStore, type ReactionCatalogStore } from '../emoji/reaction-catalog-store.ts';
 import { getCurrentEnvironment } from '../env/environment.ts';
 import { createSplitPaneStore, type SplitPaneStore } from '../layout/split-pane-store.ts';
@@ -57,7 +57,15 @@ export function createCoreStores(services: CoreServices): CoreStores {
         isAllowedMediaUrl: (url) => isAllowedMediaUrl(url),
       }),
     ),
-    costumeLocal: stores.register('costumeLocal', createCostumeLocalStore(services)),
+    costumeLocal: stores.register(
+      'costumeLocal',
+      createCostumeLocalStore({
+        storage: services.storage,
+        currentUserNo: services.currentUserNo,
+        memberAvatar: (spaceNo, target) =>
+          islandMemberAvatar(messaging.conversations.getState().groups, spaceNo, target),
+      }),
+    ),
     avatarTransfer: stores.register(
       'avatarTransfer',
       createOwnAvatarTransfer({ uploader: services.imageUploader, profile, currentUserNo: services.currentUserNo }),

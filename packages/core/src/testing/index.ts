@@ -1,3 +1,4 @@
 // Test doubles for the app's tests; never imported by the app itself.
 export { createFakeTransport, makeToken, ok, type FakeReply, type RecordedCall } from './fake-transport.ts';
 export { createFakeShellFacilities } from './fake-shell.ts';
+export { makeCard } from '../im/test-support/islands.ts';

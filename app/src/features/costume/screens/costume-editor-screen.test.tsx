@@ -1,4 +1,5 @@
-import { makeToken, ok, type FakeReply } from '@lurq/core/testing';
+import { resolveCostumeAvatar } from '@lurq/core';
+import { makeCard, makeToken, ok, type FakeReply } from '@lurq/core/testing';
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { createMemoryRouter, RouterProvider } from 'react-router';
 import { afterEach, describe, expect, it } from 'vitest';
@@ -23,13 +24,20 @@ const signedIn = {
   }),
 };
 
+// Book club and Mira's pair island as they are; a cross-region island whose octopus cannot be dressed here.
+const ISLANDS = [
+  makeCard('1001'),
+  makeCard('1002', { agent: { name: 'Octo', avatar: 'octopus-pink' } }),
+  makeCard('1004', { capabilities: ['group_chat', 'text', 'member_profile'], capabilitiesVersion: 1, remote: true }),
+];
+
 async function open(query: string, answer: (request: TestRequest) => FakeReply = () => ok(null), storage = {}) {
   const requests: TestRequest[] = [];
   const { services, memory } = createTestComposition({
     storage: { ...signedIn, ...storage },
     route: (request) => {
       requests.push(request);
-      return answer(request);
+      return request.method === 'GET' && request.path === '/api/spaces' ? ok(ISLANDS) : answer(request);
     },
   });
   await services.core.auth.bootstrap();
@@ -85,7 +93,17 @@ describe('costume editor', { timeout: 20_000 }, () => {
     expect(writes().map((w) => [w.path, w.body])).toEqual([
       ['/api/spaces/1002/agent', { name: null, avatar: HOLDING }],
     ]);
-    expect(services.stores.costumeLocal.getState().entries['100001:ai:1002']?.v).toBe(HOLDING);
+    expect(services.stores.costumeLocal.getState().entries['100001:ai:1002']).toEqual({
+      v: HOLDING,
+      base: 'octopus-pink',
+    });
+    // The list still answers with the old look after the save; the new one is what the header shows.
+    const bookClub = services.core.messaging.conversations.getState().groups.find((g) => g.spaceNo === '1002');
+    const listed = bookClub?.members.find((m) => m.participantType === 'AI_AGENT')?.avatar;
+    expect(listed).toBe('octopus-pink');
+    expect(resolveCostumeAvatar(services.stores.costumeLocal.getState().entries['100001:ai:1002'], listed)).toBe(
+      HOLDING,
+    );
     expect(useToastStore.getState().toast?.message).toBe('Saved');
     expect(router.state.location.pathname).toBe('/');
   });
@@ -114,9 +132,19 @@ describe('costume editor', { timeout: 20_000 }, () => {
     await click(tab('Hat'));
     await click(part('h03'));
     await click(buttonNamed('Save'));
-    expect(useAlertDialogStore.getState().request?.title).toBeTruthy();
+    expect(useAlertDialogStore.getState().request?.title).toBe("This island doesn't support this yet");
     expect(router.state.location.pathname).toBe('/costume');
     expect(screen.getByLabelText('Take off: Hat')).toBeTruthy();
+  });
+
+  it("asks nothing of an island whose octopus can't be dressed here", async () => {
+    const { router, writes, services } = await open(`spaceNo=1004&target=ai&initial=${encodeURIComponent(HOLDING)}`);
+    const notices: string[] = [];
+    services.core.messaging.subscribeNotices((text) => notices.push(text));
+    await click(buttonNamed('Save'));
+    expect(writes()).toEqual([]);
+    expect(notices).toEqual(["This island doesn't support this yet"]);
+    expect(router.state.location.pathname).toBe('/costume');
   });
 
   it('starts from the last saved costume, else the last start value, else a random preset kept for next time', async () => {
