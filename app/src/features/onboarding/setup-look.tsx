@@ -1,5 +1,5 @@
 import { isAllowedMediaUrl } from '@lurq/core';
-import { Avatar } from '../../ui/primitives/avatar';
+import { UserAvatar } from '../../ui/avatar/avatar';
 
 /**
  * The looks the setup page offers. The one place that knows where octopus costumes come from: until the costume
@@ -34,5 +34,5 @@ export interface LookViewProps {
 
 /** Draws the look the user has picked so far. */
 export function LookView({ photoUrl, name, size }: LookViewProps) {
-  return <Avatar uri={isAllowedMediaUrl(photoUrl) ? photoUrl : null} name={name} size={size} />;
+  return <UserAvatar avatar={isAllowedMediaUrl(photoUrl) ? photoUrl : null} name={name} size={size} />;
 }

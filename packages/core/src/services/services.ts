@@ -40,7 +40,7 @@ import { t } from '../i18n/translate.ts';
 import { systemClock } from '../realtime/clock.ts';
 import { createCanvasCodec } from '../media/canvas-codec.ts';
 import type { ImageCodec } from '../media/image-codec.ts';
-import { createImageUploader } from '../media/image-upload.ts';
+import { createImageUploader, type ImageUploader } from '../media/image-upload.ts';
 import { readAnimatedImageUploadBudget } from '../media/image-prepare.ts';
 import { createMessageImageUpload, createMessageVoiceUpload } from '../media/message-media-upload.ts';
 import { pageStorageFetch, type StorageFetch } from '../media/signed-upload.ts';
@@ -95,6 +95,8 @@ export interface CoreServices {
   groupContext: GroupRequestContext;
   /** The upload signature call (`uploadApi`). */
   uploadApi: UploadApi;
+  /** `uploadImageFile`: prepares a picture (location stripped, within the pixel budget) and uploads it. */
+  imageUploader: ImageUploader;
   /** Islands, messages, conversations, sending: the messaging core (see `im/README.md`). */
   messaging: MessagingServices;
 }
@@ -248,6 +250,7 @@ export function createCoreServices(options: CoreServicesOptions): CoreServices {
     connectRealtimeEvents: () => connectRealtimeDispatcher(realtime, events),
     groupContext,
     uploadApi,
+    imageUploader,
     messaging,
   };
 }
