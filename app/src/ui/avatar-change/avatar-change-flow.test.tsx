@@ -3,7 +3,7 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { I18nProvider } from '../i18n/i18n';
 import { useToastStore } from '../toast/toast-store';
-import { useAvatarChangeFlow } from './use-avatar-change-flow';
+import { useAvatarChangeFlow, type AvatarFlowOutcome } from './use-avatar-change-flow';
 
 const COSTUME = '{"type":"octo","body":"c10"}';
 const drawn: unknown[][] = [];
@@ -67,7 +67,11 @@ function Harness(props: Parameters<typeof useAvatarChangeFlow>[0]) {
   );
 }
 
-function setup(result: AvatarSubmitResult | 'hold' = 'saved', currentAvatar: string | null = null) {
+function setup(
+  result: AvatarSubmitResult | 'hold' = 'saved',
+  currentAvatar: string | null = null,
+  onOutcome?: (outcome: AvatarFlowOutcome) => void,
+) {
   const submitted: { name: string; type: string }[] = [];
   const transfer = createAvatarTransferStore({
     upload: async (file, fileName) => {
@@ -85,7 +89,7 @@ function setup(result: AvatarSubmitResult | 'hold' = 'saved', currentAvatar: str
   const openRoute = vi.fn();
   render(
     <I18nProvider>
-      <Harness transfer={transfer} currentAvatar={currentAvatar} openRoute={openRoute} />
+      <Harness transfer={transfer} currentAvatar={currentAvatar} openRoute={openRoute} onOutcome={onOutcome} />
     </I18nProvider>,
   );
   return { transfer, openRoute, submitted };
@@ -124,6 +128,17 @@ describe('avatar change flow', () => {
     await press('Use photo');
     await settle();
     expect(useToastStore.getState().toast?.message).toBe(text);
+  });
+
+  it('hands every ending to the page that takes them, with no toast', async () => {
+    const outcomes: AvatarFlowOutcome[] = [];
+    setup('rejected', null, (outcome) => outcomes.push(outcome));
+    await pickPhoto('broken.png');
+    await pickPhoto('photo.png');
+    await press('Use photo');
+    await settle();
+    expect(outcomes).toEqual(['pick-failed', 'rejected']);
+    expect(useToastStore.getState().toast).toBeNull();
   });
 
   it('keeps the photo inside the square after a drag', async () => {

@@ -14,7 +14,12 @@ export interface AvatarChangeFlowOptions {
   currentAvatar: string | null | undefined;
   /** Opens a route of the app (the costume editor). */
   openRoute: (href: string) => void;
+  /** Takes how a photo change ended in place of the toast (the setup page says it in its speech bubble). */
+  onOutcome?: (outcome: AvatarFlowOutcome) => void;
 }
+
+/** How a photo change ended, when it did not just stop. */
+export type AvatarFlowOutcome = Exclude<AvatarSubmitResult, 'canceled'> | 'pick-failed' | 'permission-denied';
 
 type Stage =
   | { kind: 'closed' }
@@ -22,10 +27,12 @@ type Stage =
   | { kind: 'camera'; stream: MediaStream }
   | { kind: 'crop'; image: HTMLImageElement; src: string; fileName: string };
 
-const RESULT_TEXT: Record<Exclude<AvatarSubmitResult, 'canceled'>, string> = {
+const OUTCOME_TEXT: Record<AvatarFlowOutcome, string> = {
   saved: 'profile.avatar.saved',
   failed: 'profile.avatar.updateFailed',
   rejected: 'profile.avatar.rejected',
+  'pick-failed': 'profile.avatar.pickFailed',
+  'permission-denied': 'profile.avatar.cameraDenied',
 };
 
 /** The costume route for the profile look, starting from the current costume when there is one. */
@@ -44,7 +51,7 @@ export function useAvatarChangeFlow(options: AvatarChangeFlowOptions): {
   avatarFlow: ReactNode;
   avatarFlowOpen: boolean;
 } {
-  const { transfer, currentAvatar, openRoute } = options;
+  const { transfer, currentAvatar, openRoute, onOutcome } = options;
   const camera = useCameraAvailable();
   const [stage, setStage] = useState<Stage>({ kind: 'closed' });
   const fileInput = useRef<HTMLInputElement>(null);
@@ -57,19 +64,23 @@ export function useAvatarChangeFlow(options: AvatarChangeFlowOptions): {
   );
 
   const close = () => setStage({ kind: 'closed' });
+  const report = (outcome: AvatarFlowOutcome) => {
+    if (onOutcome) onOutcome(outcome);
+    else showToast(t(OUTCOME_TEXT[outcome]), outcome === 'saved' ? { appearance: 'success' } : {});
+  };
   const crop = async (file: Blob, fileName: string) => {
     try {
       const { image, url } = await loadPicture(file);
       setStage({ kind: 'crop', image, src: url, fileName });
     } catch {
       close();
-      showToast(t('profile.avatar.pickFailed'));
+      report('pick-failed');
     }
   };
   const submit = async (jpeg: Blob, fileName: string) => {
     close();
     const result = await transfer.getState().submit(jpeg, avatarJpegName(fileName));
-    if (result !== 'canceled') showToast(t(RESULT_TEXT[result]), result === 'saved' ? { appearance: 'success' } : {});
+    if (result !== 'canceled') report(result);
   };
 
   const avatarFlow = (
@@ -102,10 +113,7 @@ export function useAvatarChangeFlow(options: AvatarChangeFlowOptions): {
           close();
           void openCamera().then((opened) => {
             if ('stream' in opened) setStage({ kind: 'camera', stream: opened.stream });
-            else
-              showToast(
-                t(opened.error === 'permission-denied' ? 'profile.avatar.cameraDenied' : 'profile.avatar.pickFailed'),
-              );
+            else report(opened.error === 'permission-denied' ? 'permission-denied' : 'pick-failed');
           });
         }}
       />
