@@ -66,7 +66,7 @@ const nameInvalid = (session: Session) =>
   );
 
 describe('first profile setup in the shell', () => {
-  it('Kai picks a name: a refused one marks the line, a good one lands on adding friends over home', async () => {
+  it('Kai picks a name and a costume: a refused name marks the line, a good one lands on adding friends over home', async () => {
     signedIn = await startSignedInShell(standIn, 'kai@lurq.test', '/onboarding/profile');
     const session = signedIn.shell.session;
     await retype(session, 'Your name', 'Lurq Admin');
@@ -74,8 +74,24 @@ describe('first profile setup in the shell', () => {
     await waitForText(session, "That name can't be used, try another");
     await retype(session, 'Your name', 'Kai');
     await waitUntil(async () => ((await nameInvalid(session)) === 'false' ? true : null), 'the good name unmarked');
+    await waitUntil(
+      () =>
+        session.execute<boolean>(
+          `const shuffle = document.querySelector('button[aria-label="Shuffle"]');
+           if (!shuffle) return false;
+           shuffle.click();
+           return true;`,
+        ),
+      'the shuffle button',
+    );
     await clickButton(session, "Let's go");
     expect(await settledPath(session, '/add-friends')).toBe('/add-friends');
+    const saved = await standIn.control<Record<string, { data: { nickname?: string; avatar?: string } }>>(
+      'GET',
+      '/samples?userNo=100004',
+    );
+    expect(saved['GET /api/me/profile']!.data.nickname).toBe('Kai');
+    expect(JSON.parse(saved['GET /api/me/profile']!.data.avatar ?? '{}')).toMatchObject({ type: 'octo' });
     expect(await location(session)).toBe('/add-friends?arrival=1&entry=landing');
     await session.execute('history.back()');
     expect(await settledPath(session, '/')).toBe('/');

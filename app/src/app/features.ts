@@ -1,6 +1,7 @@
 import type { FeatureManifest } from './feature-api/feature-manifest';
 import { chatFeature } from '../features/chat/feature';
 import { conversationsFeature } from '../features/conversations/feature';
+import { costumeFeature } from '../features/costume/feature';
 import { desktopAlertsFeature } from '../features/desktop-alerts/feature';
 import { loginFeature } from '../features/login/feature';
 import { onboardingFeature } from '../features/onboarding/feature';
@@ -14,6 +15,7 @@ export const FEATURES: readonly FeatureManifest[] = [
   conversationsFeature,
   chatFeature,
   profileFeature,
+  costumeFeature,
   privateModeFeature,
   desktopAlertsFeature,
 ];

@@ -306,6 +306,15 @@ CREATE TABLE reports (
     created_at INTEGER NOT NULL
 );
 )sql",
+    R"sql(
+CREATE TABLE island_profiles (
+    space_no TEXT NOT NULL REFERENCES spaces(space_no),
+    user_no TEXT NOT NULL REFERENCES users(user_no),
+    nickname TEXT,
+    avatar TEXT,
+    PRIMARY KEY (space_no, user_no)
+);
+)sql",
 };
 
 } // namespace

@@ -59,6 +59,27 @@ const SeedCrossRegion k_cross_region[] = {
     {"1004", R"(["group_chat","text","quote","recall","message_reactions","member_profile","direct_ai"])"},
 };
 
+/// How the seed people look (avatar values as clients save them), so lists show real avatars.
+struct SeedLook
+{
+    const char* user_no;
+    const char* avatar;
+    const char* frame;
+};
+
+const SeedLook k_user_looks[] = {
+    {"100002", "avatar/pixel/skin05-greet.png", "frame07"},
+    {"100003", "preset:3-2", nullptr},
+};
+
+/// The octopuses' looks by space number.
+const std::pair<const char*, const char*> k_agent_looks[] = {
+    {"1001", R"({"type":"octo","body":"c04","expression":"w12","hat":"h20","necklace":"a06","held":"t02"})"},
+    {"1002", R"({"type":"octo","body":"c01","expression":"w13","hat":"h19","held":"t01"})"},
+    {"1003", "octopus-yellow"},
+    {"1004", "octopus-brown"},
+};
+
 const std::pair<const char*, const char*> k_friends[] = {
     {"100001", "100002"},
     {"100001", "100003"},
@@ -95,6 +116,11 @@ void apply(app::App& app)
     for (const auto& island : k_cross_region)
         db.exec("UPDATE spaces SET remote = 1, capabilities = ?, capabilities_version = 1 WHERE space_no = ?",
                 island.capabilities, island.space_no);
+    for (const auto& look : k_user_looks)
+        db.exec("UPDATE profiles SET avatar = ?, avatar_frame = ? WHERE user_no = ?", look.avatar,
+                look.frame ? std::optional<std::string>(look.frame) : std::nullopt, look.user_no);
+    for (const auto& [space_no, avatar] : k_agent_looks)
+        db.exec("UPDATE spaces SET agent_avatar = ? WHERE space_no = ?", avatar, space_no);
     for (const auto& [a, b] : k_friends)
     {
         db.exec("INSERT INTO friends (user_no, friend_user_no, created_at) VALUES (?, ?, ?)", a, b, now);

@@ -72,10 +72,14 @@ json space_cards(db::Database& db, const std::string& user_no, CardOptions optio
         if (archived && !options.include_archived)
             continue;
         const std::string space_no = space["space_no"].get<std::string>();
-        const auto members = db.query("SELECT m.user_no, m.person_no, p.nickname, p.avatar, p.avatar_frame "
-                                      "FROM space_members m JOIN profiles p ON p.user_no = m.user_no "
-                                      "WHERE m.space_no = ? ORDER BY m.joined_at, m.user_no",
-                                      space_no);
+        // A member's profile on this island wins over their own profile.
+        const auto members =
+            db.query("SELECT m.user_no, m.person_no, COALESCE(i.nickname, p.nickname) AS nickname, "
+                     "COALESCE(i.avatar, p.avatar) AS avatar, p.avatar_frame "
+                     "FROM space_members m JOIN profiles p ON p.user_no = m.user_no "
+                     "LEFT JOIN island_profiles i ON i.space_no = m.space_no AND i.user_no = m.user_no "
+                     "WHERE m.space_no = ? ORDER BY m.joined_at, m.user_no",
+                     space_no);
         json me;
         json partners = json::array();
         std::map<std::string, json> people;

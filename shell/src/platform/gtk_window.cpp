@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "framework/logging.hpp"
+#include "platform/wk_media_permission.hpp"
 #include "platform/wk_web_view.hpp"
 #include "platform/wk_web_view_setup.hpp"
 
@@ -277,6 +278,7 @@ util::result<std::unique_ptr<framework::Window>> make_gtk_window(WebKitWebContex
 
     WebKitUserContentManager* content = make_content_manager(setup, config.label);
     WebKitSettings* settings = make_web_view_settings();
+    enable_media_stream(settings);
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                               content, "settings", settings, "is-controlled-by-automation",
                                               automated ? TRUE : FALSE, nullptr));
@@ -288,6 +290,7 @@ util::result<std::unique_ptr<framework::Window>> make_gtk_window(WebKitWebContex
         webkit_web_view_set_background_color(view, &clear);
     }
     attach_navigation_policies(view, setup, config.label, url);
+    attach_media_permissions(view, config.label);
     if (!config.resizable)
     {
         gtk_widget_set_size_request(GTK_WIDGET(view), config.width, config.height);

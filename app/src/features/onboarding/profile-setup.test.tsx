@@ -1,3 +1,4 @@
+import { isCostumeValue } from '@lurq/core';
 import { makeToken, ok, type FakeReply } from '@lurq/core/testing';
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { createBrowserRouter, RouterProvider, useLocation } from 'react-router';
@@ -131,6 +132,49 @@ describe('first profile setup', SLOW, () => {
     expect(checks().map((c) => JSON.parse(c.body!).nickname)).toEqual(['Slow', 'Admin', 'Ann']);
   });
 
+  it('starts from a costume, and the look button opens the costume editor on it', async () => {
+    const { router } = await renderSetup({});
+    fireEvent.click(screen.getByRole('button', { name: 'Change look' }));
+    await settle();
+    fireEvent.click(screen.getByText('Dress up an octopus'));
+    await settle();
+    const opened = new URL(path(router), 'http://x');
+    expect(opened.pathname).toBe('/costume');
+    expect(opened.searchParams.get('target')).toBe('profile');
+    expect(isCostumeValue(opened.searchParams.get('initial'))).toBe(true);
+  });
+
+  it('says in the bubble when a chosen picture cannot be opened, and keeps the costume', async () => {
+    vi.stubGlobal(
+      'Image',
+      class {
+        onerror: (() => void) | null = null;
+        set src(_: string) {
+          queueMicrotask(() => this.onerror?.());
+        }
+      },
+    );
+    URL.createObjectURL = vi.fn(() => 'blob:picture');
+    URL.revokeObjectURL = vi.fn();
+    try {
+      const { puts } = await renderSetup({});
+      fireEvent.click(screen.getByRole('button', { name: 'Change look' }));
+      await settle();
+      fireEvent.click(screen.getByText('Choose a photo'));
+      const input = screen.getByTestId('avatar-file-input');
+      fireEvent.change(input, { target: { files: [new File(['x'], 'broken.png', { type: 'image/png' })] } });
+      await settle();
+      expect(screen.getByRole('status').textContent).toBe("Couldn't open that picture.");
+      type('Ann');
+      submit();
+      await settle();
+      await tick(0);
+      expect(isCostumeValue(puts()[0]?.avatar)).toBe(true);
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+
   it('says a name of spaces only is needed and sends nothing', async () => {
     const { puts } = await renderSetup({});
     type('   ');
@@ -159,7 +203,11 @@ describe('first profile setup', SLOW, () => {
     submit();
     await settle();
     await tick(0);
-    expect(puts()).toEqual([{ nickname: 'Ann' }, { nickname: 'Ann' }]);
+    // A profile without a look starts from a fresh costume, which both tries send.
+    const [first, second] = puts();
+    expect(first).toEqual({ nickname: 'Ann', avatar: expect.any(String) });
+    expect(isCostumeValue(first.avatar)).toBe(true);
+    expect(second).toEqual(first);
     expect(path(router)).toBe('/');
   });
 

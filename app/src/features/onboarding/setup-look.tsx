@@ -1,10 +1,12 @@
-import { isAllowedMediaUrl } from '@lurq/core';
-import { Avatar } from '../../ui/primitives/avatar';
+import { encodeCostume, isCostumeValue, randomPresetCostume, withExpression } from '@lurq/core';
+import { UserAvatar } from '../../ui/avatar/avatar';
+
+/** The expression the octopus pulls for a moment after a failed save. */
+export const FAILURE_EXPRESSION = 'w05';
 
 /**
- * The looks the setup page offers. The one place that knows where octopus costumes come from: until the costume
- * values and their drawing are part of the app, there is no costume to offer, the page shows the profile's photo
- * (else the name's initial) and offers no shuffle.
+ * The looks the setup page offers: octopus costumes, starting from the profile's own costume, else a random preset
+ * one, and shuffled through random presets.
  */
 export interface SetupLook {
   /** Whether there are costumes to shuffle through. */
@@ -16,9 +18,9 @@ export interface SetupLook {
 }
 
 export const setupLook: SetupLook = {
-  offersCostumes: false,
-  pickCostume: () => null,
-  shuffle: () => null,
+  offersCostumes: true,
+  pickCostume: (avatar) => (isCostumeValue(avatar) ? avatar : encodeCostume(randomPresetCostume())),
+  shuffle: () => encodeCostume(randomPresetCostume()),
 };
 
 export interface LookViewProps {
@@ -32,7 +34,8 @@ export interface LookViewProps {
   failureFace: boolean;
 }
 
-/** Draws the look the user has picked so far. */
-export function LookView({ photoUrl, name, size }: LookViewProps) {
-  return <Avatar uri={isAllowedMediaUrl(photoUrl) ? photoUrl : null} name={name} size={size} />;
+/** Draws the look the user has picked so far: the photo, else the costume (with its failure face), else the initial. */
+export function LookView({ costume, photoUrl, name, size, failureFace }: LookViewProps) {
+  const shown = photoUrl ?? (costume && failureFace ? withExpression(costume, FAILURE_EXPRESSION) : costume);
+  return <UserAvatar avatar={shown} name={name} size={size} />;
 }

@@ -6,9 +6,10 @@ export async function callMeProfileGet(http: HttpClient, options: RequestOptions
   return parseStrict(meProfileSchema, await http.get('/api/me/profile', options));
 }
 
-/** Fields the own profile write accepts; `avatar` is an uploaded object key or an avatar value. */
+/** The fields a profile update may carry; only the given ones are sent. */
 export interface MeProfileUpdate {
   nickname?: string;
+  /** An uploaded object key or an avatar value. */
   avatar?: string;
   avatarFrame?: string;
 }

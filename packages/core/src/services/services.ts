@@ -40,7 +40,7 @@ import { t } from '../i18n/translate.ts';
 import { systemClock } from '../realtime/clock.ts';
 import { createCanvasCodec } from '../media/canvas-codec.ts';
 import type { ImageCodec } from '../media/image-codec.ts';
-import { createImageUploader } from '../media/image-upload.ts';
+import { createImageUploader, type ImageUploader } from '../media/image-upload.ts';
 import { readAnimatedImageUploadBudget } from '../media/image-prepare.ts';
 import {
   createMessageImageUpload,
@@ -112,6 +112,8 @@ export interface CoreServices {
   uploadApi: UploadApi;
   /** `uploadMessageImage` and `uploadMessageVideo`, for the composer. */
   messageMedia: MessageMediaUploads;
+  /** `uploadImageFile`: prepares a picture (location stripped, within the pixel budget) and uploads it. */
+  imageUploader: ImageUploader;
   /** Islands, messages, conversations, sending: the messaging core (see `im/README.md`). */
   messaging: MessagingServices;
 }
@@ -279,6 +281,7 @@ export function createCoreServices(options: CoreServicesOptions): CoreServices {
     groupContext,
     uploadApi,
     messageMedia,
+    imageUploader,
     messaging,
   };
 }

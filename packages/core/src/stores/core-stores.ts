@@ -6,6 +6,8 @@ import { createOnboardingEntryStore, type OnboardingEntryStore } from '../onboar
 import { createProfileNavigationStore, type ProfileNavigationStore } from '../profile/profile-navigation-store.ts';
 import { createWalletStore, type WalletStore } from '../wallet/wallet-store.ts';
 import { createDesktopSoundStore, type DesktopSoundStore } from '../desktop-alerts/desktop-sound-store.ts';
+import { createOwnAvatarTransfer, type AvatarTransferStore } from '../avatar/avatar-transfer.ts';
+import { createCostumeLocalStore, islandMemberAvatar, type CostumeLocalStore } from '../costume/costume-local-store.ts';
 import { createReactionCatalogStore, type ReactionCatalogStore } from '../emoji/reaction-catalog-store.ts';
 import { getCurrentEnvironment, resolveApiBaseUrl } from '../env/environment.ts';
 import { createSplitPaneStore, type SplitPaneStore } from '../layout/split-pane-store.ts';
@@ -68,17 +70,22 @@ export interface CoreStores {
   desktopSound: DesktopSoundStore;
   /** `usePinnedIslandsStore`: the account's pinned islands (the list's order, the island settings' pin row). */
   islandPins: PinnedIslandsStore;
+  /** `useCostumeLocalStore`: costumes the user just saved, shown until the island list catches up. */
+  costumeLocal: CostumeLocalStore;
+  /** `useAvatarTransfer`: the one running upload of a new own avatar photo (aborted when the account changes). */
+  avatarTransfer: AvatarTransferStore;
 }
 
 export function createCoreStores(services: CoreServices): CoreStores {
   const { stores, messaging } = services;
+  const profile = stores.register('profile', createProfileStore(services));
   return {
     // registered for the reset with the messaging core itself (createCoreServices)
     islands: messaging.islands,
     conversations: messaging.conversations,
     messageCache: messaging.cache,
     pendingSends: messaging.pending,
-    profile: stores.register('profile', createProfileStore(services)),
+    profile,
     card: stores.register('card', createCardStore(services)),
     wallet: stores.register('wallet', createWalletStore(services)),
     profileNavigation: stores.register('profileNavigation', createProfileNavigationStore(services)),
@@ -103,6 +110,19 @@ export function createCoreStores(services: CoreServices): CoreStores {
         getEnvironment: getCurrentEnvironment,
         isAllowedMediaUrl: (url) => isAllowedMediaUrl(url),
       }),
+    ),
+    costumeLocal: stores.register(
+      'costumeLocal',
+      createCostumeLocalStore({
+        storage: services.storage,
+        currentUserNo: services.currentUserNo,
+        memberAvatar: (spaceNo, target) =>
+          islandMemberAvatar(messaging.conversations.getState().groups, spaceNo, target),
+      }),
+    ),
+    avatarTransfer: stores.register(
+      'avatarTransfer',
+      createOwnAvatarTransfer({ uploader: services.imageUploader, profile, currentUserNo: services.currentUserNo }),
     ),
     privateMode: stores.register('privateMode', createPrivateModeController(privateModeDeps(services))),
     desktopSound: stores.register('desktopSound', createDesktopSoundStore(services.storage)),

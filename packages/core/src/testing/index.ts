@@ -2,4 +2,4 @@
 export { createFakeTransport, makeToken, ok, type FakeReply, type RecordedCall } from './fake-transport.ts';
 export { createFakeShellFacilities } from './fake-shell.ts';
 export { STAND_IN_API, configureStandInPage, control, requestCount, signInWithOutboxCode } from './stand-in.ts';
-export { makeIsland } from '../im/test-support/islands.ts';
+export { makeCard, makeIsland } from '../im/test-support/islands.ts';

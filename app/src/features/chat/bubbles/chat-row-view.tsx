@@ -1,6 +1,6 @@
 import { createContext, memo, useContext, type MouseEvent } from 'react';
 import type { ImQuotedMessage } from '@lurq/schemas';
-import { Avatar } from '../../../ui/primitives/avatar';
+import { Avatar } from '../../../ui/avatar/avatar';
 import { Icon } from '../../../ui/icons/icon';
 import { color } from '../../../ui/tokens/color';
 import type { ChatRow, MessageRow } from '../rows/chat-row-types';
@@ -54,7 +54,7 @@ function MessageRowView({ row, state }: { row: MessageRow; state: ChatRowState }
       onClick={openProfile}
       style={{ border: 'none', background: 'none', padding: 0, cursor: openProfile ? 'pointer' : 'default' }}
     >
-      <Avatar uri={row.avatar} name={row.name ?? ''} size={AVATAR_SIZE} />
+      <Avatar avatar={row.avatar} name={row.name ?? ''} size={AVATAR_SIZE} />
     </button>
   );
   const quote = row.quotedMessage;

@@ -1,7 +1,7 @@
 import { Fragment } from 'react';
 import { useChatHeaderEntries } from '../../../app/feature-api/app-services';
 import { useI18n } from '../../../ui/i18n/i18n';
-import { Avatar } from '../../../ui/primitives/avatar';
+import { Avatar } from '../../../ui/avatar/avatar';
 import { IconButton } from '../../../ui/primitives/icon-button';
 import { color } from '../../../ui/tokens/color';
 
@@ -47,7 +47,7 @@ export function ChatHeader(props: ChatHeaderProps) {
   }
   const titleBlock = (
     <>
-      <Avatar uri={props.avatar} name={props.title} size={props.kind === 'group' ? 30 : 32} />
+      <Avatar avatar={props.avatar} name={props.title} size={props.kind === 'group' ? 30 : 32} />
       <span style={{ display: 'flex', flexDirection: 'column', minWidth: 0, textAlign: 'left' }}>
         <span
           data-testid="chat-title"

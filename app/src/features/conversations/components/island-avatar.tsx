@@ -1,12 +1,19 @@
-import { isAllowedMediaUrl, type IslandMember, type IslandSummary } from '@lurq/core';
-import { Avatar } from '../../../ui/primitives/avatar';
+import type { IslandMember, IslandSummary } from '@lurq/core';
+import { Avatar } from '../../../ui/avatar/avatar';
 import { color } from '../../../ui/tokens/color';
 
-const pictureOf = (member: IslandMember | undefined) =>
-  member && isAllowedMediaUrl(member.avatar) ? member.avatar : null;
+// The avatar views check photo addresses themselves; costume and pixel values are not addresses.
+const pictureOf = (member: IslandMember | undefined) => member?.avatar ?? null;
 
 function MemberAvatar({ member, size }: { member: IslandMember | undefined; size: number }) {
-  return <Avatar uri={pictureOf(member)} name={member?.displayName} size={size} />;
+  return (
+    <Avatar
+      kind={member?.participantType === 'AI_AGENT' ? 'ai' : 'user'}
+      avatar={pictureOf(member)}
+      name={member?.displayName}
+      size={size}
+    />
+  );
 }
 
 /**
@@ -46,7 +53,7 @@ export function IslandAvatar({ island, size = 48 }: { island: IslandSummary; siz
       {partner ? (
         <MemberAvatar member={partner} size={size} />
       ) : (
-        <Avatar uri={isAllowedMediaUrl(island.pendingPartnerAvatar) ? island.pendingPartnerAvatar : null} size={size} />
+        <Avatar avatar={island.pendingPartnerAvatar} size={size} />
       )}
       <span
         style={{
@@ -71,5 +78,5 @@ export function AgentAvatar({ island, size = 36 }: { island: IslandSummary; size
 
 /** One person as the unread speakers show them. */
 export function PersonAvatar({ name, avatar, size }: { name: string | null; avatar: string | null; size: number }) {
-  return <Avatar uri={isAllowedMediaUrl(avatar) ? avatar : null} name={name} size={size} />;
+  return <Avatar avatar={avatar} name={name} size={size} />;
 }

@@ -3,6 +3,7 @@ import type { MeProfile } from '@lurq/schemas';
 import { useEffect, useRef, useState } from 'react';
 import { useStore } from 'zustand';
 import { useAppServices, useCoreStore, useFeatureStore, useIslandCount } from '../../../app/feature-api/app-services';
+import type { AvatarFlowOutcome } from '../../../ui/avatar-change/use-avatar-change-flow';
 import { onboardingStores, type SetupDraft } from '../stores/setup-draft-store';
 import type { SetupLook } from '../setup-look';
 import { useNicknameCheck } from './use-nickname-check';
@@ -12,6 +13,14 @@ import { useSetupContinue } from './use-setup-continue';
 export const FAILURE_FACE_MS = 1200;
 /** After a shuffle, further shuffles are ignored this long. */
 export const SHUFFLE_LOCK_MS = 1150;
+
+/** What the speech bubble says when a new photo did not make it; the costume stays. */
+const PHOTO_FAILURE_TEXT: Record<Exclude<AvatarFlowOutcome, 'saved'>, string> = {
+  rejected: 'profile.avatar.rejected',
+  'permission-denied': 'profile.avatar.cameraDenied',
+  'pick-failed': 'profile.avatar.pickFailed',
+  failed: 'profile.avatar.uploadFailed',
+};
 
 const isPhotoUrl = (value: string | null | undefined): value is string =>
   typeof value === 'string' && /^https?:\/\//.test(value);
@@ -44,6 +53,8 @@ export interface ProfileSetup {
   start(): void;
   shuffle(): void;
   submit(): Promise<void>;
+  /** A photo change of the avatar flow ended: a failure speaks in the bubble with the failure face. */
+  photoOutcome(outcome: AvatarFlowOutcome): void;
 }
 
 /** The first-profile setup: name with its live check, look, submit and where to go next. */
@@ -88,9 +99,11 @@ export function useProfileSetup(options: {
     const avatar = profile.avatar ?? null;
     if (!state.draft) state.start(draftFrom(profile, options.look.pickCostume));
     else if (state.draft.baseAvatar !== avatar) {
+      // A costume saved from the editor becomes the draft's; a new photo keeps the costume under it.
+      const picked = options.look.pickCostume(avatar);
       state.patch({
         baseAvatar: avatar,
-        costume: options.look.pickCostume(avatar) ?? state.draft.costume,
+        costume: picked !== null && picked === avatar ? picked : state.draft.costume,
         photoDropped: false,
       });
     }
@@ -165,5 +178,13 @@ export function useProfileSetup(options: {
       draftStore.getState().patch({ costume, photoDropped: true });
     },
     submit,
+    photoOutcome: (outcome) => {
+      if (outcome === 'saved') {
+        setError(null);
+        return;
+      }
+      setError(PHOTO_FAILURE_TEXT[outcome]);
+      showFailureFace();
+    },
   };
 }

@@ -1,7 +1,6 @@
-import { isAllowedMediaUrl } from '@lurq/core';
-import { Avatar } from '../../../ui/primitives/avatar';
+import { UserAvatar } from '../../../ui/avatar/avatar';
 
-/** A person's avatar on the profile pages: a photo that passes the media check, else their initial. */
+/** A person's avatar on the profile pages: their costume, preset, photo (when it passes the media check) or initial. */
 export function ProfileAvatar({ value, name, size }: { value?: string | null; name?: string | null; size: number }) {
-  return <Avatar uri={isAllowedMediaUrl(value) ? value : null} name={name} size={size} />;
+  return <UserAvatar avatar={value} name={name} size={size} />;
 }

@@ -22,8 +22,8 @@ export interface ProfileIdentityProps {
   own: boolean;
   emptyGuide?: ReactNode;
   onAvatarPress?: () => void;
-  /** Drawn over the avatar (the upload progress). */
-  avatarOverlay?: ReactNode;
+  /** Drawn over the avatar at its size (the upload progress). */
+  avatarOverlay?: (size: number) => ReactNode;
 }
 
 /** Who the person is: avatar, name, public number, facts, about text and tags. */
@@ -41,7 +41,7 @@ export function ProfileIdentity(props: ProfileIdentityProps) {
   const avatar = (
     <span style={{ position: 'relative', display: 'inline-block', width: size, height: size }}>
       <ProfileAvatar value={props.avatar} name={name} size={size} />
-      {props.avatarOverlay}
+      {props.avatarOverlay?.(size)}
     </span>
   );
   return (

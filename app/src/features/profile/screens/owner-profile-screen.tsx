@@ -1,6 +1,7 @@
 import { useEffect } from 'react';
 import { useNavigate } from 'react-router';
 import { useAppServices, useAuthView, useCoreStore, useHasRoute } from '../../../app/feature-api/app-services';
+import { AvatarProgressOverlay } from '../../../ui/avatar-change/avatar-progress-overlay';
 import { useI18n } from '../../../ui/i18n/i18n';
 import { Button } from '../../../ui/primitives/button';
 import { IconButton } from '../../../ui/primitives/icon-button';
@@ -12,6 +13,7 @@ import { Dot, ProfileEmptyGuide } from '../components/profile-empty-guide';
 import { ProfileIdentity } from '../components/profile-identity';
 import { ProfileSections } from '../components/profile-sections';
 import { WalletBar } from '../components/wallet-bar';
+import { useOwnAvatarFlow } from '../hooks/use-own-avatar-flow';
 import { useOwnProfile } from '../hooks/use-own-profile';
 import { useWalletAutoRefresh } from '../hooks/use-wallet-auto-refresh';
 
@@ -46,6 +48,7 @@ export function OwnerProfileScreen({ tab, onBack }: { tab: boolean; onBack?: () 
   const navigate = useNavigate();
   const page = useOwnProfile();
   const hasSettings = useHasRoute('settings/index');
+  const avatarFlow = useOwnAvatarFlow();
   useActiveOwner(tab);
   const openSettingsProfile = () => void navigate('/settings/profile');
 
@@ -92,6 +95,8 @@ export function OwnerProfileScreen({ tab, onBack }: { tab: boolean; onBack?: () 
             avatar={page.profile.avatar}
             lurqNo={page.profile.lurqNo ?? null}
             card={page.card}
+            onAvatarPress={avatarFlow.openAvatarSheet}
+            avatarOverlay={(size) => <AvatarProgressOverlay transfer={avatarFlow.transfer} size={size} />}
             emptyGuide={
               page.cardEmpty ? <ProfileEmptyGuide unseen={page.guideUnseen} onOpen={openSettingsProfile} /> : undefined
             }
@@ -99,6 +104,7 @@ export function OwnerProfileScreen({ tab, onBack }: { tab: boolean; onBack?: () 
           <ProfileSections userNo={page.profile.userNo} own />
         </>
       )}
+      {avatarFlow.avatarFlow}
     </div>
   );
 }

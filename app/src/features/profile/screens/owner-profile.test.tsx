@@ -139,6 +139,27 @@ describe('the profile settings page', SLOW, () => {
     }
   });
 
+  it.each([
+    ['the me tab', '/me', 'Change avatar'],
+    ['the profile settings', '/settings/profile', 'Avatar'],
+  ])(
+    'the own avatar on %s opens the avatar sheet, whose costume opens the editor on the own costume',
+    async (_, at, name) => {
+      const costume = '{"type":"octo","body":"c10"}';
+      const harness = await renderProfile([at], ({ path }) =>
+        path === '/api/me/profile'
+          ? ok(meProfile({ avatar: costume }))
+          : path === '/api/me/card'
+            ? ok(emptyCard())
+            : undefined,
+      );
+      await screen.findAllByText('Mira');
+      fireEvent.click(screen.getAllByRole('button', { name: new RegExp(`^${name}`) })[0]!);
+      fireEvent.click(await screen.findByText('Dress up an octopus'));
+      await waitFor(() => expect(here(harness)).toBe(`/costume?target=profile&initial=${encodeURIComponent(costume)}`));
+    },
+  );
+
   it('has no "My QR" row while no screen shows the code', async () => {
     await renderProfile(['/settings/profile'], ({ path }) =>
       path === '/api/me/profile' ? ok(meProfile()) : path === '/api/me/card' ? ok(emptyCard()) : undefined,

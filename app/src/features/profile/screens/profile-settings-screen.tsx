@@ -1,6 +1,7 @@
 import { useState } from 'react';
 import { useNavigate } from 'react-router';
 import { useAppServices, useAuthView, useCoreStore } from '../../../app/feature-api/app-services';
+import { AvatarProgressOverlay } from '../../../ui/avatar-change/avatar-progress-overlay';
 import { useAsyncLoad } from '../../../ui/hooks/use-async-load';
 import { copyText } from '../../../ui/clipboard/copy-text';
 import { useI18n } from '../../../ui/i18n/i18n';
@@ -15,6 +16,7 @@ import { LoadFailed } from '../components/load-failed';
 import { NicknameEditorSheet } from '../components/nickname-editor-sheet';
 import { ProfileAvatar } from '../components/profile-avatar';
 import { useMyQrEntry } from '../hooks/use-my-qr-entry';
+import { useOwnAvatarFlow } from '../hooks/use-own-avatar-flow';
 
 /** "/settings/profile": the own name, avatar, public number and the card's sections. */
 export default function ProfileSettingsScreen() {
@@ -25,6 +27,7 @@ export default function ProfileSettingsScreen() {
   const card = useCoreStore('card', (s) => s.card);
   const [editing, setEditing] = useState(false);
   const openMyQr = useMyQrEntry();
+  const avatarFlow = useOwnAvatarFlow();
 
   const account = useAuthView((state) => state.session?.userNo ?? null);
   // Opening the page counts as having seen the card's setup guide; the card is read fresh.
@@ -67,7 +70,13 @@ export default function ProfileSettingsScreen() {
             <MeCard>
               <MeRow
                 title={t('profile.row.avatar')}
-                trailing={<ProfileAvatar value={profile.avatar} name={profile.nickname} size={44} />}
+                onPress={avatarFlow.openAvatarSheet}
+                trailing={
+                  <span style={{ position: 'relative', display: 'inline-block', width: 44, height: 44 }}>
+                    <ProfileAvatar value={profile.avatar} name={profile.nickname} size={44} />
+                    <AvatarProgressOverlay transfer={avatarFlow.transfer} size={44} />
+                  </span>
+                }
               />
               <MeRow
                 title={t('profile.row.nickname')}
@@ -91,6 +100,7 @@ export default function ProfileSettingsScreen() {
         onClose={() => setEditing(false)}
         onSave={saveNickname}
       />
+      {avatarFlow.avatarFlow}
     </Screen>
   );
 }

@@ -1,6 +1,5 @@
-import { isAllowedMediaUrl } from '@lurq/core';
 import { useI18n } from '../../../../ui/i18n/i18n';
-import { Avatar } from '../../../../ui/primitives/avatar';
+import { Avatar } from '../../../../ui/avatar/avatar';
 import { BottomSheet } from '../../../../ui/sheet/bottom-sheet';
 import { createThemedStyles } from '../../../../ui/styles/themed-styles';
 import type { MentionCandidate } from './mentions';
@@ -32,11 +31,7 @@ export function MentionPicker({ visible, candidates, onChoose, onClose }: Mentio
             style={s.row}
             onClick={() => onChoose(candidate)}
           >
-            <Avatar
-              uri={candidate.avatar && isAllowedMediaUrl(candidate.avatar) ? candidate.avatar : null}
-              name={candidate.label}
-              size={44}
-            />
+            <Avatar avatar={candidate.avatar} name={candidate.label} size={44} />
             <span style={s.label}>{candidate.label}</span>
           </button>
         ))}
