@@ -75,10 +75,10 @@ export interface MessageActionMenuHandle {
 
 /** The message action menu of a chat screen: which actions a message offers and what each does. */
 export function useMessageActionMenu(options: MessageActionMenuOptions): MessageActionMenuHandle {
-  const latest = useLatest(options);
+  const choices = useReactionChoices();
+  const latest = useLatest({ ...options, hasReactionTypes: () => choices.types.length > 0 });
   const { locale } = useI18n();
   const catalog = useInlineEmojiCatalog();
-  const choices = useReactionChoices();
   const toggleReaction = useToggleReaction();
   const [open, setOpen] = useState<OpenMenu | null>(null);
   const [selecting, setSelecting] = useState<string | null>(null);
@@ -106,7 +106,8 @@ export function useMessageActionMenu(options: MessageActionMenuOptions): Message
               can: o.can,
               crossRegion: o.crossRegion,
               vizChat: o.vizChat ?? false,
-              reactionCatalogHasTypes: choices.types.length > 0,
+              // the quick row follows the catalogue while the menu is open (it may still be loading)
+              reactionCatalogHasTypes: true,
             },
           );
       // an action whose screen is not here (quote without a composer, selection without selection mode) is left out
@@ -114,10 +115,10 @@ export function useMessageActionMenu(options: MessageActionMenuOptions): Message
         (a) => (a.kind !== 'quote' || o.onQuote) && (a.kind !== 'multiSelect' || o.onMultiSelect),
       );
       const shown = { ...model, actions };
-      if (!messageMenuOpens(shown)) return;
+      if (!messageMenuOpens({ ...shown, reactions: shown.reactions && o.hasReactionTypes() })) return;
       setOpen({ message, system, anchor: rectOf(event.currentTarget), model: shown, count: o.messages.length });
     },
-    [latest, choices.types.length],
+    [latest],
   );
 
   // a new message, the message leaving or being unsent, a resize or the window losing focus closes the menu
