@@ -58,14 +58,19 @@ function isStale(open: OpenMenu, messages: readonly ImMessage[]): boolean {
   return !current || !isMessageAvailable(current.displayStatus);
 }
 
-const rectOf = (element: Element): Rect => {
-  const r = element.getBoundingClientRect();
-  return { x: r.left, y: r.top, width: r.width, height: r.height };
-};
+/** A measured rectangle (a `DOMRect`) as the menu geometry reads it. */
+export const rectOf = (r: Pick<DOMRect, 'left' | 'top' | 'width' | 'height'>): Rect => ({
+  x: r.left,
+  y: r.top,
+  width: r.width,
+  height: r.height,
+});
 
 export interface MessageActionMenuHandle {
   /** The bubble's context-menu handler: suppresses the page's own menu and opens ours on the bubble. */
   openFor(event: MouseEvent<Element>, message: ImMessage, options?: { system?: boolean }): void;
+  /** Opens the menu on a message at a measured rectangle; false when the message offers nothing. */
+  openAt(message: ImMessage, anchor: Rect, options?: { system?: boolean }): boolean;
   close(): void;
   /** Whether the menu is open on this message (the bubble may show itself pressed). */
   openMessageId: string | null;
@@ -84,10 +89,8 @@ export function useMessageActionMenu(options: MessageActionMenuOptions): Message
   const [selecting, setSelecting] = useState<string | null>(null);
   const close = useCallback(() => setOpen(null), []);
 
-  const openFor = useCallback(
-    (event: MouseEvent<Element>, message: ImMessage, openOptions: { system?: boolean } = {}) => {
-      event.preventDefault();
-      event.stopPropagation();
+  const openAt = useCallback(
+    (message: ImMessage, anchor: Rect, openOptions: { system?: boolean } = {}): boolean => {
       const o = latest.current;
       const system = openOptions.system ?? message.messageType === 'SYSTEM_EVENT';
       const model = system
@@ -115,13 +118,22 @@ export function useMessageActionMenu(options: MessageActionMenuOptions): Message
         (a) => (a.kind !== 'quote' || o.onQuote) && (a.kind !== 'multiSelect' || o.onMultiSelect),
       );
       const shown = { ...model, actions };
-      if (!messageMenuOpens({ ...shown, reactions: shown.reactions && o.hasReactionTypes() })) return;
-      setOpen({ message, system, anchor: rectOf(event.currentTarget), model: shown, count: o.messages.length });
+      if (!messageMenuOpens({ ...shown, reactions: shown.reactions && o.hasReactionTypes() })) return false;
+      setOpen({ message, system, anchor, model: shown, count: o.messages.length });
+      return true;
     },
     [latest],
   );
 
-  // a new message, the message leaving or being unsent, a resize or the window losing focus closes the menu
+  const openFor = useCallback(
+    (event: MouseEvent<Element>, message: ImMessage, openOptions: { system?: boolean } = {}) => {
+      event.preventDefault();
+      event.stopPropagation();
+      openAt(message, rectOf(event.currentTarget.getBoundingClientRect()), openOptions);
+    },
+    [openAt],
+  );
+
   // closed during render (not in an effect) so a stale menu never paints
   if (open && isStale(open, options.messages)) setOpen(null);
   useEffect(() => {
@@ -194,5 +206,5 @@ export function useMessageActionMenu(options: MessageActionMenuOptions): Message
       )}
     </>
   );
-  return { openFor, close, openMessageId: open?.message.messageId ?? null, element };
+  return { openFor, openAt, close, openMessageId: open?.message.messageId ?? null, element };
 }
