@@ -1,0 +1,248 @@
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import {
+  openPath,
+  pageText,
+  pressKey,
+  rightClickAt,
+  startSignedInShell,
+  startStandIn,
+  type SignedInShell,
+  type StandIn,
+} from '../src/app-fixtures.ts';
+import { installFakeBrowser, type FakeBrowser } from '../src/fake-browser.ts';
+import { makeDataDir, removeDataDir } from '../src/harness.ts';
+import { waitUntil } from '../src/webdriver.ts';
+
+const BOOK_CLUB = 'conv-group-1002';
+const MIRA = '100001';
+const THEO = '100002';
+
+interface Inserted {
+  messageId: string;
+}
+
+interface JournalEntry {
+  path: string;
+  body?: unknown;
+}
+
+describe('message texts, links, reactions and the message menu in the shell', () => {
+  let standIn: StandIn;
+  let signedIn: SignedInShell;
+  let browser: FakeBrowser;
+  let browserDir: string;
+  const ids: Record<string, string> = {};
+
+  const session = () => signedIn.shell.session;
+  const insert = async (name: string, body: Record<string, unknown>) => {
+    const record = await standIn.control<Inserted>('POST', '/im/insert', {
+      conversationId: BOOK_CLUB,
+      messageType: 'TEXT',
+      silent: true,
+      ...body,
+    });
+    ids[name] = record.messageId;
+  };
+  const row = (name: string) => `[data-testid="chat-message-row"][data-message-id="${ids[name]}"]`;
+  const journal = async (pathPart: string) =>
+    (await standIn.control<JournalEntry[]>('GET', '/journal')).filter((entry) => entry.path.includes(pathPart));
+  const clickCss = async (selector: string) => session().click(await session().findCss(selector));
+  const rightClickRow = async (name: string) => {
+    const point = await session().execute<{ x: number; y: number }>(
+      `const bubble = document.querySelector(arguments[0] + ' [data-testid="chat-text-bubble"]');
+       bubble.scrollIntoView({ block: 'center' });
+       const r = bubble.getBoundingClientRect();
+       return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };`,
+      [row(name)],
+    );
+    await rightClickAt(session(), point.x, point.y);
+    await waitUntil(
+      () => session().execute<boolean>("return !!document.querySelector('[data-message-menu]')"),
+      'the message menu',
+    );
+  };
+  const menuActions = () =>
+    session().execute<string[]>(
+      "return [...document.querySelectorAll('[data-message-menu] [data-action]')].map((b) => b.dataset.action)",
+    );
+  const waitForText = (text: string, timeoutMs?: number) =>
+    waitUntil(async () => ((await pageText(session())).includes(text) ? true : null), `"${text}"`, timeoutMs);
+
+  beforeAll(async () => {
+    standIn = await startStandIn();
+    await standIn.control('POST', '/im/agent', { spaceNo: '1002', mode: 'off' });
+    const now = Date.now();
+    await insert('imgXss', { sender: THEO, text: '<img src=x onerror="window.__x=1"> [smile]' });
+    await insert('script', { sender: THEO, text: '<script>window.__x=2</script>' });
+    await insert('markdown', {
+      sender: 'ai',
+      payload: { text: '[go](javascript:window.__y=1) and **bold**', format: 'MARKDOWN' },
+    });
+    await insert('schemes', {
+      sender: THEO,
+      text: 'data:text/html,<script>window.__x=3</script> file:///etc/passwd https://e.test/a"<b',
+    });
+    await insert('preview', {
+      sender: THEO,
+      payload: {
+        text: 'news https://news.test/story',
+        linkPreview: {
+          status: 'OK',
+          url: 'https://news.test/story',
+          title: 'A story',
+          kind: 'poi',
+          imageUrl: 'http://foreign.test/x.png',
+        },
+      },
+    });
+    await insert('links', { sender: THEO, text: 'denied.test/x slow.test/y ok.test/page' });
+    await insert('copy', { sender: THEO, text: 'copy me [smile]' });
+    await insert('young', { sender: MIRA, text: 'take this back', receivedAt: now - 100_000 });
+    await insert('old', { sender: MIRA, text: 'too late', receivedAt: now - 121_000 });
+    await insert('react', { sender: THEO, text: 'react to me' });
+    await standIn.control('POST', '/im/config', { linkDeny: ['denied.test'] });
+
+    browserDir = await makeDataDir();
+    browser = await installFakeBrowser(browserDir);
+    signedIn = await startSignedInShell(standIn, 'mira@lurq.test', '/', { env: browser.env });
+    await openPath(session(), `/chat/group/${BOOK_CLUB}`);
+    await waitUntil(
+      () => session().execute<boolean>('return !!document.querySelector(arguments[0])', [row('react')]),
+      'the chat to show the newest messages',
+      30_000,
+    );
+  }, 120_000);
+
+  afterAll(async () => {
+    await signedIn?.stop();
+    await standIn?.stop();
+    if (browserDir) await removeDataDir(browserDir);
+  });
+
+  it('draws hostile texts as text: nothing runs, no unsafe href, no foreign picture', async () => {
+    for (const name of ['imgXss', 'script', 'markdown', 'schemes', 'preview']) {
+      await session().execute('document.querySelector(arguments[0]).scrollIntoView()', [row(name)]);
+    }
+    const report = await session().execute<{
+      x: unknown;
+      y: unknown;
+      hrefs: string[];
+      pictures: string[];
+      scripts: number;
+      texts: string[];
+    }>(
+      `const rows = [...document.querySelectorAll('[data-testid="chat-message-row"]')];
+       return {
+         x: window.__x, y: window.__y,
+         hrefs: [...document.querySelectorAll('a[href]')].map((a) => a.getAttribute('href')),
+         pictures: [...document.querySelectorAll('img')].map((img) => img.currentSrc || img.src),
+         scripts: rows.reduce((n, r) => n + r.querySelectorAll('script, iframe, object, embed').length, 0),
+         texts: rows.map((r) => r.textContent),
+       };`,
+    );
+    expect(report.x ?? null).toBeNull();
+    expect(report.y ?? null).toBeNull();
+    expect(report.scripts).toBe(0);
+    expect(report.hrefs.every((href) => /^https?:\/\//.test(href))).toBe(true);
+    expect(report.pictures.some((src) => src.includes('foreign.test'))).toBe(false);
+    expect(report.texts.join('\n')).toContain('<script>window.__x=2</script>');
+    expect(report.texts.join('\n')).toContain('[go](javascript:window.__y=1)');
+
+    // pressing the text of the refused links opens nothing
+    await clickCss(`${row('markdown')} [data-markdown]`);
+    await clickCss(`${row('schemes')} [data-testid="chat-text-bubble"]`);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    expect(await browser.opened()).toEqual([]);
+    expect(await session().execute('return window.__y ?? null')).toBeNull();
+  }, 60_000);
+
+  it('opens a link only after the check allows it, once per press, and checks an address once', async () => {
+    const link = (host: string) => `${row('links')} a[href^="https://${host}"]`;
+    await clickCss(link('denied.test'));
+    await waitForText("This link can't be opened");
+    expect(await browser.opened()).toEqual([]);
+
+    await standIn.control('POST', '/faults', { path: '/api/im/link-check', delayMs: 16_000, times: 1 });
+    await clickCss(link('slow.test'));
+    await waitForText("Couldn't check this link", 25_000);
+    expect(await browser.opened()).toEqual([]);
+
+    await clickCss(link('ok.test'));
+    await waitUntil(async () => ((await browser.opened()).length === 1 ? true : null), 'the browser to open');
+    expect(await browser.opened()).toEqual(['https://ok.test/page']);
+    await clickCss(link('ok.test'));
+    await waitUntil(async () => ((await browser.opened()).length === 2 ? true : null), 'the second open');
+    const checks = (await journal('/api/im/link-check')).filter((e) => JSON.stringify(e.body).includes('ok.test'));
+    expect(checks).toHaveLength(1);
+  }, 60_000);
+
+  it('sends one reaction change at a time and removes it on the next press', async () => {
+    await standIn.control('POST', '/faults', {
+      path: '/api/im/messages/{messageId}/reactions/add',
+      delayMs: 500,
+      times: 1,
+    });
+    await rightClickRow('react');
+    const choice = await waitUntil(
+      () =>
+        session().execute<string | null>(
+          "return document.querySelector('[data-reaction-choice]')?.dataset.reactionChoice ?? null",
+        ),
+      'the quick reactions',
+    );
+    await session().execute('const b = document.querySelector(arguments[0]); b.click(); b.click();', [
+      `[data-reaction-choice="${choice}"]`,
+    ]);
+    await waitUntil(
+      () => session().execute<boolean>("return !document.querySelector('[data-message-menu]')"),
+      'the menu to close after the change',
+    );
+    expect((await journal(`/messages/${ids.react}/reactions/`)).map((e) => e.path.split('/').pop())).toEqual(['add']);
+    await waitUntil(
+      () =>
+        session().execute<boolean>('return !!document.querySelector(arguments[0])', [
+          `${row('react')} [data-own="true"]`,
+        ]),
+      'the own reaction to show',
+    );
+    await clickCss(`${row('react')} [data-own="true"] button`);
+    await waitUntil(
+      async () => ((await journal(`/messages/${ids.react}/reactions/remove`)).length === 1 ? true : null),
+      'the removal',
+    );
+  }, 60_000);
+
+  it('copies inline emoji as their labels', async () => {
+    await rightClickRow('copy');
+    await clickCss('[data-message-menu] [data-action="copy"]');
+    await waitForText('Copied');
+    const copied = await session().executeAsync<string>(
+      'const done = arguments[arguments.length - 1]; navigator.clipboard.readText().then(done, (e) => done("error: " + e));',
+    );
+    expect(copied).toBe('copy me [smile]');
+  }, 60_000);
+
+  it('offers unsend inside the window, tells "too late" from the server, and none after it', async () => {
+    await rightClickRow('young');
+    expect(await menuActions()).toContain('recall');
+    await standIn.control('POST', '/im/config', { recallWindowMs: 60_000 });
+    await clickCss('[data-message-menu] [data-action="recall"]');
+    await waitUntil(
+      () => session().execute<boolean>("return !!document.querySelector('dialog[open]')"),
+      'the confirmation',
+    );
+    await session().execute(
+      "[...document.querySelectorAll('dialog[open] button')].find((b) => b.textContent === 'Unsend').click()",
+    );
+    await waitForText('Messages can only be unsent within 2 minutes');
+
+    await rightClickRow('old');
+    expect(await menuActions()).not.toContain('recall');
+    await pressKey(session(), 'Escape');
+    await waitUntil(
+      () => session().execute<boolean>("return !document.querySelector('[data-message-menu]')"),
+      'Escape to close the menu',
+    );
+    expect(await session().execute<string>('return location.pathname')).not.toBe('/');
+  }, 60_000);
+});
