@@ -76,7 +76,6 @@ describe('message texts, links, reactions and the message menu in the shell', ()
   beforeAll(async () => {
     standIn = await startStandIn();
     await standIn.control('POST', '/im/agent', { spaceNo: '1002', mode: 'off' });
-    const now = Date.now();
     await insert('imgXss', { sender: THEO, text: '<img src=x onerror="window.__x=1"> [smile]' });
     await insert('script', { sender: THEO, text: '<script>window.__x=2</script>' });
     await insert('markdown', {
@@ -102,8 +101,6 @@ describe('message texts, links, reactions and the message menu in the shell', ()
     });
     await insert('links', { sender: THEO, text: 'denied.test/x slow.test/y ok.test/page' });
     await insert('copy', { sender: THEO, text: 'copy me [smile]' });
-    await insert('young', { sender: MIRA, text: 'take this back', receivedAt: now - 100_000 });
-    await insert('old', { sender: MIRA, text: 'too late', receivedAt: now - 121_000 });
     await insert('react', { sender: THEO, text: 'react to me' });
     await standIn.control('POST', '/im/config', { linkDeny: ['denied.test'] });
 
@@ -236,6 +233,16 @@ describe('message texts, links, reactions and the message menu in the shell', ()
 
   it('offers unsend inside the window, tells "too late" from the server, and none after it', async (context) => {
     requireRenderers(context);
+    // inserted now (and pushed to the page), so their age is what the test says when the menu opens
+    const arrive = async (name: string, text: string, age: number) => {
+      await insert(name, { sender: MIRA, text, receivedAt: Date.now() - age, silent: false });
+      await waitUntil(
+        () =>
+          session().execute<boolean | null>('return document.querySelector(arguments[0]) ? true : null', [row(name)]),
+        `the message "${text}" to arrive`,
+      );
+    };
+    await arrive('young', 'take this back', 100_000);
     await rightClickRow('young');
     expect(await menuActions()).toContain('recall');
     await standIn.control('POST', '/im/config', { recallWindowMs: 60_000 });
@@ -249,13 +256,16 @@ describe('message texts, links, reactions and the message menu in the shell', ()
     );
     await waitForText('Messages can only be unsent within 2 minutes');
 
+    await arrive('old', 'too late', 121_000);
     await rightClickRow('old');
     expect(await menuActions()).not.toContain('recall');
+    const where = await session().execute<string>('return location.pathname');
     await pressKey(session(), 'Escape');
     await waitUntil(
       () => session().execute<boolean>("return !document.querySelector('[data-message-menu]')"),
       'Escape to close the menu',
     );
-    expect(await session().execute<string>('return location.pathname')).not.toBe('/');
+    expect(await session().execute<string>('return location.pathname')).toBe(where);
+    expect(await session().execute<boolean>('return !!document.querySelector(arguments[0])', [row('old')])).toBe(true);
   }, 60_000);
 });
