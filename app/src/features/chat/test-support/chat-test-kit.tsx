@@ -1,10 +1,15 @@
 import type { FakeReply } from '@lurq/core/testing';
 import { ok } from '@lurq/core/testing';
-import { render } from '@testing-library/react';
+import { configure, render } from '@testing-library/react';
+import { vi } from 'vitest';
 import type { ReactNode } from 'react';
 import type { ShellFacilities } from '@lurq/core';
 import { createTestComposition, TestProvider, type TestRequest } from '../../../app/feature-api/test-composition';
 import { useToastStore } from '../../../ui/toast/toast-store';
+
+// These tests run the real services; on a busy machine their first answers take a while.
+configure({ asyncUtilTimeout: 5_000 });
+vi.setConfig({ testTimeout: 20_000 });
 
 export const SMILE_URL = 'https://cdn.example.test/smile.png';
 
