@@ -43,7 +43,13 @@ export async function installFakeBrowser(dir: string): Promise<FakeBrowser> {
     ].join('\n'),
   );
   return {
-    env: { ...process.env, XDG_DATA_HOME: data, XDG_CONFIG_HOME: config, XDG_DATA_DIRS: data },
+    // the user's data directory stays (the session's keyring lives there) and so do the system's (GTK reads its
+    // settings schemas there); the fake browser's entry comes first among them
+    env: {
+      ...process.env,
+      XDG_CONFIG_HOME: config,
+      XDG_DATA_DIRS: `${data}:${process.env.XDG_DATA_DIRS || '/usr/local/share:/usr/share'}`,
+    },
     async opened() {
       try {
         return (await readFile(log, 'utf8')).split('\n').filter(Boolean);

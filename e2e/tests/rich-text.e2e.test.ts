@@ -73,6 +73,21 @@ describe('message texts, links, reactions and the message menu in the shell', ()
   const waitForText = (text: string, timeoutMs?: number) =>
     waitUntil(async () => ((await pageText(session())).includes(text) ? true : null), `"${text}"`, timeoutMs);
 
+  /** A chord on the focused page: every key down in order, then up in reverse. */
+  const pressKeys = async (target: ReturnType<typeof session>, keys: string[]) => {
+    const actions = [
+      ...keys.map((value) => ({ type: 'keyDown', value })),
+      ...[...keys].reverse().map((value) => ({ type: 'keyUp', value })),
+    ];
+    const response = await fetch(`${target.url}/actions`, {
+      method: 'POST',
+      headers: { 'content-type': 'application/json' },
+      body: JSON.stringify({ actions: [{ type: 'key', id: 'keyboard', actions }] }),
+    });
+    if (!response.ok) throw new Error(`key actions failed: HTTP ${response.status}`);
+    await fetch(`${target.url}/actions`, { method: 'DELETE' });
+  };
+
   beforeAll(async () => {
     standIn = await startStandIn();
     await standIn.control('POST', '/im/agent', { spaceNo: '1002', mode: 'off' });
@@ -99,10 +114,10 @@ describe('message texts, links, reactions and the message menu in the shell', ()
         },
       },
     });
-    await insert('links', { sender: THEO, text: 'denied.test/x slow.test/y ok.test/page' });
+    await insert('links', { sender: THEO, text: 'denied.example.com/x slow.example.org/y ok.example.net/page' });
     await insert('copy', { sender: THEO, text: 'copy me [smile]' });
     await insert('react', { sender: THEO, text: 'react to me' });
-    await standIn.control('POST', '/im/config', { linkDeny: ['denied.test'] });
+    await standIn.control('POST', '/im/config', { linkDeny: ['denied.example.com'] });
 
     browserDir = await makeDataDir();
     browser = await installFakeBrowser(browserDir);
@@ -136,6 +151,7 @@ describe('message texts, links, reactions and the message menu in the shell', ()
       pictures: string[];
       scripts: number;
       texts: string[];
+      previews: number;
     }>(
       `const rows = [...document.querySelectorAll('[data-testid="chat-message-row"]')];
        return {
@@ -144,12 +160,14 @@ describe('message texts, links, reactions and the message menu in the shell', ()
          pictures: [...document.querySelectorAll('img')].map((img) => img.currentSrc || img.src),
          scripts: rows.reduce((n, r) => n + r.querySelectorAll('script, iframe, object, embed').length, 0),
          texts: rows.map((r) => r.textContent),
+         previews: document.querySelectorAll('[data-link-preview]').length,
        };`,
     );
     expect(report.x ?? null).toBeNull();
     expect(report.y ?? null).toBeNull();
     expect(report.scripts).toBe(0);
     expect(report.hrefs.every((href) => /^https?:\/\//.test(href))).toBe(true);
+    expect(report.previews).toBe(1);
     expect(report.pictures.some((src) => src.includes('foreign.test'))).toBe(false);
     expect(report.texts.join('\n')).toContain('<script>window.__x=2</script>');
     expect(report.texts.join('\n')).toContain('[go](javascript:window.__y=1)');
@@ -165,21 +183,23 @@ describe('message texts, links, reactions and the message menu in the shell', ()
   it('opens a link only after the check allows it, once per press, and checks an address once', async (context) => {
     requireRenderers(context);
     const link = (host: string) => `${row('links')} a[href^="https://${host}"]`;
-    await clickCss(link('denied.test'));
+    await clickCss(link('denied.example.com'));
     await waitForText("This link can't be opened");
     expect(await browser.opened()).toEqual([]);
 
     await standIn.control('POST', '/faults', { path: '/api/im/link-check', delayMs: 16_000, times: 1 });
-    await clickCss(link('slow.test'));
+    await clickCss(link('slow.example.org'));
     await waitForText("Couldn't check this link", 25_000);
     expect(await browser.opened()).toEqual([]);
 
-    await clickCss(link('ok.test'));
+    await clickCss(link('ok.example.net'));
     await waitUntil(async () => ((await browser.opened()).length === 1 ? true : null), 'the browser to open');
-    expect(await browser.opened()).toEqual(['https://ok.test/page']);
-    await clickCss(link('ok.test'));
+    expect(await browser.opened()).toEqual(['https://ok.example.net/page']);
+    await clickCss(link('ok.example.net'));
     await waitUntil(async () => ((await browser.opened()).length === 2 ? true : null), 'the second open');
-    const checks = (await journal('/api/im/link-check')).filter((e) => JSON.stringify(e.body).includes('ok.test'));
+    const checks = (await journal('/api/im/link-check')).filter((e) =>
+      JSON.stringify(e.body).includes('ok.example.net'),
+    );
     expect(checks).toHaveLength(1);
   }, 60_000);
 
@@ -225,10 +245,17 @@ describe('message texts, links, reactions and the message menu in the shell', ()
     await rightClickRow('copy');
     await clickCss('[data-message-menu] [data-action="copy"]');
     await waitForText('Copied');
-    const copied = await session().executeAsync<string>(
-      'const done = arguments[arguments.length - 1]; navigator.clipboard.readText().then(done, (e) => done("error: " + e));',
+    // the page may not read the clipboard by script; a paste with the keyboard into a field of its own may
+    await session().execute(
+      "const field = document.createElement('textarea'); field.id = 'paste-target'; document.body.append(field); field.focus();",
     );
-    expect(copied).toBe('copy me [smile]');
+    await pressKeys(session(), ['\uE009', 'v']);
+    const pasted = await waitUntil(
+      () => session().execute<string | null>("return document.getElementById('paste-target').value || null"),
+      'the paste',
+    );
+    await session().execute("document.getElementById('paste-target').remove()");
+    expect(pasted).toBe('copy me [smile]');
   }, 60_000);
 
   it('offers unsend inside the window, tells "too late" from the server, and none after it', async (context) => {
@@ -248,11 +275,11 @@ describe('message texts, links, reactions and the message menu in the shell', ()
     await standIn.control('POST', '/im/config', { recallWindowMs: 60_000 });
     await clickCss('[data-message-menu] [data-action="recall"]');
     await waitUntil(
-      () => session().execute<boolean>("return !!document.querySelector('dialog[open]')"),
+      () => session().execute<boolean>("return !!document.querySelector('[role=alertdialog]')"),
       'the confirmation',
     );
     await session().execute(
-      "[...document.querySelectorAll('dialog[open] button')].find((b) => b.textContent === 'Unsend').click()",
+      "[...document.querySelectorAll('[role=alertdialog] button')].find((b) => b.textContent === 'Unsend').click()",
     );
     await waitForText('Messages can only be unsent within 2 minutes');
 
