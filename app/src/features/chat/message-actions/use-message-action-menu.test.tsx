@@ -1,4 +1,4 @@
-import type { RecallResult } from '@lurq/core';
+import { t, type RecallResult } from '@lurq/core';
 import { ok } from '@lurq/core/testing';
 import type { ImMessage } from '@lurq/schemas';
 import { act, cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
@@ -124,7 +124,7 @@ describe('what the actions do', () => {
     fireEvent.click(screen.getByText('Delete'));
     await act(async () => useAlertDialogStore.getState().request!.buttons[1]!.onPress!());
     expect(deleteForMe).toHaveBeenCalledWith(['m1']);
-    expect(toastText()).toBe("Couldn't delete");
+    expect(toastText()).toBe(t('chat.deleteFailed'));
   });
 
   it('hands the message to the composer as a quote', () => {
