@@ -148,6 +148,7 @@ describe('message texts, links, reactions and the message menu in the shell', ()
       x: unknown;
       y: unknown;
       hrefs: string[];
+      links: string[];
       pictures: string[];
       scripts: number;
       texts: string[];
@@ -156,7 +157,8 @@ describe('message texts, links, reactions and the message menu in the shell', ()
       `const rows = [...document.querySelectorAll('[data-testid="chat-message-row"]')];
        return {
          x: window.__x, y: window.__y,
-         hrefs: [...document.querySelectorAll('a[href]')].map((a) => a.getAttribute('href')),
+         hrefs: rows.flatMap((r) => [...r.querySelectorAll('a[href]')].map((a) => a.getAttribute('href'))),
+         links: rows.flatMap((r) => [...r.querySelectorAll('a[data-href]')].map((a) => a.dataset.href)),
          pictures: [...document.querySelectorAll('img')].map((img) => img.currentSrc || img.src),
          scripts: rows.reduce((n, r) => n + r.querySelectorAll('script, iframe, object, embed').length, 0),
          texts: rows.map((r) => r.textContent),
@@ -166,7 +168,9 @@ describe('message texts, links, reactions and the message menu in the shell', ()
     expect(report.x ?? null).toBeNull();
     expect(report.y ?? null).toBeNull();
     expect(report.scripts).toBe(0);
-    expect(report.hrefs.every((href) => /^https?:\/\//.test(href))).toBe(true);
+    expect(report.hrefs).toEqual([]);
+    expect(report.links.length).toBeGreaterThan(0);
+    expect(report.links.every((href) => /^https?:\/\//.test(href))).toBe(true);
     expect(report.previews).toBe(1);
     expect(report.pictures.some((src) => src.includes('foreign.test'))).toBe(false);
     expect(report.texts.join('\n')).toContain('<script>window.__x=2</script>');
@@ -182,7 +186,12 @@ describe('message texts, links, reactions and the message menu in the shell', ()
 
   it('opens a link only after the check allows it, once per press, and checks an address once', async (context) => {
     requireRenderers(context);
-    const link = (host: string) => `${row('links')} a[href^="https://${host}"]`;
+    const link = (host: string) => `${row('links')} a[data-href^="https://${host}"]`;
+    // a modified click is what the shell opens by itself when an anchor has an address: it must not here
+    await session().execute(
+      "document.querySelector(arguments[0]).dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, ctrlKey: true }))",
+      [link('denied.example.com')],
+    );
     await clickCss(link('denied.example.com'));
     await waitForText("This link can't be opened");
     expect(await browser.opened()).toEqual([]);

@@ -1,8 +1,8 @@
 import { normalizeUrl } from '@lurq/core';
-import type { CSSProperties, MouseEvent, ReactNode } from 'react';
+import type { CSSProperties, KeyboardEvent, MouseEvent, ReactNode } from 'react';
 
 export interface MessageLinkProps {
-  /** The address as found in the text; it is normalised again before it becomes an href. */
+  /** The address as found in the text; it is normalised again here. */
   url: string;
   children: ReactNode;
   /** Opens the link through the link check; absent when links are read-only. */
@@ -11,9 +11,10 @@ export interface MessageLinkProps {
 }
 
 /**
- * A link in a message. Only a normalised http(s) address becomes the href (for hover and copy); the web view
- * never follows it itself: every click, middle click and key press is stopped here and, when links may open,
- * handed to the opener, which asks the server first. A text that does not normalise is drawn as plain text.
+ * A link in a message. It carries no href: the web view and the shell's own link handling (which opens
+ * modified and new-window clicks on anchors before the page sees them) never get an address to follow, so the
+ * only way out is the opener, which asks the server first. The normalised http(s) address is kept in
+ * `data-href` and shown on hover. A text that does not normalise is drawn as plain text.
  */
 export function MessageLink({ url, children, onPress, style }: MessageLinkProps) {
   const href = normalizeUrl(url);
@@ -23,12 +24,20 @@ export function MessageLink({ url, children, onPress, style }: MessageLinkProps)
     event.stopPropagation();
     if (event.button === 0) onPress?.(href);
   };
+  const key = (event: KeyboardEvent<HTMLAnchorElement>) => {
+    if (event.key !== 'Enter') return;
+    event.preventDefault();
+    onPress?.(href);
+  };
   return (
     <a
-      href={href}
-      rel="noopener noreferrer nofollow"
+      role="link"
+      tabIndex={0}
+      data-href={href}
+      title={href}
       draggable={false}
       onClick={press}
+      onKeyDown={key}
       onAuxClick={(event) => {
         event.preventDefault();
         event.stopPropagation();

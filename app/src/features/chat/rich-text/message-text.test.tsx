@@ -7,7 +7,11 @@ import { MessageText } from './message-text';
 
 afterEach(() => cleanup());
 
-const hrefs = (root: HTMLElement) => [...root.querySelectorAll('a')].map((a) => a.getAttribute('href'));
+// links carry their address only as data: an href would let the web view or the shell follow it unchecked
+const hrefs = (root: HTMLElement) => {
+  expect(root.querySelector('a[href]')).toBeNull();
+  return [...root.querySelectorAll('a')].map((a) => a.getAttribute('data-href'));
+};
 const images = (root: HTMLElement) => [...root.querySelectorAll('img')].map((img) => img.getAttribute('src'));
 
 function showText(text: string, extra: Partial<Parameters<typeof MessageText>[0]> = {}) {
@@ -41,7 +45,7 @@ describe('MessageText', () => {
       `看example.com/p ftp://x.org data:text/html,<b>x</b> file:///etc/passwd ${long} https://e.test/"<x`,
     );
     const links = [...container.querySelectorAll('a')];
-    expect(links.map((a) => a.getAttribute('href'))).toEqual(['https://example.com/p', long, 'https://e.test/']);
+    expect(hrefs(container)).toEqual(['https://example.com/p', long, 'https://e.test/']);
     expect(links.map((a) => a.textContent)).toEqual([
       'example.com/p',
       `${long.slice(0, 30)}…${long.slice(-12)}`,

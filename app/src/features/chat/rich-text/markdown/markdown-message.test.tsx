@@ -14,7 +14,10 @@ function showMarkdown(text: string, bubbleWidth = 300) {
   return { ...view, openExternalLink };
 }
 
-const hrefs = (root: HTMLElement) => [...root.querySelectorAll('a')].map((a) => a.getAttribute('href'));
+const hrefs = (root: HTMLElement) => {
+  expect(root.querySelector('a[href]')).toBeNull();
+  return [...root.querySelectorAll('a')].map((a) => a.getAttribute('data-href'));
+};
 
 describe('MarkdownMessage', () => {
   it.each([
