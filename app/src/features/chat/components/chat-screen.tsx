@@ -161,6 +161,7 @@ export function ChatScreen(props: ChatScreenProps) {
     crossRegion,
     recall: chat.recall,
     deleteForMe: chat.deleteForMe,
+    onQuote: (picked) => messaging.composerQuotes.getState().quoteMessage(conversationId, picked),
     onMultiSelect: (picked) => {
       const row = rows.find((r) => r.kind === 'message' && r.messageId === picked.messageId);
       selection.enter('messages', row);
