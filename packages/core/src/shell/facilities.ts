@@ -26,6 +26,20 @@ export function openExternalUrl(url: string): void {
   }
 }
 
+/**
+ * Opens a URL in the system browser and reports whether the shell could; outside the shell a new tab without an
+ * opener link back (the browser does not say whether it opened).
+ */
+export async function openExternalLinkChecked(url: string): Promise<void> {
+  if (isDesktopShell()) {
+    await invoke('opener:open_url', { url });
+    return;
+  }
+  if (typeof window !== 'undefined' && typeof window.open === 'function') {
+    window.open(url, '_blank', 'noopener,noreferrer');
+  }
+}
+
 /** The shell's application version ("1.11.1"), or null outside the shell or when the query fails. */
 export async function getDesktopShellVersion(): Promise<string | null> {
   const version = await quietly(() => invoke<unknown>('app:version'));

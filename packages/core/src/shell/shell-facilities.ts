@@ -4,6 +4,7 @@ import {
   checkForUpdate,
   downloadAndInstallUpdate,
   getDesktopShellVersion,
+  openExternalLinkChecked,
   openExternalUrl,
   relaunch,
   secureStorageDelete,
@@ -28,6 +29,8 @@ export interface ShellFacilities {
   isDesktopShell(): boolean;
   /** Opens the URL in the system browser (a new tab in a plain browser); never reports a failure. */
   openExternalUrl(url: string): void;
+  /** Opens a link a person pressed in the system browser; rejects when the shell refuses or cannot open it. */
+  openExternalLink(url: string): Promise<void>;
   getDesktopShellVersion(): Promise<string | null>;
   checkForUpdate(): Promise<UpdateRelease | null>;
   /** Rejects when the restart could not be asked for. */
@@ -69,6 +72,7 @@ export function createShellFacilities(): ShellFacilities {
         // opening a link never reports a failure
       }
     },
+    openExternalLink: openExternalLinkChecked,
     getDesktopShellVersion,
     async checkForUpdate() {
       const update = await checkForUpdate();

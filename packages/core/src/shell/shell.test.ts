@@ -4,6 +4,7 @@ import { BRIDGE_GLOBAL, BridgeError, invoke, isDesktopShell, listen, toBridgeErr
 import {
   checkForUpdate,
   getDesktopShellVersion,
+  openExternalLinkChecked,
   openExternalUrl,
   relaunch,
   requestNotificationPermission,
@@ -104,6 +105,14 @@ describe('inside the shell', () => {
     expect(error).toBeInstanceOf(BridgeError);
     expect((error as BridgeError).code).toBe(code);
     expect(toBridgeError(rejection).code).toBe(code);
+  });
+
+  it('reports whether a pressed link could be opened', async () => {
+    const { calls } = installShell((cmd) => (cmd === 'opener:open_url' ? null : undefined));
+    await expect(openExternalLinkChecked('https://example.com/a')).resolves.toBeUndefined();
+    expect(calls).toEqual([['opener:open_url', { url: 'https://example.com/a' }]]);
+    installShell(() => Promise.reject('open_failed: no handler'));
+    await expect(openExternalLinkChecked('https://example.com/a')).rejects.toMatchObject({ code: 'open_failed' });
   });
 
   it('ignores failures of the quiet wrappers', async () => {

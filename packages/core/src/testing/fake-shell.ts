@@ -5,6 +5,7 @@ export function createFakeShellFacilities(overrides: Partial<ShellFacilities> = 
   return {
     isDesktopShell: () => false,
     openExternalUrl: () => undefined,
+    openExternalLink: async () => undefined,
     getDesktopShellVersion: async () => null,
     checkForUpdate: async () => null,
     relaunch: async () => undefined,

@@ -3,7 +3,12 @@ import { useLatest } from '../../../ui/hooks/use-latest';
 import { useNavigate } from 'react-router';
 import { useAppServices, useCoreStore, useFeatureStore } from '../../../app/feature-api/app-services';
 import { goBackOrHome, useRouteAvailable, useScreenFocused } from '../../../app/feature-api/layout-hooks';
-import { useChat, useIslandCapabilities, useMessaging } from '../../../app/feature-api/messaging-hooks';
+import {
+  useChat,
+  useCrossRegionGroup,
+  useIslandCapabilities,
+  useMessaging,
+} from '../../../app/feature-api/messaging-hooks';
 import { useColorMode } from '../../../ui/color-mode/color-mode-store';
 import { hasEscClaim } from '../../../ui/esc/esc-claims';
 import { useI18n } from '../../../ui/i18n/i18n';
@@ -18,6 +23,7 @@ import { ChatComposer } from '../composer/chat-composer';
 import { useChatEscape } from '../hooks/use-chat-escape';
 import { useReachabilityPoll } from '../hooks/use-reachability-poll';
 import { SELECTION_LIMIT, useSelection } from '../hooks/use-selection';
+import { useMessageRowHooks } from '../message-actions/use-message-row-hooks';
 import { ListPills } from '../list/list-pills';
 import { ListEmpty, MessageList } from '../list/message-list';
 import { useChatList } from '../list/use-chat-list';
@@ -147,7 +153,22 @@ export function ChatScreen(props: ChatScreenProps) {
 
   const groupSettings = useRouteAvailable('group/[conversationId]');
   const gallery = useMemo(() => buildImageGallery(rows), [rows]);
-  const rowHooks = props.hooks ?? NO_HOOKS;
+  const crossRegion = useCrossRegionGroup(conversationId);
+  const message = useMessageRowHooks({
+    messages: chat.messages,
+    myParticipantId: chat.myParticipantId,
+    can,
+    crossRegion,
+    recall: chat.recall,
+    deleteForMe: chat.deleteForMe,
+    onQuote: (picked) => messaging.composerQuotes.getState().quoteMessage(conversationId, picked),
+    onMultiSelect: (picked) => {
+      const row = rows.find((r) => r.kind === 'message' && r.messageId === picked.messageId);
+      selection.enter('messages', row);
+    },
+  });
+  const extraHooks = props.hooks ?? NO_HOOKS;
+  const rowHooks = useMemo(() => ({ ...message.hooks, ...extraHooks }), [message.hooks, extraHooks]);
   // one object for the chat's life, so rows do not redraw when the screen does
   const live = useLatest({ chat, list, gallery, rowHooks, selection, userNo });
   const actions = useMemo<ChatRowActions>(
@@ -183,11 +204,11 @@ export function ChatScreen(props: ChatScreenProps) {
       return {
         selecting: selection.mode !== null,
         selected: !!id && selection.ids.has(id),
-        pressed: false,
+        pressed: !!id && id === message.openMessageId,
         epoch,
       };
     },
-    [selection.mode, selection.ids, epoch],
+    [selection.mode, selection.ids, epoch, message.openMessageId],
   );
 
   const deleteSelected = () => {
@@ -311,6 +332,7 @@ export function ChatScreen(props: ChatScreenProps) {
               />
             </>
           )}
+          {message.element}
         </section>
       </ChatRowActionsProvider>
     </ChatRowHooksProvider>
