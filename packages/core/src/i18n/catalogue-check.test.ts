@@ -88,3 +88,12 @@ describe('the shipped catalogues', () => {
     expect(checkCatalogues(RESOURCES, used)).toEqual([]);
   });
 });
+
+describe('the catalogue files', () => {
+  // Two branches adding one key merge without a conflict and leave it twice; JSON.parse keeps the last silently.
+  it.each(['en-US', 'zh-CN', 'ko-KR'])('%s names each key once', (locale) => {
+    const text = readFileSync(path.join(import.meta.dirname, 'catalogues', `${locale}.json`), 'utf8');
+    const keys = [...text.matchAll(/^\s*"((?:[^"\\]|\\.)*)"\s*:/gm)].map((match) => match[1]);
+    expect(keys.filter((key, index) => keys.indexOf(key) !== index)).toEqual([]);
+  });
+});
