@@ -24,6 +24,7 @@ import { useChatEscape } from '../hooks/use-chat-escape';
 import { useReachabilityPoll } from '../hooks/use-reachability-poll';
 import { SELECTION_LIMIT, useSelection } from '../hooks/use-selection';
 import { useMessageRowHooks } from '../message-actions/use-message-row-hooks';
+import { useReactionCatalogRefresh } from '../reactions/use-reaction-catalog-refresh';
 import { ListPills } from '../list/list-pills';
 import { ListEmpty, MessageList } from '../list/message-list';
 import { useChatList } from '../list/use-chat-list';
@@ -87,9 +88,7 @@ export function ChatScreen(props: ChatScreenProps) {
   useEffect(() => {
     if (conversationsIdle) void messaging.conversations.getState().load();
   }, [conversationsIdle, messaging]);
-  useEffect(() => {
-    void stores.reactionCatalog.getState().ensureReactionCatalog();
-  }, [stores]);
+  useReactionCatalogRefresh(focused);
 
   const rows = useChatRows({
     conversationId,
