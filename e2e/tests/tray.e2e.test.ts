@@ -81,9 +81,9 @@ describe('the tray icon, its menu, its alert and the preview', () => {
     expect(await invoke('set_tray_preview', { payload: payload(items) })).toEqual({ ok: true, value: null });
     expect(await invoke('set_tray_alert', { alert: on })).toEqual({ ok: true, value: null });
   };
-  /** Turns the alert on with two rows and points at the icon; answers the panel once it shows. */
-  const openPanel = async () => {
-    await alert(true, 2);
+  /** Turns the alert on with `rows` rows and points at the icon; answers the panel once it shows. */
+  const openPanel = async (rows = 2) => {
+    await alert(true, rows);
     await pointAtIcon();
     return waitUntil(async () => {
       const window = await preview();
@@ -145,13 +145,39 @@ describe('the tray icon, its menu, its alert and the preview', () => {
     await pointAway();
   });
 
-  it('opens the panel above the icon without taking the focus, and hides it after the pointer left', async () => {
-    const active = await desktop.activeWindow();
-    const panel = await openPanel();
-    expect(panel.x + panel.width).toBe(icon.x + icon.width);
-    expect(panel.y + panel.height).toBe(icon.y);
-    expect(panel.netStates).toEqual(expect.arrayContaining(['SKIP_TASKBAR', 'SKIP_PAGER', 'ABOVE']));
-    expect(await desktop.activeWindow()).toBe(active);
+  // One row is shorter than the size the panel window is created with.
+  it.each([
+    { rows: 2, shown: 'two rows' },
+    { rows: 1, shown: 'one row' },
+  ])(
+    'opens the panel of $shown above the icon without taking the focus, and hides it after the pointer left',
+    async ({ rows }) => {
+      const active = await desktop.activeWindow();
+      const panel = await openPanel(rows);
+      expect(panel.x + panel.width).toBe(icon.x + icon.width);
+      expect(panel.y + panel.height).toBe(icon.y);
+      expect(panel.netStates).toEqual(expect.arrayContaining(['SKIP_TASKBAR', 'SKIP_PAGER', 'ABOVE']));
+      expect(await desktop.activeWindow()).toBe(active);
+
+      await pointAway();
+      await waitUntil(async () => !(await preview())?.viewable, 'the panel to hide', 2000);
+      await invoke('set_tray_alert', { alert: false });
+    },
+  );
+
+  it('fits the shown panel to fewer rows, still above the icon', async () => {
+    const tall = await openPanel(3);
+    expect(tall.y + tall.height).toBe(icon.y);
+    expect(await invoke('set_tray_preview', { payload: payload(1) })).toEqual({ ok: true, value: null });
+    // Off the icon and back within the delayed hide: the panel stays and its page draws the new rows.
+    await pointAway();
+    await pointAtIcon();
+    const short = await waitUntil(async () => {
+      const window = await preview();
+      return window?.viewable && window.height < tall.height ? window : undefined;
+    }, 'the panel to shrink');
+    expect(short.x + short.width).toBe(icon.x + icon.width);
+    expect(short.y + short.height).toBe(icon.y);
 
     await pointAway();
     await waitUntil(async () => !(await preview())?.viewable, 'the panel to hide', 2000);

@@ -17,19 +17,36 @@ util::Error gone()
     return util::make_error("window_gone", "the window no longer exists");
 }
 
-/// The minimum size when one is set and, once the program has placed the window itself, the mark that the
-/// position is meant as given: window managers otherwise push such windows out of panels' reserved edges.
-void apply_size_hints(GtkWindow* window, int min_width, int min_height, bool placed)
+/// What the window manager is told about a window's size and place.
+struct SizeHints
+{
+    int min_width = 0;
+    int min_height = 0;
+    // A window the user may not resize: its size, which only the program changes (0 for a resizable window).
+    int fixed_width = 0;
+    int fixed_height = 0;
+    // Once the program has placed the window itself, the position is meant as given: window managers otherwise
+    // push such windows out of panels' reserved edges.
+    bool placed = false;
+};
+
+void apply_size_hints(GtkWindow* window, const SizeHints& size)
 {
     GdkGeometry hints{};
     int mask = 0;
-    if (min_width > 0 || min_height > 0)
+    if (size.fixed_width > 0 && size.fixed_height > 0)
     {
-        hints.min_width = min_width;
-        hints.min_height = min_height;
+        hints.min_width = hints.max_width = size.fixed_width;
+        hints.min_height = hints.max_height = size.fixed_height;
+        mask |= GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE;
+    }
+    else if (size.min_width > 0 || size.min_height > 0)
+    {
+        hints.min_width = size.min_width;
+        hints.min_height = size.min_height;
         mask |= GDK_HINT_MIN_SIZE;
     }
-    if (placed)
+    if (size.placed)
     {
         mask |= GDK_HINT_USER_POS;
     }
@@ -37,6 +54,19 @@ void apply_size_hints(GtkWindow* window, int min_width, int min_height, bool pla
     {
         gtk_window_set_geometry_hints(window, nullptr, &hints, static_cast<GdkWindowHints>(mask));
     }
+}
+
+SizeHints initial_size_hints(const framework::WindowConfig& config)
+{
+    SizeHints size;
+    size.min_width = config.min_width;
+    size.min_height = config.min_height;
+    if (!config.resizable)
+    {
+        size.fixed_width = config.width;
+        size.fixed_height = config.height;
+    }
+    return size;
 }
 
 class GtkWindowImpl final : public framework::Window
@@ -47,8 +77,7 @@ class GtkWindowImpl final : public framework::Window
         : m_window(window),
           m_web_view(view),
           m_label(config.label),
-          m_min_width(config.min_width),
-          m_min_height(config.min_height),
+          m_size_hints(initial_size_hints(config)),
           m_sink(std::move(sink))
     {
         g_object_add_weak_pointer(G_OBJECT(m_window), reinterpret_cast<gpointer*>(&m_window));
@@ -131,10 +160,11 @@ class GtkWindowImpl final : public framework::Window
         {
             return util::make_error("invalid_argument", "a window needs a positive size");
         }
-        // A window that the user cannot resize takes the size its content asks for.
-        if (!gtk_window_get_resizable(GTK_WINDOW(m_window)))
+        if (m_size_hints.fixed_width > 0)
         {
-            gtk_widget_set_size_request(GTK_WIDGET(m_web_view.native()), width, height);
+            m_size_hints.fixed_width = width;
+            m_size_hints.fixed_height = height;
+            apply_size_hints(GTK_WINDOW(m_window), m_size_hints);
         }
         gtk_window_resize(GTK_WINDOW(m_window), width, height);
         return util::success();
@@ -146,10 +176,10 @@ class GtkWindowImpl final : public framework::Window
         {
             return gone();
         }
-        if (!m_placed)
+        if (!m_size_hints.placed)
         {
-            m_placed = true;
-            apply_size_hints(GTK_WINDOW(m_window), m_min_width, m_min_height, true);
+            m_size_hints.placed = true;
+            apply_size_hints(GTK_WINDOW(m_window), m_size_hints);
         }
         gtk_window_move(GTK_WINDOW(m_window), x, y);
         return util::success();
@@ -232,9 +262,7 @@ class GtkWindowImpl final : public framework::Window
     GtkWidget* m_window;
     WkWebView m_web_view;
     std::string m_label;
-    int m_min_width;
-    int m_min_height;
-    bool m_placed = false;
+    SizeHints m_size_hints;
     framework::WindowEventSink m_sink;
 };
 
@@ -244,8 +272,10 @@ void apply_window_config(GtkWindow* window, const framework::WindowConfig& confi
     // The label as the session role tells the windows apart from outside (window managers, tests).
     gtk_window_set_role(window, config.label.c_str());
     gtk_window_set_default_size(window, config.width, config.height);
-    apply_size_hints(window, config.min_width, config.min_height, false);
-    gtk_window_set_resizable(window, config.resizable);
+    // GTK sizes a window it calls not resizable from its content's natural size, and a web view's natural height
+    // is the height its page was laid out in, never less: such a window could grow but never shrink. Equal
+    // minimum and maximum sizes keep the user from resizing it just the same, and let the program set any size.
+    apply_size_hints(window, initial_size_hints(config));
     gtk_window_set_decorated(window, config.decorations);
     gtk_window_set_skip_taskbar_hint(window, config.skip_taskbar);
     gtk_window_set_skip_pager_hint(window, config.skip_taskbar);
@@ -291,10 +321,6 @@ util::result<std::unique_ptr<framework::Window>> make_gtk_window(WebKitWebContex
     }
     attach_navigation_policies(view, setup, config.label, url);
     attach_media_permissions(view, config.label);
-    if (!config.resizable)
-    {
-        gtk_widget_set_size_request(GTK_WIDGET(view), config.width, config.height);
-    }
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
 
     auto impl = std::make_unique<GtkWindowImpl>(window, view, config, std::move(sink));
