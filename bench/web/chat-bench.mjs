@@ -129,7 +129,8 @@ try {
   const run = (script, args = []) => webdriver(session, 'POST', '/execute/sync', { script, args });
   const runAsync = (script, args = []) => webdriver(session, 'POST', '/execute/async', { script, args });
   const pid = await waitFor(() => Number(readFileSync(path.join(profile, 'lurq.lock'), 'utf8')), 'the shell pid');
-  await waitFor(() => run("return document.readyState === 'complete'"), 'the first page');
+  // the first start settles (finding no session) before one is put where the page looks for it
+  await waitFor(() => run("return performance.getEntriesByName('app_interactive_ready').length > 0"), 'the first page');
   await run('localStorage.setItem(arguments[0], arguments[1])', [SESSION_KEY, JSON.stringify(stored)]);
   await webdriver(session, 'POST', '/url', { url: 'lurq-app://localhost/' });
   // signed in once the first screen is ready (the session has moved into the shell's secure storage then)

@@ -1,4 +1,4 @@
-import { useEffect, type ReactNode } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, type ReactNode } from 'react';
 import { useI18n } from '../../../ui/i18n/i18n';
 import { Spinner } from '../../../ui/primitives/spinner';
 import { color } from '../../../ui/tokens/color';
@@ -6,6 +6,7 @@ import { ChatRowView, type ChatRowState } from '../bubbles/chat-row-view';
 import type { ChatRow } from '../rows/chat-row-types';
 import { HIGHLIGHT_FADE_MS, HIGHLIGHT_HOLD_MS } from './scroll-policy';
 import { OLDER_LOADER_ID, type ListScroller } from './use-list-scroller';
+import { measureRow, useVirtualRows } from './use-list-virtualizer';
 
 const HIGHLIGHT_KEYFRAMES = `@keyframes lurq-chat-landing { 0%, ${Math.round(
   (HIGHLIGHT_HOLD_MS / (HIGHLIGHT_HOLD_MS + HIGHLIGHT_FADE_MS)) * 100,
@@ -35,6 +36,15 @@ export function MessageList({
     scrollElement.addEventListener('keydown', onKeyDown);
     return () => scrollElement.removeEventListener('keydown', onKeyDown);
   }, [scrollElement, onKeyDown]);
+  // scrolling redraws this list alone, not the screen around it
+  useVirtualRows(virtualizer);
+  const drawnFor = useRef(scroller);
+  useLayoutEffect(() => {
+    // the screen checks its own draws itself (with its newest rows); this covers the list's own
+    if (drawnFor.current === scroller) scroller.laidOut();
+    drawnFor.current = scroller;
+  });
+  const measure = useCallback((node: HTMLDivElement | null) => measureRow(virtualizer, node), [virtualizer]);
   const virtualItems = virtualizer.getVirtualItems();
   return (
     <div style={{ position: 'relative', flex: 1, minHeight: 0, display: 'flex', flexDirection: 'column' }}>
@@ -68,7 +78,7 @@ export function MessageList({
                 <div
                   key={item.key}
                   data-index={item.index}
-                  ref={virtualizer.measureElement}
+                  ref={measure}
                   style={{
                     position: 'absolute',
                     top: 0,

@@ -103,6 +103,7 @@ export function useChatList(source: ChatListSource) {
         olderSuppressed.current = false;
         following.current = false;
       },
+      onLayout: () => keepNewestEdge(),
       onGestureEnd: (metrics) => {
         if (!latest.current.ready) return;
         if (metrics.distanceFromStart <= OLDER_PAGE_TRIGGER * metrics.viewportH) void loadOlderOnce();
@@ -162,23 +163,27 @@ export function useChatList(source: ChatListSource) {
     if (!focused) store.setState({ unreadPill: null, counter: 0 });
   }, [focused, store]);
 
-  // a layout that did not add rows keeps a list at its newest edge there
-  const total = scroller.virtualizer.getTotalSize();
-  const sizes = useRef({ total, rowCount: rows.length });
-  useLayoutEffect(() => {
-    const before = sizes.current;
-    sizes.current = { total, rowCount: rows.length };
+  // a layout that did not add rows keeps a list at its newest edge there; the list checks after each of its
+  // own draws too, as rows measured while scrolling do not redraw the screen
+  const sizes = useRef<{ total: number; rowCount: number } | null>(null);
+  const current = useLatest({ scroller, rows });
+  const keepNewestEdge = useCallback(() => {
+    const { scroller: now, rows: nowRows } = current.current;
+    const total = now.virtualizer.getTotalSize();
+    const before = sizes.current ?? { total, rowCount: nowRows.length };
+    sizes.current = { total, rowCount: nowRows.length };
     if (before.total === total || !latest.current.ready) return;
     const reanchor = shouldReanchorOnContentSizeChange({
-      rowCountChanged: before.rowCount !== rows.length,
+      rowCountChanged: before.rowCount !== nowRows.length,
       jumpActive: latest.current.jumpActive,
-      isDragging: scroller.isDragging(),
+      isDragging: now.isDragging(),
       isNearBottom: nearBottomRef.current || following.current,
       foldActive: false,
     });
     // at once, before the frame is painted short of the newest edge
-    if (reanchor) scroller.scrollToEnd(false);
-  }, [total, rows.length, scroller, latest]);
+    if (reanchor) now.scrollToEnd(false);
+  }, [latest, current]);
+  useLayoutEffect(keepNewestEdge);
 
   // jump mode: the badge counts messages newer than the newest cached one when it began
   useEffect(() => {

@@ -1,9 +1,9 @@
-import { useVirtualizer, type Virtualizer } from '@tanstack/react-virtual';
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from 'react';
 import { useLatest } from '../../../ui/hooks/use-latest';
 import type { ChatRow } from '../rows/chat-row-types';
 import { bucketSizeEstimate, createChatRowSizeClassifier } from '../rows/size-bucket';
 import { keyboardScrollDelta, NEAR_BOTTOM_PX, OLDER_SPINNER_ROW_PX } from './scroll-policy';
+import { useListVirtualizer, type ListVirtualizer } from './use-list-virtualizer';
 
 export const OLDER_LOADER_ID = '__older__';
 export type ListItem = ChatRow | { kind: 'older-loader'; id: typeof OLDER_LOADER_ID };
@@ -19,6 +19,8 @@ export interface ScrollerEvents {
   onGestureStart(): void;
   /** A drag or a wheel burst ended (the list stopped moving under the person's hand). */
   onGestureEnd(metrics: ListMetrics): void;
+  /** After every commit of the list, the screen's or the list's own (rows measured or scrolled into view). */
+  onLayout(): void;
 }
 
 export interface ListMetrics {
@@ -36,7 +38,7 @@ export interface ListScroller {
   scrollElement: HTMLDivElement | null;
   /** The ref the scrolling element takes. */
   attach(element: HTMLDivElement | null): void;
-  virtualizer: Virtualizer<HTMLDivElement, HTMLDivElement>;
+  virtualizer: ListVirtualizer;
   items: readonly ListItem[];
   nearBottom: boolean;
   metrics(): ListMetrics;
@@ -47,6 +49,8 @@ export interface ListScroller {
   /** The row nearest the middle of the viewport that matches. */
   rowNearestMiddle(match: (row: ChatRow) => boolean): ChatRow | null;
   onKeyDown(event: KeyboardEvent): void;
+  /** The list drew: its content may have another height now. */
+  laidOut(): void;
 }
 
 /**
@@ -98,8 +102,7 @@ export function useListScroller(
   // a new key function rebuilds every offset: only when the rows change
   const getItemKey = useCallback((index: number) => items[index]?.id ?? index, [items]);
 
-  // eslint-disable-next-line react-hooks/incompatible-library -- the virtualizer is read afresh on every render
-  const virtualizer = useVirtualizer<HTMLDivElement, HTMLDivElement>({
+  const virtualizer = useListVirtualizer({
     count: items.length,
     getScrollElement: () => scrollRef.current,
     estimateSize,
@@ -107,8 +110,10 @@ export function useListScroller(
     overscan: Math.ceil(options.drawDistance / AVERAGE_ROW_PX),
     paddingStart: 8,
     paddingEnd: 12,
-    measureElement: (element) => {
-      const size = element.getBoundingClientRect().height;
+    measureElement: (element, entry) => {
+      // the observer's box when it reports one: reading the layout again for every row costs a reflow each
+      const box = entry?.borderBoxSize?.[0];
+      const size = box ? box.blockSize : element.getBoundingClientRect().height;
       const index = Number(element.getAttribute('data-index'));
       const bucket = bucketOf(items[index]);
       if (bucket !== 'loader' && size > 0) {
@@ -301,6 +306,7 @@ export function useListScroller(
     nearBottom,
     metrics,
     isDragging: () => dragging.current,
+    laidOut: () => latestEvents.current.onLayout(),
     scrollToEnd,
     scrollToRow,
     rowNearestMiddle,
