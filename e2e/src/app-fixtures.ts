@@ -1,7 +1,8 @@
 // What the app's end-to-end tests add to the harness: the stand-in on the ports the app build points at
 // (in strict mode), signing a seed user in through the e-mail code, and a signed-in start of the shell.
-import { spawn } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
+import { promisify } from 'node:util';
 import {
   devserverBinary,
   makeDataDir,
@@ -306,4 +307,13 @@ export function dragBetween(
 /** The visible text of the page (alerts and toasts included). */
 export function pageText(session: Session): Promise<string> {
   return session.execute<string>('return document.body.innerText');
+}
+
+/** Resizes the shell's window as a person dragging its edge would. */
+export async function resizeWindow(pid: number, width: number, height: number): Promise<void> {
+  const run = promisify(execFile);
+  const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--pid', String(pid), '--name', '^Lurq$']);
+  const [window] = stdout.split(/\s+/).filter(Boolean);
+  if (!window) throw new Error('no shell window');
+  await run('xdotool', ['windowsize', window, String(width), String(height)]);
 }

@@ -1,9 +1,8 @@
-import { execFile } from 'node:child_process';
-import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import {
   openPath,
   pressKey,
+  resizeWindow,
   settledPath,
   startSignedInShell,
   startStandIn,
@@ -12,8 +11,6 @@ import {
 } from '../src/app-fixtures.ts';
 import { saveScreenshot } from '../src/harness.ts';
 import { waitUntil, type Session } from '../src/webdriver.ts';
-
-const run = promisify(execFile);
 
 const MIRA = '100001';
 const THEO = '100002';
@@ -55,14 +52,6 @@ const testIdText = (session: Session, id: string) =>
   session.execute<string | null>(`return document.querySelector('[data-testid="${id}"]')?.textContent ?? null`);
 const clickTestId = async (session: Session, id: string) =>
   session.click(await session.findCss(`[data-testid="${id}"]`));
-
-/** Resizes the shell's window as a person dragging its edge would. */
-async function resizeWindow(pid: number, width: number, height: number): Promise<void> {
-  const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--pid', String(pid), '--name', '^Lurq$']);
-  const [window] = stdout.split(/\s+/).filter(Boolean);
-  if (!window) throw new Error('no shell window');
-  await run('xdotool', ['windowsize', window, String(width), String(height)]);
-}
 
 describe('the chat screen in the shell', () => {
   let standIn: StandIn;
@@ -108,9 +97,14 @@ describe('the chat screen in the shell', () => {
     expect(facts.maxSeq).toBe(firstUnreadSeq + 9);
     expect(facts.fromEnd).toBeLessThanOrEqual(1);
     expect(await testIdText(session, 'chat-title')).toBe('Book club');
-    expect(
-      await session.execute<boolean>('return !!document.querySelector(\'[data-testid="chat-composer-input"]\')'),
-    ).toBe(true);
+    // the composer takes text once the history is in
+    await waitUntil(
+      () =>
+        session.execute<boolean>(
+          'return !!document.querySelector(\'[data-testid="chat-screen"] [role="textbox"][contenteditable="plaintext-only"]\')',
+        ),
+      'the composer',
+    );
   }, 60_000);
 
   it('offers the unread pill on the tenth of ten unread messages and lands on the first of them', async () => {

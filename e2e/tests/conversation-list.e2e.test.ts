@@ -2,6 +2,8 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import {
   openPath,
   pageText,
+  resizeWindow,
+  settledPath,
   rightClickAt,
   startSignedInShell,
   startStandIn,
@@ -183,5 +185,82 @@ describe('the conversation list in the real shell', () => {
       'the list again',
     );
     expect(offset).toBe(240);
+  });
+  it('opens Book club from its row beside the list, as a page once narrow, and Back finds the list where it was', async () => {
+    const pid = signedIn.shell.pid;
+    await resizeWindow(pid, 1000, 600);
+    // islands Theo just wrote to sit above Book club, so reaching its row takes a scroll
+    const written: string[] = [];
+    for (let n = 0; n < 6; n += 1) {
+      const { conversationId } = await standIn.control<{ conversationId: string }>('POST', '/spaces', {
+        kind: 'PAIR',
+        userNos: [MIRA, THEO],
+      });
+      await standIn.control('POST', '/im/send', { userNo: THEO, conversationId, text: `hello ${n}` });
+      written.push(conversationId);
+    }
+    await waitUntil(async () => {
+      const order = await rowOrder(session);
+      const bookClub = order.indexOf(BOOK_CLUB);
+      return written.every((id) => order.includes(id) && order.indexOf(id) < bookClub) || null;
+    }, 'every island Theo wrote to above Book club');
+    const list = '[data-conversation-list]';
+    const offset = await waitUntil(
+      () =>
+        session.execute<number | null>(
+          `const l = document.querySelector('${list}');
+           const row = l.querySelector('[data-conversation-id="${BOOK_CLUB}"]');
+           const top = row.getBoundingClientRect().top - l.getBoundingClientRect().top + l.scrollTop;
+           if (top < 500) return null;
+           l.scrollTop = top - 100;
+           return l.scrollTop;`,
+        ),
+      'Book club below the islands Theo wrote to',
+    );
+    expect(offset).toBeGreaterThan(300);
+    const listOffset = () =>
+      session.execute<number | null>(`return document.querySelector('${list}')?.scrollTop ?? null`);
+    // as a person would: once nothing on its way out covers the row
+    const clickBookClub = async () => {
+      const row = `${list} [data-conversation-id="${BOOK_CLUB}"]`;
+      await waitUntil(
+        () =>
+          session.execute<boolean>(
+            `const row = document.querySelector(arguments[0]); const box = row.getBoundingClientRect();
+             return row.contains(document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2)) || null`,
+            [row],
+          ),
+        'Book club’s row uncovered',
+      );
+      await session.click(await session.findCss(row));
+    };
+    const chatGone = () =>
+      session.execute<boolean>('return !document.querySelector(\'[data-testid="chat-screen"]\') || null');
+    const historyRows = () =>
+      session.execute<number>(
+        `return document.querySelectorAll('[data-testid="chat-screen"][data-conversation-id="${BOOK_CLUB}"] [data-testid="chat-message-row"]').length`,
+      );
+
+    await clickBookClub();
+    await waitUntil(async () => ((await historyRows()) > 3 ? true : null), 'Book club’s history beside the list');
+    await settledPath(session, '/');
+    expect(await listOffset()).toBe(offset);
+
+    await resizeWindow(pid, 600, 600);
+    await settledPath(session, `/chat/group/${BOOK_CLUB}`);
+    await waitUntil(async () => ((await historyRows()) > 3 ? true : null), 'Book club’s history as a page');
+    await session.click(await session.findCss('[data-testid="chat-screen"] button[aria-label="Back"]'));
+    await settledPath(session, '/');
+    await waitUntil(chatGone, 'the chat page to leave');
+    expect(await listOffset()).toBe(offset);
+
+    // narrow from the start: the row opens a page, and Back comes back to the same place
+    await clickBookClub();
+    await settledPath(session, `/chat/group/${BOOK_CLUB}`);
+    await waitUntil(async () => ((await historyRows()) > 3 ? true : null), 'the chat page from the row');
+    await session.click(await session.findCss('[data-testid="chat-screen"] button[aria-label="Back"]'));
+    await settledPath(session, '/');
+    await waitUntil(chatGone, 'the chat page to leave again');
+    expect(await listOffset()).toBe(offset);
   });
 });

@@ -69,7 +69,6 @@ describe('a message for Mira while her window sits in the tray, and quitting wit
   const main = async () => (await desktop.windowByRole(shell.pid, 'main'))!;
   const pointAt = (x: number, y: number) => desktop.xdotool('mousemove', String(x), String(y));
   const pointAway = () => pointAt(40, 40);
-  const pagePath = () => shell.session.execute<string>('return location.pathname');
   const journal = () => standIn.control<JournalEntry[]>('GET', '/journal');
   const journalSerial = async () => (await journal()).at(-1)?.serial ?? 0;
   /** The texts that reached the stand-in after `since`, singly or in batches, as (client message id, text). */
@@ -150,12 +149,16 @@ describe('a message for Mira while her window sits in the tray, and quitting wit
       'the panel to hide',
     );
 
-    // The chat screen itself arrives with the chat; its route is what the page can show now.
+    // Book club's chat shows: as a page in a narrow window, beside the list in a wide one.
     await notifications.click(toast!.id);
     await waitUntil(async () => (await main()).viewable, 'the main window');
     await waitUntil(
-      async () => ((await pagePath()) === `/chat/group/${BOOK_CLUB}` ? true : undefined),
-      'the chat route',
+      () =>
+        shell.session.execute<true | undefined>(
+          'return document.querySelector(`[data-testid="chat-screen"][data-conversation-id="${arguments[0]}"]`) ? true : undefined',
+          [BOOK_CLUB],
+        ),
+      'Book club’s chat',
     );
     await waitUntil(async () => {
       await new Promise((resolve) => setTimeout(resolve, 600));

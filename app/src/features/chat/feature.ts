@@ -1,6 +1,5 @@
 import { defineFeature, KeepBelowScreenAliveOnWeb, textKeys } from '../../app/feature-api/feature-manifest';
 import { LazyEmbeddedChat } from './screens/lazy-embedded-chat';
-import { chatStores } from './stores/chat-stores';
 
 export const chatFeature = defineFeature({
   name: 'chat',
@@ -15,7 +14,6 @@ export const chatFeature = defineFeature({
       presentation: KeepBelowScreenAliveOnWeb,
     },
   },
-  stores: chatStores,
   textKeys: textKeys(
     'chat.loadMoreFailed',
     'chat.jumpTargetMissing',

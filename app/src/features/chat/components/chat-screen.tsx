@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useLatest } from '../../../ui/hooks/use-latest';
 import { useNavigate } from 'react-router';
-import { useAppServices, useCoreStore, useFeatureStore } from '../../../app/feature-api/app-services';
+import { useAppServices, useCoreStore } from '../../../app/feature-api/app-services';
 import { goBackOrHome, useRouteAvailable, useScreenFocused } from '../../../app/feature-api/layout-hooks';
 import {
   useChat,
@@ -31,8 +31,8 @@ import { ListEmpty, MessageList } from '../list/message-list';
 import { useChatList } from '../list/use-chat-list';
 import type { ChatRow } from '../rows/chat-row-types';
 import { buildImageGallery, canPreviewImage, findGalleryIndex } from '../rows/image-gallery';
-import { chatStores } from '../stores/chat-stores';
 import { ChatHeader } from './chat-header';
+import { reeditRecalled } from './reedit-recalled';
 import { ChatHint, ChatLoadFailed, ChatSkeleton, ChatUnavailable, PrivateChatBanner } from './chat-body-states';
 import { chatIdentity, findIsland, partnerLeft } from './chat-identity';
 import { SelectionBar } from './selection-bar';
@@ -76,7 +76,6 @@ export function ChatScreen(props: ChatScreenProps) {
   const userNo = core.currentUserNo();
   const selection = useSelection(() => showToast(t('chat.selectLimitReached', { count: SELECTION_LIMIT })));
   const [deleting, setDeleting] = useState(false);
-  const inserts = useFeatureStore(chatStores, 'composerInserts');
 
   const chat = useChat(conversationId, {
     readEnabled: props.readEnabled ?? true,
@@ -185,10 +184,7 @@ export function ChatScreen(props: ChatScreenProps) {
           void live.current.list.jumpTo(quote.conversationSeq);
         } else toast('chat.jumpTargetMissing');
       },
-      reedit: (messageId) => {
-        const text = messaging.recalledDrafts.getState().read(live.current.userNo, messageId);
-        if (text) inserts.getState().request(conversationId, text);
-      },
+      reedit: (messageId) => void reeditRecalled(messaging, live.current.userNo, conversationId, messageId),
       openImage: (row) => {
         const viewer = live.current.rowHooks.openImageViewer;
         if (!canPreviewImage(row.image) || !viewer) return;
@@ -198,7 +194,7 @@ export function ChatScreen(props: ChatScreenProps) {
       playedOnce: (messageId) => live.current.chat.consumePlayOnce(messageId),
       toggleSelected: (row) => void live.current.selection.toggle(row),
     }),
-    [toast, messaging, inserts, conversationId, live],
+    [toast, messaging, conversationId, live],
   );
 
   const epoch = `${mode}|${locale}`;
@@ -323,7 +319,11 @@ export function ChatScreen(props: ChatScreenProps) {
               {aiPending ? <ChatHint text={t('collaboration.chatAiPending')} /> : null}
               <ChatComposer
                 conversationId={conversationId}
-                disabled={!can('text')}
+                kind={kind}
+                aiName={identity.aiName}
+                focused={focused}
+                // nothing is sent before the history is in, and not where the island takes text away
+                disabled={!ready || !can('text')}
                 textOnly={kind === 'dm' && listed}
                 shouldShowLooking={() => kind !== 'group'}
                 onAttachmentPanelOpen={() => {
