@@ -1,7 +1,6 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import {
   openPath,
-  renderedPath,
   settledPath,
   startSignedInShell,
   startStandIn,
@@ -139,7 +138,14 @@ describe('profiles in the shell', () => {
     await openPath(session, '/profile/100002');
     await waitForText(session, 'Fixing bikes on weekends. Ask me about trails.');
     await clickButton(session, 'Message');
-    expect(await settledPath(session, '/chat/group/conv-group-1001')).toBe('/chat/group/conv-group-1001');
-    expect(await renderedPath(session)).toBe('/chat/group/conv-group-1001');
+    // Their chat shows: beside the list in this wide window (a page only in a narrow one).
+    await waitUntil(
+      () =>
+        session.execute<true | undefined>(
+          'return document.querySelector(`[data-testid="chat-screen"][data-conversation-id="${arguments[0]}"]`) ? true : undefined',
+          ['conv-group-1001'],
+        ),
+      'the chat with Theo',
+    );
   });
 });
