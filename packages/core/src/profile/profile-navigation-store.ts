@@ -41,7 +41,7 @@ export interface ProfileNavigationState {
   openUserProfile(spec: ProfileOpenSpec): boolean;
   /** The host took the pending open to push it. */
   clearPending(key: string): void;
-  /** The spec of a page's context entry, only when it was made for this account and this user. */
+  /** What opened a page's context entry, only when it was made for this account and this user. */
   specFor(key: string | null | undefined, account: string | null, userNo: string): ProfileOpenSpec | null;
   /** A profile page (or the me tab, under the own user number) gained focus. */
   activate(key: string, userNo: string): void;
