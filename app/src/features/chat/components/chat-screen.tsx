@@ -22,6 +22,7 @@ import { ChatRowHooksProvider, type ChatRowHooks } from '../bubbles/row-renderer
 import { ChatComposer } from '../composer/chat-composer';
 import { useChatEscape } from '../hooks/use-chat-escape';
 import { useReachabilityPoll } from '../hooks/use-reachability-poll';
+import { useSenderProfileOpener } from '../hooks/use-sender-profile';
 import { SELECTION_LIMIT, useSelection } from '../hooks/use-selection';
 import { useMessageRowHooks } from '../message-actions/use-message-row-hooks';
 import { useReactionCatalogRefresh } from '../reactions/use-reaction-catalog-refresh';
@@ -166,7 +167,11 @@ export function ChatScreen(props: ChatScreenProps) {
     },
   });
   const extraHooks = props.hooks ?? NO_HOOKS;
-  const rowHooks = useMemo(() => ({ ...message.hooks, ...extraHooks }), [message.hooks, extraHooks]);
+  const openSenderProfile = useSenderProfileOpener(conversationId, kind, chat.participants);
+  const rowHooks = useMemo(
+    () => ({ openSenderProfile, ...message.hooks, ...extraHooks }),
+    [openSenderProfile, message.hooks, extraHooks],
+  );
   // one object for the chat's life, so rows do not redraw when the screen does
   const live = useLatest({ chat, list, gallery, rowHooks, selection, userNo });
   const actions = useMemo<ChatRowActions>(
