@@ -82,7 +82,7 @@ function setup(
     saveAvatar: async () => {
       if (result === 'rejected')
         throw Object.assign(new (await import('@lurq/core')).ApiResponseError(400, 'no', null));
-      if (result === 'failed') throw new Error('down');
+      if (result === 'save-failed') throw new Error('down');
     },
     currentUserNo: () => '100001',
   });
@@ -121,7 +121,7 @@ describe('avatar change flow', () => {
 
   it.each([
     ['rejected', "That one didn't pass review, try another"],
-    ['failed', "Couldn't update your avatar. Please try again."],
+    ['save-failed', "Couldn't update your avatar. Please try again."],
   ] as const)('tells a %s save apart', async (result, text) => {
     setup(result);
     await pickPhoto('photo.png');

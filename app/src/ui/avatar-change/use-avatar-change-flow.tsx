@@ -29,7 +29,8 @@ type Stage =
 
 const OUTCOME_TEXT: Record<AvatarFlowOutcome, string> = {
   saved: 'profile.avatar.saved',
-  failed: 'profile.avatar.updateFailed',
+  'upload-failed': 'profile.avatar.updateFailed',
+  'save-failed': 'profile.avatar.updateFailed',
   rejected: 'profile.avatar.rejected',
   'pick-failed': 'profile.avatar.pickFailed',
   'permission-denied': 'profile.avatar.cameraDenied',

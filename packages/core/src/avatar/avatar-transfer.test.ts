@@ -46,11 +46,13 @@ describe('avatar transfer', () => {
   });
 
   it.each([
-    ['the review refuses it', new ApiResponseError(400, 'rejected', null, 200), 'rejected'],
-    ['the save fails otherwise', new ApiResponseError(500, 'boom', null, 500), 'failed'],
-    ['the network fails', new TypeError('fetch failed'), 'failed'],
-  ])('ends when %s', async (_, error, result) => {
-    const { store } = setup({ saveAvatar: () => Promise.reject(error) });
+    ['the review refuses it', 'saveAvatar', new ApiResponseError(400, 'rejected', null, 200), 'rejected'],
+    ['the save fails otherwise', 'saveAvatar', new ApiResponseError(500, 'boom', null, 500), 'save-failed'],
+    ['the network fails during the save', 'saveAvatar', new TypeError('fetch failed'), 'save-failed'],
+    ['the upload fails', 'upload', new TypeError('fetch failed'), 'upload-failed'],
+    ['the upload answers 400', 'upload', new ApiResponseError(400, 'bad', null, 200), 'upload-failed'],
+  ] as const)('ends when %s', async (_, step, error, result) => {
+    const { store } = setup({ [step]: () => Promise.reject(error) });
     expect(await store.getState().submit(photo, 'photo.jpg')).toBe(result);
   });
 
@@ -78,7 +80,7 @@ describe('avatar transfer', () => {
     const deadlineCase = setup({ upload: never });
     const late = deadlineCase.store.getState().submit(photo, 'a.jpg');
     deadlineCase.fireDeadline();
-    expect(await late).toBe('failed');
+    expect(await late).toBe('upload-failed');
     expect(deadlineCase.store.getState().uploading).toBe(false);
   });
 });

@@ -3,8 +3,11 @@ import { ApiResponseError } from '../errors/api-response-error.ts';
 import type { ImageUploader } from '../media/image-upload.ts';
 import type { ProfileStore } from '../profile/profile-store.ts';
 
-/** How a photo submit ended; "canceled" shows nothing. */
-export type AvatarSubmitResult = 'saved' | 'failed' | 'rejected' | 'canceled';
+/**
+ * How a photo submit ended; "canceled" shows nothing. A failure says which step failed: the photo never reached the
+ * server ("upload-failed"), or it did and the profile was not updated ("save-failed").
+ */
+export type AvatarSubmitResult = 'saved' | 'upload-failed' | 'save-failed' | 'rejected' | 'canceled';
 
 export const AVATAR_SUBMIT_DEADLINE_MS = 15_000;
 
@@ -56,18 +59,21 @@ export function createAvatarTransferStore(deps: AvatarTransferDeps): AvatarTrans
       }, AVATAR_SUBMIT_DEADLINE_MS);
       const { signal } = current.controller;
       const stillCurrent = () => current.cause === 'none' && deps.currentUserNo() === userNo;
+      let step: 'upload-failed' | 'save-failed' = 'upload-failed';
       try {
         const { objectKey } = await deps.upload(file, fileName, signal);
         if (!stillCurrent()) throw signal.reason ?? new Error('abandoned');
+        step = 'save-failed';
         await deps.saveAvatar(objectKey, signal);
         if (!stillCurrent()) throw signal.reason ?? new Error('abandoned');
         return 'saved';
       } catch (error) {
         if (current.cause === 'canceled' || deps.currentUserNo() !== userNo) return 'canceled';
-        if (current.cause === 'none' && error instanceof ApiResponseError && error.code === AVATAR_REJECTED_CODE) {
+        const review = step === 'save-failed' && error instanceof ApiResponseError;
+        if (current.cause === 'none' && review && error.code === AVATAR_REJECTED_CODE) {
           return 'rejected';
         }
-        return 'failed';
+        return step;
       } finally {
         stopTimer();
         if (running === current) {

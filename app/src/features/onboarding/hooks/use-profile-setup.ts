@@ -19,7 +19,8 @@ const PHOTO_FAILURE_TEXT: Record<Exclude<AvatarFlowOutcome, 'saved'>, string> = 
   rejected: 'profile.avatar.rejected',
   'permission-denied': 'profile.avatar.cameraDenied',
   'pick-failed': 'profile.avatar.pickFailed',
-  failed: 'profile.avatar.uploadFailed',
+  'upload-failed': 'profile.avatar.uploadFailed',
+  'save-failed': 'profile.setup.networkFailed',
 };
 
 const isPhotoUrl = (value: string | null | undefined): value is string =>
