@@ -91,7 +91,7 @@ TEST(Avatars, NullLeavesAFieldOfTheIslandProfilesAlone)
     EXPECT_EQ(card_of(mira, "1001")["myPerson"]["avatarId"], nullptr);
     EXPECT_EQ(mira.data("GET", "/api/me/profile").count("avatar"), 0u);
     mira.data("PUT", "/api/spaces/1002/me", {{"nickname", "Mimi"}, {"avatar", nullptr}});
-    EXPECT_EQ(card_of(juno, "1002")["partners"][0], json({{"personNo", "person-1002-100001"},
+    EXPECT_EQ(card_of(juno, "1002")["partners"][0], json({{"personNo", "100001"},
                                                           {"nickname", "Mimi"},
                                                           {"avatarId", k_costume},
                                                           {"claimed", true},

@@ -123,7 +123,7 @@ json start_waiting_group(db::Database& db, const std::string& owner_user_no, con
         {"members", json::array({{{"userNo", owner_user_no},
                                   {"nickname", owner ? text_or_null((*owner)["nickname"]) : json(nullptr)},
                                   {"avatar", owner ? text_or_null((*owner)["avatar"]) : json(nullptr)},
-                                  {"personNo", "person-" + group_no + "-" + owner_user_no},
+                                  {"personNo", owner_user_no},
                                   {"generation", 1},
                                   {"joinedAt", http::iso_utc(now_ms)},
                                   {"owner", true}}})},

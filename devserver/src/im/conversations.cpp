@@ -123,9 +123,11 @@ std::vector<std::string> join_island(db::Database& db, const std::string& space_
         return joined;
     create_island_conversation(db, space_no, now_ms);
     const std::string direct_ai = "conv-ai-" + space_no + "-" + user_no;
+    // A member who is a user is known on the island by their user number: a chat's participants carry only the
+    // person number, and pressing a member's avatar opens the profile of that number.
     db.exec("INSERT OR IGNORE INTO space_members (space_no, user_no, person_no, direct_ai_conversation_id, joined_at) "
             "VALUES (?, ?, ?, ?, ?)",
-            space_no, user_no, "person-" + space_no + "-" + user_no, direct_ai, now_ms);
+            space_no, user_no, user_no, direct_ai, now_ms);
     const std::string group = (*space)["group_conversation_id"].get<std::string>();
     const std::string role = (*space)["owner_user_no"] == user_no ? "OWNER" : "MEMBER";
     if (add_user(db, group, user_no, role, now_ms))
