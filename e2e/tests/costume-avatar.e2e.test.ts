@@ -1,3 +1,8 @@
+import { execFile } from 'node:child_process';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { promisify } from 'node:util';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import {
   openPath,
@@ -160,6 +165,39 @@ describe('the costume editor in the real shell', () => {
     await settledPath(session, '/');
     expect((await ownProfileOf('100001')).avatar).toBe(
       '{"type":"octo","body":"c08","expression":"w02","hat":"h09","necklace":"a07","held":"t13"}',
+    );
+  });
+});
+
+describe('a photo from the album as the avatar', () => {
+  let pictures: string | undefined;
+  afterAll(async () => {
+    if (pictures) await rm(pictures, { recursive: true, force: true });
+  });
+
+  // The file chooser is the desktop's own dialog; the test hands the picked file to the page's input as the dialog
+  // would, then crops and saves as a person does.
+  it('crops, uploads and saves the photo, which the settings page then shows', async () => {
+    pictures = await mkdtemp(path.join(tmpdir(), 'lurq-avatar-'));
+    const photo = path.join(pictures, 'holiday.png');
+    await promisify(execFile)('convert', ['-size', '640x480', 'gradient:orange-purple', photo]);
+    signedIn = await startSignedInShell(standIn, 'mira@lurq.test', '/settings/profile');
+    const session = signedIn.shell.session;
+    await waitForText(session, 'Avatar');
+    await session.sendKeys(await session.findCss('[data-testid="avatar-file-input"]'), photo);
+    await waitUntil(() => session.findCss('[data-testid="avatar-crop-area"]').catch(() => null), 'the crop editor');
+    await clickButton(session, 'Use photo');
+    const saved = await waitUntil(async () => {
+      const avatar = (await ownProfileOf('100001')).avatar;
+      return avatar?.startsWith('http') ? avatar : null;
+    }, 'the photo to be saved as the avatar');
+    await waitUntil(
+      () =>
+        session.execute<boolean>(
+          'return [...document.images].some((img) => img.getAttribute("src") === arguments[0] && img.naturalWidth > 0)',
+          [saved],
+        ),
+      'the saved photo on the settings page',
     );
   });
 });

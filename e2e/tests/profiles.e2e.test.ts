@@ -1,6 +1,7 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import {
   openPath,
+  renderedPath,
   settledPath,
   startSignedInShell,
   startStandIn,
@@ -132,11 +133,20 @@ describe('profiles in the shell', () => {
     await saveScreenshot(session, 'profiles-me-tab');
   });
 
-  it('Mira opens Theo’s profile and "Message" takes her to their chat', async () => {
+  it('Mira opens Theo’s profile from his avatar in Book club, and "Message" takes her to their chat', async () => {
     signedIn = await startSignedInShell(standIn, 'mira@lurq.test', '/');
     const session = signedIn.shell.session;
-    await openPath(session, '/profile/100002');
+    await openPath(session, '/chat/group/conv-group-1002');
+    const avatar = await waitUntil(
+      () =>
+        session
+          .findCss('[data-testid="chat-message-row"][data-role="them"] button[aria-label^="Theo"]')
+          .catch(() => null),
+      'an avatar of Theo in Book club',
+    );
+    await session.click(avatar);
     await waitForText(session, 'Fixing bikes on weekends. Ask me about trails.');
+    expect(await renderedPath(session)).toBe('/profile/100002');
     await clickButton(session, 'Message');
     // Their chat shows: beside the list in this wide window (a page only in a narrow one).
     await waitUntil(
