@@ -181,8 +181,9 @@ describe('a photo from the album as the avatar', () => {
     pictures = await mkdtemp(path.join(tmpdir(), 'lurq-avatar-'));
     const photo = path.join(pictures, 'holiday.png');
     await promisify(execFile)('convert', ['-size', '640x480', 'gradient:orange-purple', photo]);
-    signedIn = await startSignedInShell(standIn, 'mira@lurq.test', '/settings/profile');
+    signedIn = await startSignedInShell(standIn, 'mira@lurq.test');
     const session = signedIn.shell.session;
+    await openPath(session, '/settings/profile');
     await waitForText(session, 'Avatar');
     await session.sendKeys(await session.findCss('[data-testid="avatar-file-input"]'), photo);
     await waitUntil(() => session.findCss('[data-testid="avatar-crop-area"]').catch(() => null), 'the crop editor');

@@ -137,14 +137,17 @@ describe('profiles in the shell', () => {
     signedIn = await startSignedInShell(standIn, 'mira@lurq.test', '/');
     const session = signedIn.shell.session;
     await openPath(session, '/chat/group/conv-group-1002');
-    const avatar = await waitUntil(
+    // The chat settles into the pane beside the list first, so the avatar is looked up and pressed in one step.
+    await waitUntil(
       () =>
-        session
-          .findCss('[data-testid="chat-message-row"][data-role="them"] button[aria-label^="Theo"]')
-          .catch(() => null),
+        session.execute<true | undefined>(
+          `const avatar = document.querySelector('[data-testid="chat-message-row"][data-role="them"] button[aria-label^="Theo"]');
+           if (!avatar || avatar.disabled) return undefined;
+           avatar.click();
+           return true;`,
+        ),
       'an avatar of Theo in Book club',
     );
-    await session.click(avatar);
     await waitForText(session, 'Fixing bikes on weekends. Ask me about trails.');
     expect(await renderedPath(session)).toBe('/profile/100002');
     await clickButton(session, 'Message');
