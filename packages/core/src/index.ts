@@ -212,3 +212,7 @@ export * from './avatar/avatar-frame.ts';
 export * from './avatar/group-avatar-layout.ts';
 export * from './avatar/avatar-crop.ts';
 export * from './avatar/avatar-transfer.ts';
+export * from './voice/voice-format.ts';
+export * from './voice/voice-player.ts';
+export * from './voice/voice-transcripts.ts';
+export * from './voice/voice-auto-transcript.ts';

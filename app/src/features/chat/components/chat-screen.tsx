@@ -36,6 +36,8 @@ import { ChatHint, ChatLoadFailed, ChatSkeleton, ChatUnavailable, PrivateChatBan
 import { chatIdentity, findIsland, partnerLeft } from './chat-identity';
 import { SelectionBar } from './selection-bar';
 import { useChatRows } from './use-chat-rows';
+import { useStopVoiceWhen } from '../voice/use-stop-voice-when';
+import { useVoiceMenu } from '../voice/use-voice-menu';
 
 const NO_HOOKS: ChatRowHooks = {};
 
@@ -152,7 +154,10 @@ export function ChatScreen(props: ChatScreenProps) {
   const groupSettings = useRouteAvailable('group/[conversationId]');
   const gallery = useMemo(() => buildImageGallery(rows), [rows]);
   const crossRegion = useCrossRegionGroup(conversationId);
+  const voiceMenu = useVoiceMenu();
+  useStopVoiceWhen(!focused);
   const message = useMessageRowHooks({
+    voice: voiceMenu,
     messages: chat.messages,
     myParticipantId: chat.myParticipantId,
     can,
