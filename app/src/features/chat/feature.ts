@@ -27,6 +27,7 @@ export const chatFeature = defineFeature({
     'chat.quotePreviewVideo',
     'chat.quotePreviewVoice',
     'chat.quotePreviewCard',
+    'chat.voiceRecordingUnavailable',
   ),
   entries: {
     splitPaneChat: LazyEmbeddedChat,

@@ -38,6 +38,7 @@ import { SelectionBar } from './selection-bar';
 import { useChatRows } from './use-chat-rows';
 import { useStopVoiceWhen } from '../voice/use-stop-voice-when';
 import { useVoiceMenu } from '../voice/use-voice-menu';
+import { COMPOSER_VOICE } from '../voice/composer-voice';
 
 const NO_HOOKS: ChatRowHooks = {};
 
@@ -325,6 +326,7 @@ export function ChatScreen(props: ChatScreenProps) {
                 // nothing is sent before the history is in, and not where the island takes text away
                 disabled={!ready || !can('text')}
                 textOnly={kind === 'dm' && listed}
+                voice={can('voice') && !(kind === 'dm' && listed) ? COMPOSER_VOICE : undefined}
                 shouldShowLooking={() => kind !== 'group'}
                 onAttachmentPanelOpen={() => {
                   if (chat.jumpState) list.backToLatest?.press();
