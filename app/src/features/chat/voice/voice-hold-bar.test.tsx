@@ -1,4 +1,4 @@
-import { makeToken, ok } from '@lurq/core/testing';
+import { makeToken } from '@lurq/core/testing';
 import type { VoiceCapture } from '@lurq/core';
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
