@@ -29,7 +29,7 @@ const row = (m: ImMessage): MessageRow => ({
   seq: 5,
   time: 0,
   messageType: 'VOICE',
-  role: 'other',
+  role: 'them',
   markdown: false,
   system: false,
   avatar: null,
