@@ -1,7 +1,7 @@
 import { makeToken } from '@lurq/core/testing';
 import type { VoiceCapture } from '@lurq/core';
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createTestComposition, TestProvider } from '../../../app/feature-api/test-composition';
 import { defineFeature } from '../../../app/feature-api/feature-manifest';
 import { useToastStore } from '../../../ui/toast/toast-store';
@@ -36,6 +36,11 @@ async function setup(unavailable: string | null) {
 const toggle = () => fireEvent.click(screen.getByRole('button', { name: 'Voice message' }));
 const toast = () => useToastStore.getState().toast?.message ?? null;
 
+// the composer's first render loads its whole tree; pay for it outside the cases
+beforeAll(async () => {
+  await setup(null);
+  cleanup();
+});
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => {
   cleanup();
