@@ -2,6 +2,7 @@ import {
   configureAppBuild,
   createFetchTransport,
   createKeyValueStorage,
+  createIndexedPendingFileStore,
   createShellFacilities,
   pageLocalStorage,
 } from '@lurq/core';
@@ -32,6 +33,7 @@ async function boot(): Promise<void> {
   const services = createAppComposition({
     storage: createKeyValueStorage(pageLocalStorage),
     sessionStorage,
+    pendingFiles: createIndexedPendingFileStore(() => window.indexedDB),
     transport: createFetchTransport(),
     shell,
     features: FEATURES,

@@ -8,16 +8,6 @@ namespace lurq::devserver::testing
 namespace
 {
 
-std::string header(const http::Response& response, const std::string& name)
-{
-    for (const auto& [key, value] : response.headers)
-    {
-        if (key == name)
-            return value;
-    }
-    return {};
-}
-
 TEST(Cors, OriginRule)
 {
     http::CorsPolicy policy({"https://web.example.test"});
@@ -76,12 +66,12 @@ TEST(Cors, PreflightGrantsTheMethodsAndHeadersTheClientUses)
         EXPECT_EQ(response.status, c.status) << c.origin << " " << c.method << " " << c.headers;
         if (c.status != 204)
         {
-            EXPECT_EQ(header(response, "Access-Control-Allow-Origin"), "");
+            EXPECT_EQ(header_of(response, "Access-Control-Allow-Origin"), "");
             continue;
         }
-        EXPECT_EQ(header(response, "Access-Control-Allow-Origin"), c.origin);
-        EXPECT_NE(header(response, "Access-Control-Allow-Methods").find(c.method), std::string::npos);
-        EXPECT_EQ(header(response, "Access-Control-Allow-Headers"), c.headers);
+        EXPECT_EQ(header_of(response, "Access-Control-Allow-Origin"), c.origin);
+        EXPECT_NE(header_of(response, "Access-Control-Allow-Methods").find(c.method), std::string::npos);
+        EXPECT_EQ(header_of(response, "Access-Control-Allow-Headers"), c.headers);
     }
 }
 
@@ -91,9 +81,9 @@ TEST(Cors, EveryAnswerToAnAllowedOriginCarriesCors)
     for (const char* target : {"/api/launch", "/api/spaces", "/downloads/latest.json", "/api/nothing-here"})
     {
         auto allowed = t.call("GET", target, "", {{"Origin", "lurq://localhost"}});
-        EXPECT_EQ(header(allowed, "Access-Control-Allow-Origin"), "lurq://localhost") << target;
+        EXPECT_EQ(header_of(allowed, "Access-Control-Allow-Origin"), "lurq://localhost") << target;
         auto other = t.call("GET", target, "", {{"Origin", "https://evil.example"}});
-        EXPECT_EQ(header(other, "Access-Control-Allow-Origin"), "") << target;
+        EXPECT_EQ(header_of(other, "Access-Control-Allow-Origin"), "") << target;
     }
 }
 

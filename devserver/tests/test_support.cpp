@@ -122,4 +122,14 @@ nlohmann::json body_of(const http::Response& response)
     return nlohmann::json::parse(response.body, nullptr, false);
 }
 
+std::string header_of(const http::Response& response, const std::string& name)
+{
+    for (const auto& [key, value] : response.headers)
+    {
+        if (key == name)
+            return value;
+    }
+    return {};
+}
+
 } // namespace lurq::devserver::testing

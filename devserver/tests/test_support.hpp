@@ -87,4 +87,7 @@ std::string common_query();
 
 nlohmann::json body_of(const http::Response& response);
 
+/// The value of a response header ("" when absent).
+std::string header_of(const http::Response& response, const std::string& name);
+
 } // namespace lurq::devserver::testing

@@ -11,7 +11,7 @@ APT_PACKAGES=(
     libboost-dev libcurl4-openssl-dev libssl-dev libbrotli-dev nlohmann-json3-dev libspdlog-dev libfmt-dev
     libsqlite3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev
-    gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
     xvfb xauth x11-utils xdotool dbus dbus-x11 at-spi2-core gnome-keyring webkit2gtk-driver imagemagick
     openbox trayer
     python3 python3-dbus python3-gi python3-pil

@@ -5,6 +5,7 @@
 
 #include "app/app.hpp"
 #include "app/areas.hpp"
+#include "http/byte_range.hpp"
 #include "http/iso_time.hpp"
 #include "http/params.hpp"
 #include "im/conversations.hpp"
@@ -134,10 +135,9 @@ http::Response object(Context& context)
     auto row = db.query_one("SELECT content_type FROM objects WHERE object_key = ?", key);
     if (!row)
         return store_error(404, "NoSuchKey", "no such object");
-    http::Response response;
-    response.content_type = (*row)["content_type"].get<std::string>();
-    response.body = db.bytes("SELECT bytes FROM objects WHERE object_key = ?", {key}).value_or("");
-    return response;
+    return http::serve_bytes(context.request,
+                             db.bytes("SELECT bytes FROM objects WHERE object_key = ?", {key}).value_or(""),
+                             (*row)["content_type"].get<std::string>());
 }
 
 http::Response read_object(Context& context)

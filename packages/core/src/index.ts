@@ -4,6 +4,7 @@ export * from './errors/context-changed-error.ts';
 
 export * from './storage/key-value-storage.ts';
 export * from './storage/storage-keys.ts';
+export * from './storage/indexed-file-store.ts';
 export * from './storage/app-storage.ts';
 
 export * from './time/server-timestamp.ts';
@@ -161,6 +162,7 @@ export * from './im/chat/chat-session.ts';
 export * from './im/chat/jump-intent.ts';
 export * from './im/chat/outbox.ts';
 export * from './im/chat/pending-sends-store.ts';
+export * from './im/chat/pending-files.ts';
 export * from './im/chat/quit-flush.ts';
 export * from './im/chat/recalled-drafts.ts';
 export * from './im/chat/send-context.ts';
@@ -212,3 +214,8 @@ export * from './avatar/avatar-frame.ts';
 export * from './avatar/group-avatar-layout.ts';
 export * from './avatar/avatar-crop.ts';
 export * from './avatar/avatar-transfer.ts';
+export * from './voice/voice-format.ts';
+export * from './voice/voice-player.ts';
+export * from './voice/voice-transcripts.ts';
+export * from './voice/voice-auto-transcript.ts';
+export * from './voice/voice-recorder.ts';

@@ -49,11 +49,18 @@ const video = z.object({
   }),
 });
 
-const voice = z.object({
-  ...base,
-  kind: z.literal('voice'),
-  remote: z.object({ url: z.string().min(1), objectKey: z.string().min(1), durationMs: z.number().nonnegative() }),
-});
+/** A voice either uploaded (`remote`) or still only recorded: its file then waits in the pending file store. */
+const voice = z
+  .object({
+    ...base,
+    kind: z.literal('voice'),
+    remote: z
+      .object({ url: z.string().min(1), objectKey: z.string().min(1), durationMs: z.number().nonnegative() })
+      .optional(),
+    durationMs: z.number().positive().optional(),
+    keptFile: z.literal(true).optional(),
+  })
+  .refine((record) => record.remote !== undefined || (record.keptFile === true && record.durationMs !== undefined));
 
 export const stickerRefSchema = z.union([
   z.object({ source: z.enum(['PRESET', 'CUSTOM']), memeId: z.string().min(1) }),

@@ -22,7 +22,8 @@ MediaDecision decide_media_request(const MediaRequest& request)
     {
         return MediaDecision::Allow;
     }
-    return request.video && !request.audio ? MediaDecision::Allow : MediaDecision::Deny;
+    // the camera (QR scan) or the microphone (voice messages); nothing asks for both at once
+    return request.video != request.audio ? MediaDecision::Allow : MediaDecision::Deny;
 }
 
 } // namespace lurq::framework

@@ -23,8 +23,8 @@ enum class MediaDecision : unsigned char
     Deny,
 };
 
-/// The camera (and the list of devices) for the main window's own pages only; the microphone for nobody, since
-/// the desktop records no voice. Anything else is denied. Safe from any thread.
+/// The camera or the microphone (and the list of devices) for the main window's own pages only; anything else,
+/// camera and microphone together included, is denied. Safe from any thread.
 MediaDecision decide_media_request(const MediaRequest& request);
 
 } // namespace lurq::framework

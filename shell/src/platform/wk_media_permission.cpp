@@ -2,6 +2,8 @@
 
 #include "framework/media_permission.hpp"
 
+#include <cstring>
+
 namespace lurq::platform
 {
 namespace
@@ -51,6 +53,17 @@ void attach_media_permissions(WebKitWebView* view, const std::string& window_lab
 void enable_media_stream(WebKitSettings* settings)
 {
     webkit_settings_set_enable_media_stream(settings, TRUE);
+    // voice messages are recorded in the page
+    WebKitFeatureList* features = webkit_settings_get_all_features();
+    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i)
+    {
+        WebKitFeature* feature = webkit_feature_list_get(features, i);
+        if (std::strcmp(webkit_feature_get_identifier(feature), "MediaRecorderEnabled") == 0)
+        {
+            webkit_settings_set_feature_enabled(settings, feature, TRUE);
+        }
+    }
+    webkit_feature_list_unref(features);
 #ifdef LURQ_TEST_BUILD
     webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
 #endif

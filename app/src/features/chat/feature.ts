@@ -1,5 +1,6 @@
 import { defineFeature, KeepBelowScreenAliveOnWeb, textKeys } from '../../app/feature-api/feature-manifest';
 import { LazyEmbeddedChat } from './screens/lazy-embedded-chat';
+import { voiceStores } from './voice/voice-stores';
 
 export const chatFeature = defineFeature({
   name: 'chat',
@@ -14,6 +15,7 @@ export const chatFeature = defineFeature({
       presentation: KeepBelowScreenAliveOnWeb,
     },
   },
+  stores: voiceStores,
   textKeys: textKeys(
     'chat.loadMoreFailed',
     'chat.jumpTargetMissing',
@@ -25,6 +27,7 @@ export const chatFeature = defineFeature({
     'chat.quotePreviewVideo',
     'chat.quotePreviewVoice',
     'chat.quotePreviewCard',
+    'chat.voiceRecordingUnavailable',
   ),
   entries: {
     splitPaneChat: LazyEmbeddedChat,

@@ -28,6 +28,7 @@ import { createConversationsStore } from './conversations/conversations-store.ts
 import { createUnreadActions } from './conversations/unread-actions.ts';
 import { createEndpointRegistry } from './endpoint-registry.ts';
 import { createImApi } from './im-api.ts';
+import type { PendingFileStore } from './chat/pending-files.ts';
 import { parseServerTimestampMs } from './message-time.ts';
 import type { MessagingContext } from './messaging-context.ts';
 import { createConversationEventBus } from './realtime/conversation-events.ts';
@@ -50,6 +51,8 @@ export interface MessagingServicesDeps {
   isOnline?(): boolean;
   uploadImage?(file: Blob, fileName: string, conversationId: string): Promise<OutgoingImage>;
   uploadVoice?(file: Blob, fileName: string, conversationId: string): Promise<Omit<OutgoingVoice, 'durationMs'>>;
+  /** Where recordings wait until uploaded, so a failed or pending voice survives a restart. */
+  pendingFiles?: PendingFileStore;
   agent?: AgentSendHooks;
   sessionGroupConversationIds?(): readonly string[];
   refreshSessionSpaces?(): Promise<unknown>;
@@ -138,7 +141,7 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
     listParticipants: (id) => imApi.listParticipants(id),
     markRead: (id, body) => imApi.markRead(id, body),
   });
-  const pending = createPendingSendsStore(storage);
+  const pending = createPendingSendsStore(storage, deps.pendingFiles);
   const onSendError = createSendErrorHandler({ islandErrors, translate, toast });
   const myParticipantId = async (id: string) =>
     cache.getState().participantsByConversation[id]?.myParticipantId ??

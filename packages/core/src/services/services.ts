@@ -52,6 +52,7 @@ import {
 import { generateVideoThumbnail } from '../media/video-frames.ts';
 import { pageStorageFetch, type StorageFetch } from '../media/signed-upload.ts';
 import { createUploadApi, type UploadApi } from '../media/upload-api.ts';
+import type { PendingFileStore } from '../im/chat/pending-files.ts';
 
 export interface CoreServicesOptions {
   /** The one key-value storage of the page; every failure reads as absent data. */
@@ -72,6 +73,8 @@ export interface CoreServicesOptions {
   storageFetch?: StorageFetch;
   /** A video's first frame as a JPEG (the page's video element unless given). */
   videoThumbnail?: (file: Blob) => Promise<Blob | null>;
+  /** The page's indexed store for recordings not uploaded yet. */
+  pendingFiles?: PendingFileStore;
 }
 
 /** Uploads of a chat message's media, before the message is sent. */
@@ -245,6 +248,7 @@ export function createCoreServices(options: CoreServicesOptions): CoreServices {
     isOnline: () => isNetworkConnected() !== false,
     uploadImage,
     uploadVoice: createMessageVoiceUpload(uploadApi, storageFetch),
+    ...(options.pendingFiles ? { pendingFiles: options.pendingFiles } : {}),
     sessionGroupConversationIds: () =>
       (auth?.store.getState().session?.spaces ?? []).flatMap((space) =>
         space.group ? [space.group.conversationId] : [],

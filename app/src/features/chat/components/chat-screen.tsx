@@ -37,6 +37,9 @@ import { ChatHint, ChatLoadFailed, ChatSkeleton, ChatUnavailable, PrivateChatBan
 import { chatIdentity, findIsland, partnerLeft } from './chat-identity';
 import { SelectionBar } from './selection-bar';
 import { useChatRows } from './use-chat-rows';
+import { useStopVoiceWhen } from '../voice/use-stop-voice-when';
+import { useVoiceMenu } from '../voice/use-voice-menu';
+import { COMPOSER_VOICE } from '../voice/composer-voice';
 
 const NO_HOOKS: ChatRowHooks = {};
 
@@ -153,7 +156,10 @@ export function ChatScreen(props: ChatScreenProps) {
   const groupSettings = useRouteAvailable('group/[conversationId]');
   const gallery = useMemo(() => buildImageGallery(rows), [rows]);
   const crossRegion = useCrossRegionGroup(conversationId);
+  const voiceMenu = useVoiceMenu();
+  useStopVoiceWhen(!focused);
   const message = useMessageRowHooks({
+    voice: voiceMenu,
     messages: chat.messages,
     myParticipantId: chat.myParticipantId,
     can,
@@ -325,6 +331,7 @@ export function ChatScreen(props: ChatScreenProps) {
                 // nothing is sent before the history is in, and not where the island takes text away
                 disabled={!ready || !can('text')}
                 textOnly={kind === 'dm' && listed}
+                voice={can('voice') && !(kind === 'dm' && listed) ? COMPOSER_VOICE : undefined}
                 shouldShowLooking={() => kind !== 'group'}
                 onAttachmentPanelOpen={() => {
                   if (chat.jumpState) list.backToLatest?.press();

@@ -51,6 +51,8 @@ export interface ComposerSlotApi {
 /** The voice toggle's offer: the hold-to-talk bar shown in voice mode. */
 export interface ComposerVoice {
   Bar: ComponentType<ComposerSlotApi>;
+  /** The text key to toast instead of entering voice mode (recording is not possible here), or null. */
+  unavailableKey?(): string | null;
 }
 
 export interface ChatComposerProps {
@@ -242,7 +244,13 @@ function ChatComposerForConversation(props: ChatComposerProps & { handleRef: Rea
               icon={voiceMode ? 'keyboard' : 'mic'}
               label={t(voiceMode ? 'chat.voiceKeyboard' : 'chat.voiceToggle')}
               size={44}
-              onPress={() => setVoiceMode((on) => !on)}
+              onPress={() => {
+                if (voiceMode) return setVoiceMode(false);
+                const refused = props.voice?.unavailableKey?.();
+                if (refused) return toastKey(refused);
+                closePanel();
+                setVoiceMode(true);
+              }}
             />
           ) : null
         }

@@ -19,6 +19,7 @@ import { useInlineEmojiCatalog } from '../rich-text/inline-emoji';
 import { MessageActionMenu } from './message-action-menu';
 import { confirmDelete, confirmRecall, copyMessageText, type ClipboardWrite } from './message-action-runners';
 import { TextSelectView } from './text-select-view';
+import type { VoiceMenu } from '../voice/use-voice-menu';
 
 export interface MessageActionMenuOptions {
   /** The conversation's messages as shown: a change of their count (a new message) closes the menu. */
@@ -36,6 +37,8 @@ export interface MessageActionMenuOptions {
   onQuote?: (message: ImMessage) => void;
   /** Starts selection mode; without it there is no select action. */
   onMultiSelect?: (message: ImMessage) => void;
+  /** Transcripts of voice messages; without it there is no "convert to text" action. */
+  voice?: VoiceMenu;
   /** For tests: the clipboard write. */
   writeClipboard?: ClipboardWrite;
   now?: () => number;
@@ -103,6 +106,7 @@ export function useMessageActionMenu(options: MessageActionMenuOptions): Message
               mine: !!o.myParticipantId && message.senderParticipantId === o.myParticipantId,
               text: message.messageType === 'TEXT' ? messageText(message) : null,
               previewText: message.displayTextPreview ?? null,
+              voice: message.messageType === 'VOICE' && o.voice ? o.voice.subject(message.messageId) : null,
             },
             {
               now: (o.now ?? Date.now)(),
@@ -111,6 +115,7 @@ export function useMessageActionMenu(options: MessageActionMenuOptions): Message
               vizChat: o.vizChat ?? false,
               // the quick row follows the catalogue while the menu is open (it may still be loading)
               reactionCatalogHasTypes: true,
+              voiceToText: !!o.voice,
             },
           );
       // an action whose screen is not here (quote without a composer, selection without selection mode) is left out
@@ -169,6 +174,9 @@ export function useMessageActionMenu(options: MessageActionMenuOptions): Message
         break;
       case 'delete':
         confirmDelete(message.messageId, o.deleteForMe);
+        break;
+      case 'voiceToText':
+        if (o.can('voice')) o.voice?.toggleTranscript(message);
         break;
       default:
         break;

@@ -1,6 +1,7 @@
 import type { ImMessage } from '@lurq/schemas';
 import { useMemo, type ReactNode } from 'react';
 import { RichTextContent, RichTextExtras, RowReactions } from '../rich-text/row-content';
+import { VoiceContent } from '../voice/voice-content';
 import { rectOf, useMessageActionMenu, type MessageActionMenuOptions } from './use-message-action-menu';
 
 /** The rows' view of a row for the menu: its kind and the server message behind it. */
@@ -13,6 +14,7 @@ export interface MessageRowHooks {
   TextContent: typeof RichTextContent;
   TextExtras: typeof RichTextExtras;
   Reactions: typeof RowReactions;
+  VoiceContent: typeof VoiceContent;
   openActionMenu(row: MenuRow, anchor: DOMRect): boolean;
 }
 
@@ -32,6 +34,7 @@ export function useMessageRowHooks(options: MessageActionMenuOptions): {
       TextContent: RichTextContent,
       TextExtras: RichTextExtras,
       Reactions: RowReactions,
+      VoiceContent,
       openActionMenu: (row, anchor) =>
         row.kind !== 'divider' &&
         !!row.message &&

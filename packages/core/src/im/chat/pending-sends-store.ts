@@ -8,6 +8,7 @@ import { createStore, type StoreApi } from 'zustand/vanilla';
 import type { KeyValueStorage } from '../../storage/key-value-storage.ts';
 import { jsonScope } from '../../storage/storage-keys.ts';
 import type { OutgoingImage, OutgoingVideo, OutgoingVoice } from '../send-bodies.ts';
+import { pendingFileKey, type PendingFileStore } from './pending-files.ts';
 
 export const PENDING_SENDS_KEY_PREFIX = 'lurq.im.pendingSends.v1:';
 
@@ -82,7 +83,7 @@ export type PendingSendsStore = StoreApi<PendingSendsState> & {
   persisted(): Promise<void>;
 };
 
-function toPersisted(item: PendingSend): PersistedPendingSend | null {
+function toPersisted(item: PendingSend, keepsFiles: boolean): PersistedPendingSend | null {
   const base = {
     conversationId: item.conversationId,
     clientMessageId: item.clientMessageId,
@@ -110,21 +111,34 @@ function toPersisted(item: PendingSend): PersistedPendingSend | null {
     case 'video':
       return item.remote ? { ...base, kind: 'video', remote: item.remote } : null;
     case 'voice':
-      return item.remote
-        ? {
-            ...base,
-            kind: 'voice',
-            remote: { url: item.remote.url, objectKey: item.remote.objectKey, durationMs: item.remote.durationMs },
-          }
+      if (item.remote)
+        return {
+          ...base,
+          kind: 'voice',
+          remote: { url: item.remote.url, objectKey: item.remote.objectKey, durationMs: item.remote.durationMs },
+        };
+      // a recording not uploaded yet survives through its kept file
+      return keepsFiles && item.file && item.durationMs > 0
+        ? { ...base, kind: 'voice', durationMs: item.durationMs, keptFile: true }
         : null;
   }
 }
 
-function fromPersisted(record: PersistedPendingSend): PendingSend {
+const keptVoiceFile = (item: PendingSend): Blob | null =>
+  item.kind === 'voice' && !item.remote && item.file ? item.file : null;
+
+function fromPersisted(record: PersistedPendingSend, file: Blob | null): PendingSend {
   const { state, ...rest } = record;
   const base = { ...rest, fromUser: false, status: state === 'failed' ? ('failed' as const) : ('queued' as const) };
-  if (record.kind === 'voice')
-    return { ...(base as Omit<PendingVoice, 'durationMs'>), kind: 'voice', durationMs: record.remote.durationMs };
+  if (record.kind === 'voice') {
+    const { keptFile: _kept, ...voice } = base as typeof base & { keptFile?: true };
+    return {
+      ...(voice as Omit<PendingVoice, 'durationMs'>),
+      kind: 'voice',
+      durationMs: record.remote?.durationMs ?? record.durationMs ?? 0,
+      ...(file ? { file } : {}),
+    };
+  }
   return base as PendingSend;
 }
 
@@ -150,8 +164,10 @@ function parseKept(text: string | null): PersistedPendingSend[] {
  * Sends not yet confirmed by the server, per conversation, kept per account so that nothing typed is lost to
  * a closed chat, a restart or a quit.
  */
-export function createPendingSendsStore(storage: KeyValueStorage): PendingSendsStore {
+export function createPendingSendsStore(storage: KeyValueStorage, files?: PendingFileStore): PendingSendsStore {
   let accountKey: string | null = null;
+  /** The file kept for each send, by key, so each is written once and removed once. */
+  let keptFiles = new Map<string, Blob>();
   let writes: Promise<void> = Promise.resolve();
   let lastWritten: string | null = null;
 
@@ -200,7 +216,16 @@ export function createPendingSendsStore(storage: KeyValueStorage): PendingSendsS
         if (accountKey !== key) return [];
         const resend: PendingSend[] = [];
         for (const record of kept) {
-          const item = fromPersisted(record);
+          let file: Blob | null = null;
+          if (record.kind === 'voice' && !record.remote) {
+            const fileKey = pendingFileKey(key, record.clientMessageId);
+            file = files ? await files.get(fileKey) : null;
+            if (accountKey !== key) return [];
+            // without its recording there is nothing left to send
+            if (!file) continue;
+            keptFiles.set(fileKey, file);
+          }
+          const item = fromPersisted(record, file);
           if (get().find(item.conversationId, item.clientMessageId)) continue;
           get().add(item);
           if (item.status !== 'failed') resend.push(item);
@@ -211,6 +236,7 @@ export function createPendingSendsStore(storage: KeyValueStorage): PendingSendsS
       reset() {
         accountKey = null;
         lastWritten = null;
+        keptFiles = new Map();
         set({ byConversation: {} });
       },
     };
@@ -219,9 +245,10 @@ export function createPendingSendsStore(storage: KeyValueStorage): PendingSendsS
   store.subscribe((state, previous) => {
     if (!accountKey || state.byConversation === previous.byConversation) return;
     const key = accountKey;
-    const records = Object.values(state.byConversation)
-      .flat()
-      .map(toPersisted)
+    const items = Object.values(state.byConversation).flat();
+    if (files) keepFiles(key, items);
+    const records = items
+      .map((item) => toPersisted(item, !!files))
       .filter((record): record is PersistedPendingSend => record !== null);
     const text = JSON.stringify(records);
     if (text === lastWritten) return;
@@ -229,6 +256,24 @@ export function createPendingSendsStore(storage: KeyValueStorage): PendingSendsS
     // writes are chained so that an older list never lands after a newer one
     writes = writes.then(() => (records.length ? storage.setItem(key, text) : storage.removeItem(key)));
   });
+
+  /** Writes the files of new recordings and removes those of sends that were uploaded or went away. */
+  function keepFiles(key: string, items: readonly PendingSend[]): void {
+    if (!files) return;
+    const wanted = new Map<string, Blob>();
+    for (const item of items) {
+      const file = keptVoiceFile(item);
+      if (file) wanted.set(pendingFileKey(key, item.clientMessageId), file);
+    }
+    for (const [fileKey, file] of wanted) {
+      if (keptFiles.get(fileKey) === file) continue;
+      writes = writes.then(() => files.put(fileKey, file));
+    }
+    for (const fileKey of keptFiles.keys()) {
+      if (!wanted.has(fileKey)) writes = writes.then(() => files.remove(fileKey));
+    }
+    keptFiles = wanted;
+  }
 
   return Object.assign(store, { persisted: () => writes });
 }

@@ -3,6 +3,7 @@ import { ApiResponseError } from '../../errors/api-response-error.ts';
 import { createMemoryStorage } from '../../storage/key-value-storage.ts';
 import { deferred, flush } from '../test-support/fake-http.ts';
 import { createSendHarness, echo } from '../test-support/send-harness.ts';
+import { createMemoryPendingFileStore } from './pending-files.ts';
 import { pendingSendsKey } from './pending-sends-store.ts';
 import { FLUSH_BEFORE_QUIT_DONE, FLUSH_BEFORE_QUIT_EVENT, startQuitFlush } from './quit-flush.ts';
 
@@ -178,6 +179,63 @@ describe('kept sends', () => {
     const h = createSendHarness({ memory });
     await h.engine.resumeAccount('http://api.test', '100001');
     expect(h.pending.getState().byConversation.c1?.map((item) => item.clientMessageId)).toEqual(['a']);
+  });
+});
+
+describe('kept recordings', () => {
+  const api = 'http://api.test';
+  const uploaded = { url: 'https://cdn.test/v.m4a', objectKey: 'message_audio/v.m4a' };
+
+  it.each([
+    ['a failed upload waits for Retry', () => Promise.reject(new Error('offline')), 'failed', 0],
+    [
+      'an upload cut off by the restart goes up again by itself',
+      () => new Promise<never>(() => undefined),
+      'sending',
+      1,
+    ],
+  ])('%s with its recording after a restart', async (_case, firstUpload, expectedAfterRestart, automaticUploads) => {
+    const memory = createMemoryStorage();
+    const files = createMemoryPendingFileStore();
+    const recording = new Blob(['aac-bytes'], { type: 'audio/mp4' });
+    const first = createSendHarness({ memory, files, uploadVoice: vi.fn(firstUpload) });
+    await first.pending.getState().hydrate(api, '100001');
+    const id = first.engine.sendVoice('c1', { file: recording, durationMs: 2400 })!;
+    await settle();
+    await first.pending.persisted();
+    expect(files.keys()).toHaveLength(1);
+
+    const uploadVoice = vi.fn(async (file: Blob, _fileName: string) => {
+      expect(await file.text()).toBe('aac-bytes');
+      return uploaded;
+    });
+    const second = createSendHarness({ memory, files, uploadVoice });
+    await second.engine.resumeAccount(api, '100001');
+    await settle();
+    expect(uploadVoice).toHaveBeenCalledTimes(automaticUploads);
+    if (expectedAfterRestart === 'failed') {
+      expect(second.pending.getState().find('c1', id)).toMatchObject({ status: 'failed', durationMs: 2400 });
+      second.engine.retry('c1', id);
+      await settle();
+    }
+    expect(uploadVoice).toHaveBeenCalledTimes(1);
+    expect(uploadVoice.mock.calls[0]?.[1]).toBe(`${id}.m4a`);
+    expect(second.requests[0]?.messages[0]).toMatchObject({
+      kind: 'voice',
+      clientMessageId: id,
+      audio: { ...uploaded, durationMs: 2400 },
+    });
+    await second.pending.persisted();
+    expect(files.keys()).toEqual([]);
+  });
+
+  it('drops a kept voice whose recording is gone', async () => {
+    const memory = createMemoryStorage();
+    const record = { kind: 'voice', conversationId: 'c1', clientMessageId: 'v', createdAt: 1, state: 'failed' };
+    memory.setItem(pendingSendsKey(api, '100001'), JSON.stringify([{ ...record, durationMs: 900, keptFile: true }]));
+    const h = createSendHarness({ memory, files: createMemoryPendingFileStore() });
+    await h.engine.resumeAccount(api, '100001');
+    expect(h.pending.getState().byConversation).toEqual({});
   });
 });
 

@@ -318,7 +318,11 @@ export function createSendEngine(deps: SendEngineDeps): SendEngine {
       if (startSession !== core.session()) return;
       resend.sort((a, b) => a.createdAt - b.createdAt);
       // each once, with its own client message id: the server drops a send it already has
-      for (const item of resend) void queue(item.conversationId, [item.clientMessageId], 'auto');
+      for (const item of resend) {
+        // a recording that was never uploaded goes up first, from its kept file
+        if (item.kind === 'voice' && !item.remote) void uploadThenQueue(item.conversationId, item.clientMessageId);
+        else void queue(item.conversationId, [item.clientMessageId], 'auto');
+      }
     },
 
     reset() {

@@ -6,6 +6,8 @@ import type { IslandOwnership } from '../../islands/island-ownership.ts';
 import { createMessageCacheStore } from '../cache/message-cache-store.ts';
 import { createPendingSendsStore } from '../chat/pending-sends-store.ts';
 import { createSendEngine } from '../chat/send-engine.ts';
+import type { PendingFileStore } from '../chat/pending-files.ts';
+import type { SendEngineDeps } from '../chat/send-context.ts';
 import type { OutgoingMessage } from '../send-bodies.ts';
 
 export interface SentRequest {
@@ -29,7 +31,12 @@ export const echo = (message: OutgoingMessage): ImMessage => ({
 
 /** A send engine over fakes: every request is recorded; `reply` decides the answer (success by default). */
 export function createSendHarness(
-  options: { memory?: ReturnType<typeof createMemoryStorage>; ownership?: IslandOwnership } = {},
+  options: {
+    memory?: ReturnType<typeof createMemoryStorage>;
+    ownership?: IslandOwnership;
+    files?: PendingFileStore;
+    uploadVoice?: SendEngineDeps['uploadVoice'];
+  } = {},
 ) {
   const requests: SentRequest[] = [];
   const toasts: string[] = [];
@@ -37,7 +44,7 @@ export function createSendHarness(
   const memory = options.memory ?? createMemoryStorage();
   const storage = createKeyValueStorage(() => memory);
   const cache = createMessageCacheStore();
-  const pending = createPendingSendsStore(storage);
+  const pending = createPendingSendsStore(storage, options.files);
   const record = (request: SentRequest) => {
     requests.push(request);
     return reply(request);
@@ -70,6 +77,7 @@ export function createSendHarness(
     clock: systemClock,
     newClientMessageId: () => `cm-${(counter += 1)}`,
     uploadImage: async () => ({ url: 'https://cdn.test/i.jpg', objectKey: 'k/i.jpg', width: 10, height: 10 }),
+    ...(options.uploadVoice ? { uploadVoice: options.uploadVoice } : {}),
   });
   return {
     engine,
