@@ -14,9 +14,10 @@ import { AppProvider } from './app/composition/app-provider';
 import { readBuildSettings } from './app/composition/build-settings';
 import { createAppComposition } from './app/composition/composition';
 import { FEATURES } from './app/features';
+import { loadAppFonts } from './ui/fonts/load-fonts';
 import './ui/global.css';
 
-async function boot(): Promise<void> {
+function boot(): void {
   const build = readBuildSettings(import.meta.env);
   const hosts = { apiBaseUrl: build.apiBaseUrl, wsUrl: build.wsUrl };
   configureAppBuild({
@@ -28,8 +29,11 @@ async function boot(): Promise<void> {
     trustedHostSuffixes: build.trustedHostSuffixes,
   });
   const shell = createShellFacilities();
-  // Inside the shell the session lives in its secure storage; that must be known before the services exist.
-  const sessionStorage = await shell.secureSessionStorage().catch(() => null);
+  // Inside the shell the session lives in its secure storage. Asking the shell goes through its keyring, so it
+  // runs while the page renders; the session store waits for the answer.
+  const sessionStorage = shell.secureSessionStorage().catch(() => null);
+  // The faces too are fetched and decoded while the services are built and the first screen renders.
+  void loadAppFonts();
   const services = createAppComposition({
     storage: createKeyValueStorage(pageLocalStorage),
     sessionStorage,
@@ -61,4 +65,4 @@ async function boot(): Promise<void> {
   }
 }
 
-void boot();
+boot();

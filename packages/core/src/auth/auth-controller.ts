@@ -168,7 +168,9 @@ export class AuthController {
       // The refresh answer's island list may be stale or absent; the session keeps its own.
       const next: AuthSession = { ...toAuthSession(reply), spaces: this.session.spaces };
       await this.setSession(next, 'refresh');
-      await this.store.save(next);
+      // The write is on its way to the storage, behind anything written before it; the new tokens are in use
+      // from here on, so a start need not wait for the keyring to confirm it.
+      void this.store.save(next);
       return next;
     } catch (error) {
       if (stillSame() && error instanceof ApiResponseError && error.code === 400) {

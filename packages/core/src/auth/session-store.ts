@@ -38,25 +38,41 @@ function parseStored(text: unknown): AuthSession | null {
 /**
  * `pageStorage` is the page's own storage when the session lives elsewhere (the shell's secure storage): the
  * old key goes from both, and a session a browser build left there in the clear moves over and is removed.
+ * The backend may still be being looked up (the shell is asked while the page renders); every operation waits for
+ * it, in call order.
  */
-export function createSessionStore(backend: SessionStorageBackend, pageStorage?: KeyValueStorage): SessionStore {
-  const separatePage = pageStorage && pageStorage !== backend ? pageStorage : null;
+export function createSessionStore(
+  backend: SessionStorageBackend | Promise<SessionStorageBackend>,
+  pageStorage?: KeyValueStorage,
+): SessionStore {
+  const placed = Promise.resolve(backend).then(
+    (store) => ({ store, separatePage: pageStorage && pageStorage !== store ? pageStorage : null }),
+    () => (pageStorage ? { store: pageStorage, separatePage: null } : null),
+  );
+  const withBackend = async (work: (store: SessionStorageBackend) => Promise<void>) => {
+    const where = await placed;
+    if (where) await quietly(() => work(where.store), undefined);
+  };
   return {
     async load() {
-      await quietly(() => backend.removeItem(LEGACY_AUTH_SESSION_STORAGE_KEY), undefined);
-      if (separatePage) await quietly(() => separatePage.removeItem(LEGACY_AUTH_SESSION_STORAGE_KEY), undefined);
-      let session = parseStored(await quietly(() => backend.getItem(AUTH_SESSION_STORAGE_KEY), null));
+      const where = await placed;
+      if (!where) return null;
+      const { store, separatePage } = where;
+      // Nothing reads the old key, so its removal need not hold up the read of the current one.
+      void quietly(() => store.removeItem(LEGACY_AUTH_SESSION_STORAGE_KEY), undefined);
+      if (separatePage) void quietly(() => separatePage.removeItem(LEGACY_AUTH_SESSION_STORAGE_KEY), undefined);
+      let session = parseStored(await quietly(() => store.getItem(AUTH_SESSION_STORAGE_KEY), null));
       if (separatePage) {
         const clearText = parseStored(await quietly(() => separatePage.getItem(AUTH_SESSION_STORAGE_KEY), null));
         if (!session && clearText) {
           session = clearText;
-          await quietly(() => backend.setItem(AUTH_SESSION_STORAGE_KEY, JSON.stringify(clearText)), undefined);
+          await quietly(() => store.setItem(AUTH_SESSION_STORAGE_KEY, JSON.stringify(clearText)), undefined);
         }
         await quietly(() => separatePage.removeItem(AUTH_SESSION_STORAGE_KEY), undefined);
       }
       return session;
     },
-    save: (session) => quietly(() => backend.setItem(AUTH_SESSION_STORAGE_KEY, JSON.stringify(session)), undefined),
-    clear: () => quietly(() => backend.removeItem(AUTH_SESSION_STORAGE_KEY), undefined),
+    save: (session) => withBackend((store) => store.setItem(AUTH_SESSION_STORAGE_KEY, JSON.stringify(session))),
+    clear: () => withBackend((store) => store.removeItem(AUTH_SESSION_STORAGE_KEY)),
   };
 }

@@ -64,6 +64,33 @@ describe('stored session validity', () => {
   });
 });
 
+describe('a backend still being looked up', () => {
+  it.each([
+    ['the shell answers with its storage', 'secure'],
+    ['the lookup fails: the page storage serves', 'page'],
+  ] as const)('%s, and operations keep their call order', async (_name, answer) => {
+    const secure = createMemoryStorage({ 'brivane.auth.session.v2': JSON.stringify(valid) });
+    const page = createMemoryStorage({});
+    const pageStorage = createKeyValueStorage(() => page);
+    let settle: (found: ReturnType<typeof createKeyValueStorage>) => void = () => undefined;
+    let fail: () => void = () => undefined;
+    const lookup = new Promise<ReturnType<typeof createKeyValueStorage>>((resolve, reject) => {
+      settle = resolve;
+      fail = () => reject(new Error('no shell'));
+    });
+    const store = createSessionStore(lookup, pageStorage);
+    const loaded = store.load();
+    const cleared = store.clear();
+    const saved = store.save({ ...valid, userNo: 'u3', refreshToken: 'r3' });
+    if (answer === 'secure') settle(createKeyValueStorage(() => secure));
+    else fail();
+    expect((await loaded)?.userNo ?? null).toBe(answer === 'secure' ? 'u1' : null);
+    await Promise.all([cleared, saved]);
+    const kept = answer === 'secure' ? secure : page;
+    expect(JSON.parse(kept.getItem('brivane.auth.session.v2') ?? 'null')?.userNo).toBe('u3');
+  });
+});
+
 describe('toAuthSession', () => {
   it.each([
     [{ status: 'PENDING', accessToken: makeToken('u1') }, 'Cannot build session from status PENDING'],

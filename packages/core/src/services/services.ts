@@ -57,8 +57,11 @@ import type { PendingFileStore } from '../im/chat/pending-files.ts';
 export interface CoreServicesOptions {
   /** The one key-value storage of the page; every failure reads as absent data. */
   storage: KeyValueStorage;
-  /** Where the session record lives when not in `storage` (the shell's secure storage). */
-  sessionStorage?: KeyValueStorage | null;
+  /**
+   * Where the session record lives when not in `storage` (the shell's secure storage); may still be being looked
+   * up, in which case null means `storage` too.
+   */
+  sessionStorage?: KeyValueStorage | Promise<KeyValueStorage | null> | null;
   transport: Transport;
   shell: ShellFacilities;
   telemetry?: Telemetry;
@@ -182,7 +185,13 @@ export function createCoreServices(options: CoreServicesOptions): CoreServices {
 
   controller = new AuthController(
     createAuthApi(httpClient),
-    createSessionStore(options.sessionStorage ?? storage, storage),
+    createSessionStore(
+      Promise.resolve(options.sessionStorage).then(
+        (found) => found ?? storage,
+        () => storage,
+      ),
+      storage,
+    ),
   );
   const authController = controller;
   auth = createAuthStore({

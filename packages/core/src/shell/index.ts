@@ -18,7 +18,7 @@ export {
   setOverlayIcon,
 } from './facilities';
 export type { DesktopUpdate, NotificationPermission } from './facilities';
-export { createShellFacilities, shellHasSecureStorage } from './shell-facilities.ts';
+export { createShellFacilities } from './shell-facilities.ts';
 export type { ShellFacilities, UpdateRelease } from './shell-facilities.ts';
 export { createDesktopAlertShell, OPEN_CONVERSATION_EVENT } from './desktop-alert-shell.ts';
 export type { DesktopAlertPath, DesktopAlertShell, DesktopToast } from './desktop-alert-shell.ts';

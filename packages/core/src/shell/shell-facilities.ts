@@ -45,14 +45,38 @@ export interface ShellFacilities {
   quitBridge(): QuitBridge | null;
 }
 
-/** Whether this shell offers secure storage at all; a failing store still counts as offered. */
-export async function shellHasSecureStorage(read = secureStorageGet): Promise<boolean> {
+/**
+ * Whether this shell offers secure storage at all (a failing store still counts as offered), and the session text
+ * that the probe read on the way: the first read of the session need not ask the shell again.
+ */
+export async function probeSecureStorage(
+  read = secureStorageGet,
+): Promise<{ offered: boolean; session?: string | null }> {
   try {
-    await read(AUTH_SESSION_STORAGE_KEY);
-    return true;
+    return { offered: true, session: await read(AUTH_SESSION_STORAGE_KEY) };
   } catch (error) {
-    return !(error instanceof BridgeError && error.code === 'command_not_found');
+    return { offered: !(error instanceof BridgeError && error.code === 'command_not_found') };
   }
+}
+
+/** Answers the first read of `key` with `value`, unless something wrote or removed `key` before it. */
+export function withFirstRead(storage: KeyValueStorage, key: string, value: string | null): KeyValueStorage {
+  let primed = true;
+  return {
+    getItem(name) {
+      if (name !== key || !primed) return storage.getItem(name);
+      primed = false;
+      return Promise.resolve(value);
+    },
+    setItem(name, text) {
+      if (name === key) primed = false;
+      return storage.setItem(name, text);
+    },
+    removeItem(name) {
+      if (name === key) primed = false;
+      return storage.removeItem(name);
+    },
+  };
 }
 
 const secureStorage: KeyValueStorage = {
@@ -83,7 +107,11 @@ export function createShellFacilities(): ShellFacilities {
     },
     async secureSessionStorage() {
       if (!isDesktopShell()) return null;
-      return (await shellHasSecureStorage()) ? secureStorage : null;
+      const probe = await probeSecureStorage();
+      if (!probe.offered) return null;
+      return probe.session === undefined
+        ? secureStorage
+        : withFirstRead(secureStorage, AUTH_SESSION_STORAGE_KEY, probe.session);
     },
     quitBridge() {
       if (!isDesktopShell()) return null;
