@@ -28,6 +28,8 @@ import { createConversationsStore } from './conversations/conversations-store.ts
 import { createUnreadActions } from './conversations/unread-actions.ts';
 import { createEndpointRegistry } from './endpoint-registry.ts';
 import { createImApi } from './im-api.ts';
+import { createCardSync, type CardSyncPolicy } from '../cards/card-sync.ts';
+import { createCardsApi } from '../cards/cards-api.ts';
 import { parseServerTimestampMs } from './message-time.ts';
 import type { MessagingContext } from './messaging-context.ts';
 import { createConversationEventBus } from './realtime/conversation-events.ts';
@@ -53,8 +55,8 @@ export interface MessagingServicesDeps {
   agent?: AgentSendHooks;
   sessionGroupConversationIds?(): readonly string[];
   refreshSessionSpaces?(): Promise<unknown>;
-  /** Reads of messages, for the card sync. */
-  onMessagesRead?(conversationIds: readonly string[], items: readonly unknown[]): void;
+  /** Who may read and act on live cards (cross-region islands narrow it); everything when absent. */
+  cardPolicy?: CardSyncPolicy;
 }
 
 /**
@@ -71,6 +73,12 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
     for (const listener of [...noticeListeners]) listener(text);
   };
   const foregroundListeners = new Set<() => void>();
+  // Live cards: every read of messages hands their attached cards to the card sync, which keeps them current.
+  const cardSync = createCardSync({
+    api: createCardsApi(deps.http),
+    uuid: () => createClientMessageId(),
+    ...(deps.cardPolicy ? { policy: deps.cardPolicy } : {}),
+  });
   const imApi = createImApi(
     createMessageSendHttpClient(deps.http, {
       clock,
@@ -79,7 +87,7 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
         return () => foregroundListeners.delete(listener);
       },
     }),
-    { onMessagesRead: deps.onMessagesRead },
+    { beginMessagesRead: (ids) => cardSync.beginRead(ids) },
   );
   const endpoints = createEndpointRegistry({
     context,
@@ -212,6 +220,7 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
 
   return {
     imApi,
+    cardSync,
     endpoints,
     islands,
     checks,
