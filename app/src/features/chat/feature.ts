@@ -1,4 +1,10 @@
-import { defineFeature, KeepBelowScreenAliveOnWeb, textKeys } from '../../app/feature-api/feature-manifest';
+import { z } from 'zod';
+import {
+  defineFeature,
+  KeepBelowScreenAliveOnWeb,
+  onRealtimeEvent,
+  textKeys,
+} from '../../app/feature-api/feature-manifest';
 import { LazyEmbeddedChat } from './screens/lazy-embedded-chat';
 
 export const chatFeature = defineFeature({
@@ -14,6 +20,12 @@ export const chatFeature = defineFeature({
       presentation: KeepBelowScreenAliveOnWeb,
     },
   },
+  // Something a live card shows changed on the server: cards that depend on it are read again.
+  realtime: [
+    onRealtimeEvent('card.changed', z.object({ deps: z.array(z.string()) }), (payload, { core }) =>
+      core.messaging.cardSync.invalidateDeps(payload.deps),
+    ),
+  ],
   textKeys: textKeys(
     'chat.loadMoreFailed',
     'chat.jumpTargetMissing',
