@@ -7,3 +7,4 @@ export * from './new-page-href.ts';
 export * from './card-state.ts';
 export * from './card-sync.ts';
 export * from './cards-api.ts';
+export * from './card-lifecycle.ts';

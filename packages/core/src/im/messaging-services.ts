@@ -30,6 +30,7 @@ import { createEndpointRegistry } from './endpoint-registry.ts';
 import { createImApi } from './im-api.ts';
 import { createCardSync, type CardSyncPolicy } from '../cards/card-sync.ts';
 import { createCardsApi } from '../cards/cards-api.ts';
+import { createCardStateLifecycle } from '../cards/card-lifecycle.ts';
 import { parseServerTimestampMs } from './message-time.ts';
 import type { MessagingContext } from './messaging-context.ts';
 import { createConversationEventBus } from './realtime/conversation-events.ts';
@@ -78,6 +79,14 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
     api: createCardsApi(deps.http),
     uuid: () => createClientMessageId(),
     ...(deps.cardPolicy ? { policy: deps.cardPolicy } : {}),
+  });
+  // Held while cards are on screen: a reconnect or a return to the foreground reads them again.
+  const subscribeCardStateLifecycle = createCardStateLifecycle(cardSync, {
+    subscribeStatus: (listener) => deps.realtime.subscribeStatus(listener),
+    subscribeForeground: (listener) => {
+      foregroundListeners.add(listener);
+      return () => foregroundListeners.delete(listener);
+    },
   });
   const imApi = createImApi(
     createMessageSendHttpClient(deps.http, {
@@ -221,6 +230,7 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
   return {
     imApi,
     cardSync,
+    subscribeCardStateLifecycle,
     endpoints,
     islands,
     checks,
@@ -268,6 +278,7 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
      */
     reset() {
       send.reset();
+      cardSync.reset();
       cache.getState().reset();
       access.getState().reset();
       pendingMedia.reset();

@@ -35,7 +35,8 @@ function ShellHeader({ shell }: { shell: CardShell }) {
 /** The live card a message carries, under its text: loading, failed, or drawn from its current state. */
 export function AttachedCardView({ message, messageBody }: { message: ImMessage; messageBody?: ReactNode }) {
   const { t } = useI18n();
-  const sync = useMessaging().cardSync;
+  const messaging = useMessaging();
+  const sync = messaging.cardSync;
   const conversationId = message.conversationId;
   const messageId = message.messageId;
   const sent = message.displayPayload?.attachedCard;
@@ -43,6 +44,7 @@ export function AttachedCardView({ message, messageBody }: { message: ImMessage;
     CardEntry | undefined;
   const hasCard = sent !== undefined;
   useCardVisibility(sync, conversationId, messageId, hasCard);
+  useEffect(() => (hasCard ? messaging.subscribeCardStateLifecycle() : undefined), [messaging, hasCard]);
   // A message that came over the realtime connection was not part of a read: its card starts the entry here.
   const known = entry !== undefined;
   useEffect(() => {
