@@ -31,6 +31,9 @@ import { createImApi } from './im-api.ts';
 import { createCardSync, type CardSyncPolicy } from '../cards/card-sync.ts';
 import { createCardsApi } from '../cards/cards-api.ts';
 import { createCardStateLifecycle } from '../cards/card-lifecycle.ts';
+import type { CardAction } from '../cards/card-actions.ts';
+import { createCardOpIds } from '../cards/card-op-ids.ts';
+import { ownershipIn } from '../islands/island-checks.ts';
 import { parseServerTimestampMs } from './message-time.ts';
 import type { MessagingContext } from './messaging-context.ts';
 import { createConversationEventBus } from './realtime/conversation-events.ts';
@@ -87,6 +90,11 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
       foregroundListeners.add(listener);
       return () => foregroundListeners.delete(listener);
     },
+  });
+  const cardOpIds = createCardOpIds({
+    storage,
+    currentUserNo: () => context.getUserNo(),
+    uuid: () => createClientMessageId(),
   });
   const imApi = createImApi(
     createMessageSendHttpClient(deps.http, {
@@ -231,6 +239,22 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
     imApi,
     cardSync,
     subscribeCardStateLifecycle,
+    /**
+     * Acts on a card. On a cross-region island a write that got no clear answer is retried under the id of its
+     * first attempt (kept across restarts), so the other region recognises it; elsewhere every attempt is new.
+     */
+    async actOnCard(conversationId: string, messageId: string, action: CardAction, headline?: string) {
+      const crossRegion = ownershipIn(islands.getState(), conversationId).kind === 'listed';
+      const scope = `${context.getApiBaseUrl()}|${context.getUserNo() ?? ''}`;
+      const request = { crossRegion, scope, conversationId, messageId, action };
+      const opId = await cardOpIds.take(request);
+      const outcome = await cardSync.act(conversationId, messageId, action, {
+        opId,
+        ...(headline !== undefined ? { headline } : {}),
+      });
+      await cardOpIds.settle(request, outcome);
+      return outcome;
+    },
     endpoints,
     islands,
     checks,

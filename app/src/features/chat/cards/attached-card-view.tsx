@@ -98,7 +98,7 @@ export function AttachedCardView({ message, messageBody }: { message: ImMessage;
     const context = {
       messageBody,
       onAction: (action: Parameters<typeof executeCardAction>[3]) =>
-        executeCardAction(sync, conversationId, messageId, action, data),
+        executeCardAction(messaging.actOnCard, conversationId, messageId, action, data),
     };
     body = (
       <div

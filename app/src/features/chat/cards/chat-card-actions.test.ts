@@ -1,4 +1,4 @@
-import type { CardAction, CardActionOutcome, CardSync } from '@lurq/core';
+import type { CardAction, CardActionOutcome } from '@lurq/core';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { useToastStore } from '../../../ui/toast/toast-store';
 import { chatCardActionFilter, executeCardAction } from './chat-card-actions';
@@ -10,7 +10,7 @@ const ack: CardAction = { type: 'fire.ack', args: {} };
 
 function fakeSync(outcome: CardActionOutcome | (() => Promise<CardActionOutcome>)) {
   const act = vi.fn(typeof outcome === 'function' ? outcome : () => Promise.resolve(outcome));
-  return { sync: { act } as unknown as CardSync, act };
+  return { sync: act, act };
 }
 
 const toast = () => useToastStore.getState().toast?.message ?? null;

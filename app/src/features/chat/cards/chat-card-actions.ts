@@ -1,4 +1,4 @@
-import { t, type CardAction, type CardActionOutcome, type CardSync } from '@lurq/core';
+import { t, type CardAction, type CardActionOutcome } from '@lurq/core';
 import { showAlert } from '../../../ui/alert/alert-store';
 import { showToast } from '../../../ui/toast/toast-store';
 
@@ -19,6 +19,14 @@ export const chatCardActionFilter = (action: CardAction): boolean => HANDLED.has
 
 const APP_ACTIONS = new Set<CardAction['type']>(['app.update', 'app.delete']);
 
+/** The messaging core's card write (`actOnCard`): operation ids, then the card sync. */
+export type ActOnCard = (
+  conversationId: string,
+  messageId: string,
+  action: CardAction,
+  headline?: string,
+) => Promise<CardActionOutcome>;
+
 /** One record action at a time per record; a second press while one runs is dropped. */
 const runningAppActions = new Set<string>();
 /** One action at a time per card, except switch changes, which queue one after the other. */
@@ -36,7 +44,7 @@ function report(action: CardAction, outcome: CardActionOutcome) {
   }
 }
 
-async function run(sync: CardSync, conversationId: string, messageId: string, action: CardAction, headline?: string) {
+async function run(act: ActOnCard, conversationId: string, messageId: string, action: CardAction, headline?: string) {
   const cardKey = `${conversationId}:${messageId}`;
   const appKey = APP_ACTIONS.has(action.type) ? `${cardKey}:${(action.args as { id: string }).id}` : null;
   if (appKey && runningAppActions.has(appKey)) return;
@@ -44,7 +52,7 @@ async function run(sync: CardSync, conversationId: string, messageId: string, ac
   if (appKey) runningAppActions.add(appKey);
   if (action.type !== 'reminder.setStatus') runningCardActions.add(cardKey);
   try {
-    const outcome = await sync.act(conversationId, messageId, action, headline !== undefined ? { headline } : {});
+    const outcome = await act(conversationId, messageId, action, headline);
     report(action, outcome);
   } finally {
     if (appKey) runningAppActions.delete(appKey);
@@ -54,7 +62,7 @@ async function run(sync: CardSync, conversationId: string, messageId: string, ac
 
 /** Carries out a card action pressed in a chat. */
 export function executeCardAction(
-  sync: CardSync,
+  act: ActOnCard,
   conversationId: string,
   messageId: string,
   action: CardAction,
@@ -71,12 +79,12 @@ export function executeCardAction(
       {
         text: t('chat.card.app.deleteConfirm'),
         style: 'destructive',
-        onPress: () => void run(sync, conversationId, messageId, action),
+        onPress: () => void run(act, conversationId, messageId, action),
       },
     ]);
     return;
   }
   // The phone's alarm is not on the desktop: acknowledging only tells the server.
   const headline = action.type === 'fire.ack' && typeof data?.ackHeadline === 'string' ? data.ackHeadline : undefined;
-  void run(sync, conversationId, messageId, action, headline);
+  void run(act, conversationId, messageId, action, headline);
 }
