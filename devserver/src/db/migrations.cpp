@@ -315,6 +315,25 @@ CREATE TABLE island_profiles (
     PRIMARY KEY (space_no, user_no)
 );
 )sql",
+    R"sql(
+CREATE TABLE card_states (
+    message_id INTEGER PRIMARY KEY REFERENCES messages(id),
+    fixture TEXT NOT NULL,
+    state TEXT NOT NULL,
+    valid_until INTEGER
+);
+CREATE TABLE card_ops (
+    message_id INTEGER NOT NULL,
+    op_id TEXT NOT NULL,
+    answer TEXT NOT NULL,
+    PRIMARY KEY (message_id, op_id)
+);
+CREATE TABLE card_switches (
+    conversation_id TEXT PRIMARY KEY,
+    disabled INTEGER NOT NULL DEFAULT 0,
+    read_only INTEGER NOT NULL DEFAULT 0
+);
+)sql",
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "chat_cards/card_store.hpp"
 #include "http/iso_time.hpp"
 #include "im/ids.hpp"
 #include "im/reaction_catalog.hpp"
@@ -179,6 +180,9 @@ json message_records(db::Database& db, const std::vector<json>& rows, const std:
                        {"deduplicated", false},
                        {"quotedMessageId", nullptr},
                        {"quotedMessage", nullptr}};
+        if (!terminal)
+            chat_cards::refresh_attached_card(db, row["conversation_id"].get<std::string>(), id,
+                                              record["displayPayload"]);
         if (!terminal && row["ext"].is_string())
             record["ext"] = parsed_or_null(row["ext"]);
         if (!terminal && row["quoted_message_id"].is_number_integer())

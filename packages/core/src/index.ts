@@ -219,3 +219,4 @@ export * from './voice/voice-player.ts';
 export * from './voice/voice-transcripts.ts';
 export * from './voice/voice-auto-transcript.ts';
 export * from './voice/voice-recorder.ts';
+export * from './cards/index.ts';

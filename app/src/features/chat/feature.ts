@@ -1,4 +1,10 @@
-import { defineFeature, KeepBelowScreenAliveOnWeb, textKeys } from '../../app/feature-api/feature-manifest';
+import { z } from 'zod';
+import {
+  defineFeature,
+  KeepBelowScreenAliveOnWeb,
+  onRealtimeEvent,
+  textKeys,
+} from '../../app/feature-api/feature-manifest';
 import { LazyEmbeddedChat } from './screens/lazy-embedded-chat';
 import { voiceStores } from './voice/voice-stores';
 
@@ -16,6 +22,12 @@ export const chatFeature = defineFeature({
     },
   },
   stores: voiceStores,
+  // Something a live card shows changed on the server: cards that depend on it are read again.
+  realtime: [
+    onRealtimeEvent('card.changed', z.object({ deps: z.array(z.string()) }), (payload, { core }) =>
+      core.messaging.cardSync.invalidateDeps(payload.deps),
+    ),
+  ],
   textKeys: textKeys(
     'chat.loadMoreFailed',
     'chat.jumpTargetMissing',

@@ -29,8 +29,11 @@ const conv = (id: string) => `/api/im/conversations/${enc(id)}`;
 const msg = (id: string) => `/api/im/messages/${enc(id)}`;
 
 export interface ImReadObserver {
-  /** A read of messages of these conversations happened; the items are what came back. */
-  onMessagesRead?(conversationIds: readonly string[], items: readonly ImMessage[]): void;
+  /**
+   * A read of messages of these conversations is about to start; the answer is handed to the returned completion.
+   * Registering before the request lets live cards tell reads that started before a change from those after it.
+   */
+  beginMessagesRead?(conversationIds: readonly string[]): (items: readonly ImMessage[]) => void;
 }
 
 export interface ImCallOptions {
@@ -67,8 +70,7 @@ export interface BatchPullRequest {
 }
 
 export function createImApi(http: HttpClient, observer: ImReadObserver = {}) {
-  const read = (conversationId: string, items: readonly ImMessage[]) =>
-    observer.onMessagesRead?.([conversationId], items);
+  const beginRead = (conversationIds: readonly string[]) => observer.beginMessagesRead?.(conversationIds);
 
   async function send(message: OutgoingMessage, options?: ImCallOptions): Promise<ImMessage> {
     const data = await http.post('/api/im/messages/send', requestOptions(options, { body: buildSendBody(message) }));
@@ -81,15 +83,17 @@ export function createImApi(http: HttpClient, observer: ImReadObserver = {}) {
     },
 
     async fetchMessages(conversationId: string, query: FetchMessagesQuery, options?: ImCallOptions) {
+      const read = beginRead([conversationId]);
       const page = parseStrict(
         imMessagePageSchema,
         await http.get(`${conv(conversationId)}/messages`, requestOptions(options, { query: { ...query } })),
       );
-      read(conversationId, page.items);
+      read?.(page.items);
       return page;
     },
 
     async fetchMessagesAround(conversationId: string, aroundSeq: number, limit: number, options?: ImCallOptions) {
+      const read = beginRead([conversationId]);
       const page = parseStrict(
         imMessageAroundPageSchema,
         await http.get(
@@ -97,22 +101,20 @@ export function createImApi(http: HttpClient, observer: ImReadObserver = {}) {
           requestOptions(options, { query: { aroundSeq, limit } }),
         ),
       );
-      read(conversationId, page.items);
+      read?.(page.items);
       return page;
     },
 
     async batchPullMessages(request: BatchPullRequest, options?: ImCallOptions) {
       const body: Record<string, unknown> = { items: request.items, limit: request.limit, avatarScope: 'global' };
       if (request.includeParticipants !== undefined) body.includeParticipants = request.includeParticipants;
+      const read = beginRead(request.items.map((item) => item.conversationId));
       const answer = parseStrict(
         imBatchPullResponseSchema,
         await http.post('/api/im/messages/batch-pull', requestOptions(options, { body })),
       );
       const items = answer.results.flatMap((result) => ('items' in result ? result.items : []));
-      observer.onMessagesRead?.(
-        answer.results.map((result) => result.conversationId),
-        items,
-      );
+      read?.(items);
       return answer;
     },
 

@@ -29,6 +29,12 @@ import { createUnreadActions } from './conversations/unread-actions.ts';
 import { createEndpointRegistry } from './endpoint-registry.ts';
 import { createImApi } from './im-api.ts';
 import type { PendingFileStore } from './chat/pending-files.ts';
+import { createCardSync, type CardSyncPolicy } from '../cards/card-sync.ts';
+import { createCardsApi } from '../cards/cards-api.ts';
+import { createCardStateLifecycle } from '../cards/card-lifecycle.ts';
+import type { CardAction } from '../cards/card-actions.ts';
+import { createCardOpIds } from '../cards/card-op-ids.ts';
+import { ownershipIn } from '../islands/island-checks.ts';
 import { parseServerTimestampMs } from './message-time.ts';
 import type { MessagingContext } from './messaging-context.ts';
 import { createConversationEventBus } from './realtime/conversation-events.ts';
@@ -56,8 +62,8 @@ export interface MessagingServicesDeps {
   agent?: AgentSendHooks;
   sessionGroupConversationIds?(): readonly string[];
   refreshSessionSpaces?(): Promise<unknown>;
-  /** Reads of messages, for the card sync. */
-  onMessagesRead?(conversationIds: readonly string[], items: readonly unknown[]): void;
+  /** Who may read and act on live cards (cross-region islands narrow it); everything when absent. */
+  cardPolicy?: CardSyncPolicy;
 }
 
 /**
@@ -74,6 +80,25 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
     for (const listener of [...noticeListeners]) listener(text);
   };
   const foregroundListeners = new Set<() => void>();
+  // Live cards: every read of messages hands their attached cards to the card sync, which keeps them current.
+  const cardSync = createCardSync({
+    api: createCardsApi(deps.http),
+    uuid: () => createClientMessageId(),
+    ...(deps.cardPolicy ? { policy: deps.cardPolicy } : {}),
+  });
+  // Held while cards are on screen: a reconnect or a return to the foreground reads them again.
+  const subscribeCardStateLifecycle = createCardStateLifecycle(cardSync, {
+    subscribeStatus: (listener) => deps.realtime.subscribeStatus(listener),
+    subscribeForeground: (listener) => {
+      foregroundListeners.add(listener);
+      return () => foregroundListeners.delete(listener);
+    },
+  });
+  const cardOpIds = createCardOpIds({
+    storage,
+    currentUserNo: () => context.getUserNo(),
+    uuid: () => createClientMessageId(),
+  });
   const imApi = createImApi(
     createMessageSendHttpClient(deps.http, {
       clock,
@@ -82,7 +107,7 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
         return () => foregroundListeners.delete(listener);
       },
     }),
-    { onMessagesRead: deps.onMessagesRead },
+    { beginMessagesRead: (ids) => cardSync.beginRead(ids) },
   );
   const endpoints = createEndpointRegistry({
     context,
@@ -215,6 +240,24 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
 
   return {
     imApi,
+    cardSync,
+    subscribeCardStateLifecycle,
+    /**
+     * Acts on a card. On a cross-region island a write that got no clear answer is retried under the id of its
+     * first attempt (kept across restarts), so the other region recognises it; elsewhere every attempt is new.
+     */
+    async actOnCard(conversationId: string, messageId: string, action: CardAction, headline?: string) {
+      const crossRegion = ownershipIn(islands.getState(), conversationId).kind === 'listed';
+      const scope = `${context.getApiBaseUrl()}|${context.getUserNo() ?? ''}`;
+      const request = { crossRegion, scope, conversationId, messageId, action };
+      const opId = await cardOpIds.take(request);
+      const outcome = await cardSync.act(conversationId, messageId, action, {
+        opId,
+        ...(headline !== undefined ? { headline } : {}),
+      });
+      await cardOpIds.settle(request, outcome);
+      return outcome;
+    },
     endpoints,
     islands,
     checks,
@@ -262,6 +305,7 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
      */
     reset() {
       send.reset();
+      cardSync.reset();
       cache.getState().reset();
       access.getState().reset();
       pendingMedia.reset();

@@ -1,5 +1,6 @@
 import type { ImMessage } from '@lurq/schemas';
 import { color } from '../../../ui/tokens/color';
+import { AttachedCardView } from '../cards/attached-card-view';
 import { ReactionChips } from '../reactions/reaction-chips';
 import { LinkPreviewCard } from './link-preview-card';
 import { MarkdownMessage } from './markdown/markdown-message';
@@ -33,15 +34,18 @@ export function RichTextContent({ row }: RichRowProps) {
   );
 }
 
-/** Under the text: the link preview the server made for it. */
+/** Under the text: the link preview the server made for it, and the live card the message carries. */
 export function RichTextExtras({ row }: RichRowProps) {
   if (!row.message || !row.messageId) return null;
   return (
-    <LinkPreviewCard
-      displayPayload={row.message.displayPayload}
-      messageId={row.messageId}
-      textColor={textColorOf(row.role)}
-    />
+    <>
+      <LinkPreviewCard
+        displayPayload={row.message.displayPayload}
+        messageId={row.messageId}
+        textColor={textColorOf(row.role)}
+      />
+      <AttachedCardView message={row.message} />
+    </>
   );
 }
 
