@@ -177,6 +177,8 @@ function messageDeps(message: ImMessage, input: ChatRowInput): Deps {
 interface Previous {
   shared: Deps;
   messages: readonly ImMessage[];
+  /** How many messages it held when it was built. */
+  count: number;
   /** The rows of the previous build; its first `rowsBefore[messages.length]` are the messages' (dividers included). */
   rows: ChatRow[];
   /** For message i: how many rows came before it, and the time the divider rule compared it with. */
@@ -209,8 +211,14 @@ export function createChatRowBuilder() {
   return function build(input: ChatRowInput): ChatRow[] {
     const shared = sharedDeps(input);
     let start = 0;
-    if (previous && sameDeps(previous.shared, shared)) {
-      const limit = Math.min(previous.messages.length, input.messages.length);
+    // a list changed in place since (same array, other length) is not trusted: everything is looked at again
+    if (
+      previous &&
+      sameDeps(previous.shared, shared) &&
+      previous.rowsBefore.length === previous.count + 1 &&
+      (previous.messages !== input.messages || previous.count === input.messages.length)
+    ) {
+      const limit = Math.min(previous.count, input.messages.length);
       while (start < limit && previous.messages[start] === input.messages[start]) start += 1;
     }
     const rowsBefore = previous && start > 0 ? previous.rowsBefore.slice(0, start) : [];
@@ -242,7 +250,7 @@ export function createChatRowBuilder() {
     }
     rowsBefore.push(rows.length);
     timeBefore.push(lastTime);
-    previous = { shared, messages: input.messages, rows, rowsBefore, timeBefore };
+    previous = { shared, messages: input.messages, count: input.messages.length, rows, rowsBefore, timeBefore };
 
     if (input.pending.length === 0) return rows;
     const returned = returnedClientIds(input);

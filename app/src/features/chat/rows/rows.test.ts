@@ -270,6 +270,15 @@ describe('row memory', () => {
     expect(carried).toEqual(buildChatRows({ ...base, ...change }));
   });
 
+  it('draws a message added to the same list in place', () => {
+    const base = input();
+    const build = createChatRowBuilder();
+    const list = [...history];
+    build({ ...base, messages: list });
+    list.push(message(6, { serverReceivedAt: at(2_000_000) }));
+    expect(build({ ...base, messages: list })).toEqual(buildChatRows({ ...base, messages: list }));
+  });
+
   it('keeps rows of older messages when a newer one changes', () => {
     const base = input();
     const build = createChatRowBuilder();
