@@ -3,7 +3,7 @@
 // chat until its first rows are painted, and the memory of the shell with the chat open beside the bare
 // WebKitGTK floor (build/bench/startup/webkit_floor, when built).
 // Needs the stand-in and the shell built, WebKitWebDriver, xdotool and a display (xvfb-run -a dbus-run-session --).
-// Usage: node bench/web/chat-bench.mjs [--pushes N] [--shell PATH] [--floor PATH] [--devserver PATH]
+// Usage: node bench/web/chat-bench.mjs [--pushes N] [--opens N] [--shell PATH] [--floor PATH] [--devserver PATH]
 import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -13,6 +13,7 @@ import { freePort, sleep, stopChild, waitFor, webdriver } from '../lib/webdriver
 const root = path.resolve(import.meta.dirname, '../..');
 const options = {
   pushes: 50,
+  opens: 5,
   shell: path.join(root, 'build/shell/lurq'),
   floor: path.join(root, 'build/bench/startup/webkit_floor'),
   devserver: path.join(root, 'build/devserver/lurq-devserver'),
@@ -20,6 +21,7 @@ const options = {
 for (let i = 2; i < process.argv.length; i += 2) {
   const [flag, value] = [process.argv[i], process.argv[i + 1]];
   if (flag === '--pushes') options.pushes = Number(value);
+  else if (flag === '--opens') options.opens = Number(value);
   else if (['--shell', '--floor', '--devserver'].includes(flag)) options[flag.slice(2)] = path.resolve(value);
   else throw new Error(`unknown option ${flag}`);
 }
@@ -177,16 +179,22 @@ try {
   );
 
   // wheel scrolling over the list with the X server's wheel buttons, frames timed in the page
-  const box = await run(`const b = document.querySelector('[data-testid="chat-message-list"]').getBoundingClientRect();
-    return { x: Math.round(b.left + b.width / 2 + window.screenX), y: Math.round(b.top + b.height / 2 + window.screenY) };`);
-  await run(`window.__frames = []; window.__framing = true;
-    const tick = (t) => { window.__frames.push(t); if (window.__framing) requestAnimationFrame(tick); };
-    requestAnimationFrame(tick);`);
-  execFileSync('xdotool', ['mousemove', String(box.x), String(box.y)]);
-  for (const button of ['5', '4']) execFileSync('xdotool', ['click', '--repeat', '300', '--delay', '16', button]);
-  const frames = await run('window.__framing = false; return window.__frames');
-  const gaps = frames.slice(1).map((t, i) => t - frames[i]);
-  const fps = (gaps.length * 1000) / (frames.at(-1) - frames[0]);
+  async function wheelFrames(selector) {
+    const box = await run(
+      `const b = document.querySelector(arguments[0]).getBoundingClientRect();
+      return { x: Math.round(b.left + b.width / 2 + window.screenX), y: Math.round(b.top + b.height / 2 + window.screenY) };`,
+      [selector],
+    );
+    await run(`window.__frames = []; window.__framing = true;
+      const tick = (t) => { window.__frames.push(t); if (window.__framing) requestAnimationFrame(tick); };
+      requestAnimationFrame(tick);`);
+    execFileSync('xdotool', ['mousemove', String(box.x), String(box.y)]);
+    for (const button of ['5', '4']) execFileSync('xdotool', ['click', '--repeat', '300', '--delay', '16', button]);
+    const frames = await run('window.__framing = false; return window.__frames');
+    const gaps = frames.slice(1).map((t, i) => t - frames[i]);
+    return { gaps, fps: (gaps.length * 1000) / (frames.at(-1) - frames[0]) };
+  }
+  const { gaps, fps } = await wheelFrames('[data-testid="chat-message-list"]');
 
   // pushes: the stand-in's send until the bubble with that text is in the page and painted
   await waitFor(async () => {
@@ -198,10 +206,20 @@ try {
   }, 'the newest edge');
   await sleep(500);
   const pushMs = [];
+  const frameMs = [];
+  // the moment the page's socket hands over the frame that carries the text: the first read of its data
+  await run(`const data = Object.getOwnPropertyDescriptor(MessageEvent.prototype, 'data').get;
+    Object.defineProperty(MessageEvent.prototype, 'data', { configurable: true, get() {
+      const value = data.call(this);
+      if (window.__received === null && window.__marker && typeof value === 'string' && value.includes(window.__marker))
+        window.__received = performance.now();
+      return value;
+    } });`);
   for (let n = 0; n < options.pushes; n += 1) {
     const text = `bench push ${n}`;
     await run(
-      `window.__painted = new Promise((resolve) => {
+      `window.__received = null; window.__marker = arguments[0];
+      window.__painted = new Promise((resolve) => {
       const seen = () => [...document.querySelectorAll('[data-testid="chat-text-bubble"]')].some((b) => b.textContent === arguments[0]);
       const observer = new MutationObserver(() => { if (seen()) { observer.disconnect(); requestAnimationFrame(() => resolve(performance.timeOrigin + performance.now())); } });
       observer.observe(document.body, { childList: true, subtree: true, characterData: true });
@@ -218,7 +236,54 @@ try {
       throw error;
     });
     pushMs.push(painted - sent);
+    const received = await run('return window.__received === null ? null : performance.timeOrigin + window.__received');
+    if (received !== null) frameMs.push(painted - received);
   }
+
+  // opening the chat again from the list (warm): from the row's click to the first rows painted, after another
+  // island's chat was shown in between
+  const warmMs = [];
+  const other = await run(
+    `const row = [...document.querySelectorAll('[data-row-kind][data-conversation-id]')]
+    .find((r) => r.dataset.conversationId !== arguments[0]);
+    return row ? row.dataset.conversationId : null;`,
+    [CONVERSATION],
+  );
+  if (other) {
+    const openFromList = (id) =>
+      runAsync(
+        `const [id, done] = arguments;
+        const row = document.querySelector('[data-row-kind][data-conversation-id="' + id + '"]');
+        const rows = () => document.querySelector('[data-testid="chat-screen"][data-conversation-id="' + id + '"] [data-testid="chat-message-row"]');
+        const start = performance.now();
+        const observer = new MutationObserver(() => {
+          if (!rows()) return;
+          observer.disconnect();
+          requestAnimationFrame(() => done(performance.now() - start));
+        });
+        observer.observe(document.body, { childList: true, subtree: true });
+        row.click();
+        setTimeout(() => { observer.disconnect(); done(null); }, 20000);`,
+        [id],
+      );
+    for (let n = 0; n < options.opens; n += 1) {
+      await openFromList(other);
+      await sleep(500);
+      const ms = await openFromList(CONVERSATION);
+      if (ms !== null) warmMs.push(ms);
+      await sleep(500);
+    }
+  }
+
+  // what bounds the wheel: the same shell and display scrolling 10,000 plain text rows with no script at all
+  await run(`const floor = document.createElement('div');
+    floor.id = 'bench-floor';
+    floor.style.cssText = 'position:fixed;inset:0;overflow-y:auto;background:#fff;z-index:99999';
+    floor.innerHTML = Array.from({ length: 10000 }, (_, i) => '<div style="padding:8px 12px;font:14px sans-serif">row ' + i + ' lorem ipsum dolor sit amet</div>').join('');
+    document.body.append(floor);`);
+  await sleep(500);
+  const floorFrames = await wheelFrames('#bench-floor');
+  await run(`document.getElementById('bench-floor').remove()`);
 
   await sleep(1500);
   const shellKb = treeMemoryKb(pid);
@@ -228,8 +293,18 @@ try {
     `wheel scroll over ${HISTORY} cached messages: ${fps.toFixed(1)} fps, longest frame ${Math.max(...gaps).toFixed(1)} ms, p99 frame ${percentile(gaps, 0.99).toFixed(1)} ms`,
   );
   console.log(
-    `pushed message to bubble painted (${pushMs.length}): median ${percentile(pushMs, 0.5).toFixed(1)} ms, p99 ${percentile(pushMs, 0.99).toFixed(1)} ms`,
+    `  same shell, 10,000 plain rows without script: ${floorFrames.fps.toFixed(1)} fps, longest frame ${Math.max(...floorFrames.gaps).toFixed(1)} ms`,
   );
+  console.log(
+    `pushed message to bubble painted (${pushMs.length}): from the stand-in's send median ${percentile(pushMs, 0.5).toFixed(1)} ms, p99 ${percentile(pushMs, 0.99).toFixed(1)} ms` +
+      (frameMs.length
+        ? `; from the socket frame's receipt median ${percentile(frameMs, 0.5).toFixed(1)} ms, p99 ${percentile(frameMs, 0.99).toFixed(1)} ms`
+        : ''),
+  );
+  if (warmMs.length)
+    console.log(
+      `open chat again from the list (warm, ${warmMs.length}): median ${percentile(warmMs, 0.5).toFixed(0)} ms, max ${Math.max(...warmMs).toFixed(0)} ms`,
+    );
   console.log(
     `memory with the chat open (PSS of the process tree): shell ${(shellKb / 1024).toFixed(0)} MiB` +
       (floorKb === null ? ' (floor not built)' : `, WebKitGTK floor ${(floorKb / 1024).toFixed(0)} MiB`),

@@ -115,6 +115,7 @@ export * from './share-capture/share-entry.ts';
 export * from './share-capture/share-cards.ts';
 export * from './share-capture/share-capture.ts';
 
+export * from './islands/agent-reply-mode.ts';
 export * from './islands/collaboration-groups-api.ts';
 export * from './missions/mission-codes.ts';
 export * from './islands/group-request-context.ts';

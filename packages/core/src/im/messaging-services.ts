@@ -1,4 +1,5 @@
 import type { HttpClient } from '../http/http-types.ts';
+import { createAgentReplyModeStore } from '../islands/agent-reply-mode.ts';
 import { createIslandChecks } from '../islands/island-checks.ts';
 import { createIslandErrors } from '../islands/island-errors.ts';
 import { createIslandListStore } from '../islands/island-list-store.ts';
@@ -160,6 +161,15 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
     ...(deps.sessionGroupConversationIds ? { sessionGroupConversationIds: deps.sessionGroupConversationIds } : {}),
     ...(deps.refreshSessionSpaces ? { refreshSessionSpaces: deps.refreshSessionSpaces } : {}),
   });
+  const agentReplyMode = createAgentReplyModeStore({
+    http: deps.http,
+    checks,
+    islandErrors,
+    conversations,
+    translate: deps.translate,
+    toast,
+    newIdempotencyKey: () => createClientMessageId(),
+  });
   const unread = createUnreadActions({
     islands,
     conversations,
@@ -269,6 +279,8 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
     participants,
     islandMessageChanges,
     conversations,
+    /** The group agent's reply-mode switch (the chat's quick bar and header read and press it). */
+    agentReplyMode,
     unread,
     pending,
     send,
@@ -318,6 +330,7 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
       composerQuotes.getState().reset();
       prefillIntent.getState().reset();
       sendIntent.getState().reset();
+      agentReplyMode.getState().reset();
       prefetch.reset();
     },
   };

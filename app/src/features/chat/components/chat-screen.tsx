@@ -154,7 +154,6 @@ export function ChatScreen(props: ChatScreenProps) {
   useReachabilityPoll(focused && listed && chat.phase !== 'terminal', refreshIslands);
 
   const groupSettings = useRouteAvailable('group/[conversationId]');
-  const gallery = useMemo(() => buildImageGallery(rows), [rows]);
   const crossRegion = useCrossRegionGroup(conversationId);
   const voiceMenu = useVoiceMenu();
   useStopVoiceWhen(!focused);
@@ -179,7 +178,7 @@ export function ChatScreen(props: ChatScreenProps) {
     [openSenderProfile, message.hooks, extraHooks],
   );
   // one object for the chat's life, so rows do not redraw when the screen does
-  const live = useLatest({ chat, list, gallery, rowHooks, selection, userNo });
+  const live = useLatest({ chat, list, rows, rowHooks, selection, userNo });
   const actions = useMemo<ChatRowActions>(
     () => ({
       retry: (row) => {
@@ -194,7 +193,8 @@ export function ChatScreen(props: ChatScreenProps) {
       openImage: (row) => {
         const viewer = live.current.rowHooks.openImageViewer;
         if (!canPreviewImage(row.image) || !viewer) return;
-        const { gallery: shown, index } = findGalleryIndex(live.current.gallery, row.image);
+        // built when an image is opened, not on every new message of a long history
+        const { gallery: shown, index } = findGalleryIndex(buildImageGallery(live.current.rows), row.image);
         viewer(shown, index);
       },
       playedOnce: (messageId) => live.current.chat.consumePlayOnce(messageId),

@@ -1,4 +1,4 @@
-import { makeToken, ok } from '@lurq/core/testing';
+import { makeIsland, makeToken, ok } from '@lurq/core/testing';
 import type { IslandSummary } from '@lurq/core';
 import type { ImMessage } from '@lurq/schemas';
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
@@ -16,7 +16,7 @@ const theoMessage: ImMessage = {
   displayPayload: { text: 'are you around?' },
 };
 
-async function setup(kind: 'group' | 'dm' | null = 'group', islands: IslandSummary[] = []) {
+async function setup(kind: 'group' | 'dm' | null = 'group', islands: IslandSummary[] = [], aiName?: string) {
   const session = JSON.stringify({ userNo: 'u1', accessToken: makeToken('u1'), refreshToken: null, spaces: [] });
   const { services } = createTestComposition({
     route: () => ok(null),
@@ -37,7 +37,7 @@ async function setup(kind: 'group' | 'dm' | null = 'group', islands: IslandSumma
   );
   const tree = (focused: boolean) => (
     <TestProvider services={services}>
-      <ChatComposer conversationId="c1" {...(kind ? { kind } : {})} focused={focused} />
+      <ChatComposer conversationId="c1" {...(kind ? { kind } : {})} {...(aiName ? { aiName } : {})} focused={focused} />
     </TestProvider>
   );
   const { rerender } = render(tree(true));
@@ -148,6 +148,17 @@ describe('the chat composer', { timeout: 20_000 }, () => {
     await act(async () => messaging.sendIntent.getState().requestSend('c1', ' good morning '));
     expect(pending().map((item) => (item.kind === 'text' ? item.text : item.kind))).toEqual(['good morning']);
     expect(messaging.sendIntent.getState().intent).toBeNull();
+  });
+
+  it.each([
+    ['names a group agent that waits to be named', 'group', 'MENTION_ONLY', '@Octo good morning'],
+    ['leaves the text alone for a free group agent', 'group', 'FREE', 'good morning'],
+    ['leaves the text alone in a private chat', 'dm', 'MENTION_ONLY', 'good morning'],
+  ] as const)('%s in a text sent for the person', async (_name, kind, mode, sent) => {
+    const { messaging, pending } = await setup(kind, [], 'Octo');
+    messaging.conversations.setState({ groups: [makeIsland({ conversationId: 'c1', agentReplyMode: mode })] });
+    await act(async () => messaging.sendIntent.getState().requestSend('c1', 'good morning'));
+    expect(pending().map((item) => (item.kind === 'text' ? item.text : item.kind))).toEqual([sent]);
   });
 
   it('takes over a text put into the draft from outside', async () => {

@@ -1,4 +1,4 @@
-import { readComposerMediaMode, type InlineEmoji, type QuoteRef } from '@lurq/core';
+import { readComposerMediaMode, withQuietAgentMention, type InlineEmoji, type QuoteRef } from '@lurq/core';
 import {
   forwardRef,
   useCallback,
@@ -152,7 +152,21 @@ function ChatComposerForConversation(props: ChatComposerProps & { handleRef: Rea
   });
   const actions = usePanelActions({ conversationId, media, can, closePanel, textOnly, focused });
 
-  useChatIntents({ conversationId, focused, canSend: !props.disabled, looking: looking });
+  useChatIntents({
+    conversationId,
+    focused,
+    canSend: !props.disabled,
+    looking: looking,
+    wake: (text) =>
+      kind !== 'group'
+        ? text
+        : withQuietAgentMention(
+            text,
+            messaging.conversations.getState().groups.find((island) => island.conversationId === conversationId)
+              ?.agentReplyMode,
+            props.aiName?.trim() ?? '',
+          ),
+  });
 
   const recent = useRecentInlineEmoji(page === 'stickers', selectable);
   const quoteRef = useMemo(

@@ -11,6 +11,8 @@ export function useChatIntents(options: {
   focused: boolean;
   canSend: boolean;
   looking(text: string): boolean;
+  /** What a text sent for the person becomes (a group agent that waits to be named is named first). */
+  wake?(text: string): string;
 }) {
   const messaging = useMessaging();
   const { conversationId, focused, canSend } = options;
@@ -29,8 +31,9 @@ export function useChatIntents(options: {
   useEffect(() => {
     if (!focused || !canSend) return undefined;
     const takeSend = () => {
-      const text = messaging.sendIntent.getState().consumeSend(conversationId)?.trim();
-      if (!text) return;
+      const asked = messaging.sendIntent.getState().consumeSend(conversationId)?.trim();
+      if (!asked) return;
+      const text = latest.current.wake?.(asked) ?? asked;
       messaging.send.send(conversationId, text, undefined, {
         source: 'user',
         looking: latest.current.looking(text),

@@ -5,6 +5,7 @@ import { useStore } from 'zustand';
 import { useLatest } from '../../../ui/hooks/use-latest';
 import type { ChatRow } from '../rows/chat-row-types';
 import { createChatListStore } from './chat-list-store';
+import { createOlderPageGate } from './older-page-gate';
 import {
   computeJumpPreloadZones,
   NEAR_BOTTOM_PX,
@@ -48,22 +49,17 @@ export function useChatList(source: ChatListSource) {
   const latest = useLatest(source);
   const nearBottomRef = useRef(true);
   const following = useRef(false);
-  const olderSuppressed = useRef(false);
-  const olderRunning = useRef(false);
   const zones = useRef({ nearOlder: false, nearNewer: false });
 
-  const loadOlderOnce = useCallback(async () => {
-    const now = latest.current;
-    if (!now.hasMoreOlder || now.loadingOlder || olderRunning.current || olderSuppressed.current) return;
-    olderRunning.current = true;
-    const ok = await now.loadOlder();
-    olderRunning.current = false;
-    // one notice per gesture: the next attempt waits for the person to scroll again
-    if (!ok && latest.current.hasMoreOlder) {
-      olderSuppressed.current = true;
-      latest.current.toast('chat.loadMoreFailed');
-    }
-  }, [latest]);
+  const [olderGate] = useState(() =>
+    createOlderPageGate({
+      hasMoreOlder: () => latest.current.hasMoreOlder,
+      loadingOlder: () => latest.current.loadingOlder,
+      loadOlder: () => latest.current.loadOlder(),
+      onFailure: () => latest.current.toast('chat.loadMoreFailed'),
+    }),
+  );
+  const loadOlderOnce = olderGate.request;
 
   const loadNewer = useCallback(async () => {
     const ok = await latest.current.loadNewer();
@@ -100,7 +96,7 @@ export function useChatList(source: ChatListSource) {
     {
       onScroll,
       onGestureStart: () => {
-        olderSuppressed.current = false;
+        olderGate.gestureStarted();
         following.current = false;
       },
       onLayout: () => keepNewestEdge(),

@@ -139,6 +139,24 @@ type Deps = readonly unknown[];
 
 const sameDeps = (a: Deps, b: Deps) => a.length === b.length && a.every((value, index) => Object.is(value, b[index]));
 
+/** What every row depends on; when one of these changes, every message is looked at again. */
+function sharedDeps(input: ChatRowInput): Deps {
+  return [
+    input.participants,
+    input.myParticipantId,
+    input.myUserNo,
+    input.now,
+    input.locale,
+    input.t,
+    input.emoji,
+    input.localMedia,
+    input.reeditableMessageIds,
+    input.playOnceMessageIds,
+    input.hideMessage,
+    input.resolveCard,
+  ];
+}
+
 function messageDeps(message: ImMessage, input: ChatRowInput): Deps {
   return [
     input.participants,
@@ -155,14 +173,32 @@ function messageDeps(message: ImMessage, input: ChatRowInput): Deps {
   ];
 }
 
+/** Where the rows of the messages stood after the previous build, to carry on from its unchanged start. */
+interface Previous {
+  shared: Deps;
+  messages: readonly ImMessage[];
+  /** How many messages it held when it was built. */
+  count: number;
+  /** The rows of the previous build; its first `rowsBefore[messages.length]` are the messages' (dividers included). */
+  rows: ChatRow[];
+  /** For message i: how many rows came before it, and the time the divider rule compared it with. */
+  rowsBefore: number[];
+  timeBefore: (number | null)[];
+}
+
 /**
  * Builds rows and remembers, per message object, the row and what it was built from: a new message or a
  * change of one leaves every other row (and its identity) as it was. One builder per conversation.
+ *
+ * A build carries on from the previous one: the messages it shares at the start (the same objects, with the
+ * same shared inputs) keep their rows without being looked at, so a pushed message into a long history costs
+ * one row, not the whole list again.
  */
 export function createChatRowBuilder() {
-  const memo = new WeakMap<ImMessage, { deps: Deps; row: ChatRow | null }>();
+  const memo = new WeakMap<ImMessage, { deps: Deps; row: ChatRow | null; time: number }>();
   const pendingMemo = new WeakMap<PendingSend, { deps: Deps; row: MessageRow }>();
   const dividers = new Map<string, DividerRow>();
+  let previous: Previous | null = null;
 
   const divider = (id: string, label: string): DividerRow => {
     const known = dividers.get(id);
@@ -173,8 +209,22 @@ export function createChatRowBuilder() {
   };
 
   return function build(input: ChatRowInput): ChatRow[] {
-    const rows: ChatRow[] = [];
-    let lastTime: number | null = null;
+    const shared = sharedDeps(input);
+    let start = 0;
+    // a list changed in place since (same array, other length) is not trusted: everything is looked at again
+    if (
+      previous &&
+      sameDeps(previous.shared, shared) &&
+      previous.rowsBefore.length === previous.count + 1 &&
+      (previous.messages !== input.messages || previous.count === input.messages.length)
+    ) {
+      const limit = Math.min(previous.count, input.messages.length);
+      while (start < limit && previous.messages[start] === input.messages[start]) start += 1;
+    }
+    const rowsBefore = previous && start > 0 ? previous.rowsBefore.slice(0, start) : [];
+    const timeBefore = previous && start > 0 ? previous.timeBefore.slice(0, start) : [];
+    const rows: ChatRow[] = previous && start > 0 ? previous.rows.slice(0, previous.rowsBefore[start]) : [];
+    let lastTime: number | null = previous && start > 0 ? previous.timeBefore[start]! : null;
     const place = (row: ChatRow, time: number, dividerId: string) => {
       if (!Number.isNaN(time)) {
         if (lastTime === null || time - lastTime > TIME_DIVIDER_GAP_MS) {
@@ -185,20 +235,25 @@ export function createChatRowBuilder() {
       rows.push(row);
     };
 
-    const returned = new Set<string>();
-    for (const message of input.messages) {
+    for (let index = start; index < input.messages.length; index += 1) {
+      const message = input.messages[index]!;
+      rowsBefore.push(rows.length);
+      timeBefore.push(lastTime);
       const deps = messageDeps(message, input);
       let entry = memo.get(message);
       if (!entry || !sameDeps(entry.deps, deps)) {
-        entry = { deps, row: buildMessageRow(message, input) };
+        const time = entry?.time ?? parseServerTimestampMs(message.serverReceivedAt);
+        entry = { deps, row: buildMessageRow(message, input), time };
         memo.set(message, entry);
       }
-      const mine = input.myParticipantId === null || message.senderParticipantId === input.myParticipantId;
-      if (message.clientMessageId && mine) {
-        returned.add(message.clientMessageId);
-      }
-      if (entry.row) place(entry.row, parseServerTimestampMs(message.serverReceivedAt), `div-${message.messageId}`);
+      if (entry.row) place(entry.row, entry.time, `div-${message.messageId}`);
     }
+    rowsBefore.push(rows.length);
+    timeBefore.push(lastTime);
+    previous = { shared, messages: input.messages, count: input.messages.length, rows, rowsBefore, timeBefore };
+
+    if (input.pending.length === 0) return rows;
+    const returned = returnedClientIds(input);
     for (const item of input.pending) {
       if (returned.has(item.clientMessageId)) continue;
       const deps = [input.participants, input.myParticipantId, input.emoji];
@@ -211,6 +266,18 @@ export function createChatRowBuilder() {
     }
     return rows;
   };
+}
+
+/** The pending sends whose message is already in the list (mine, by client message id): they get no row of their own. */
+function returnedClientIds(input: ChatRowInput): Set<string> {
+  const waiting = new Set(input.pending.map((item) => item.clientMessageId));
+  const returned = new Set<string>();
+  for (let index = input.messages.length - 1; index >= 0 && returned.size < waiting.size; index -= 1) {
+    const message = input.messages[index]!;
+    const mine = input.myParticipantId === null || message.senderParticipantId === input.myParticipantId;
+    if (message.clientMessageId && mine && waiting.has(message.clientMessageId)) returned.add(message.clientMessageId);
+  }
+  return returned;
 }
 
 /** Rows without memory (tests, one-off captures). */

@@ -216,6 +216,78 @@ describe('row memory', () => {
     expect(after.find((row) => row.id === 'm1')).toBe(before.find((row) => row.id === 'm1'));
     expect(after.find((row) => row.id === 'm3')).toBeDefined();
   });
+
+  // a later build carries on from an earlier one; whatever changed, it must draw what a fresh build draws
+  const history = [
+    message(1, { serverReceivedAt: at(0) }),
+    message(2, { serverReceivedAt: at(1_000), senderParticipantId: 'p-me', clientMessageId: 'c2' }),
+    message(3, { serverReceivedAt: at(400_000) }),
+    message(4, { serverReceivedAt: at(401_000), senderParticipantId: 'p-ai' }),
+    message(5, { serverReceivedAt: at(900_000) }),
+  ];
+  const sending = (clientMessageId: string, createdAt: number): PendingSend =>
+    ({
+      clientMessageId,
+      conversationId: 'c1',
+      text: 'on its way',
+      createdAt,
+      state: 'sending',
+    }) as unknown as PendingSend;
+  it.each<[string, Partial<ChatRowInput>]>([
+    ['a pushed message close in time', { messages: [...history, message(6, { serverReceivedAt: at(901_000) })] }],
+    ['a pushed message after a pause', { messages: [...history, message(6, { serverReceivedAt: at(2_000_000) })] }],
+    ['an older page put in front', { messages: [message(0, { serverReceivedAt: at(-500_000) }), ...history] }],
+    [
+      'a message in the middle edited',
+      { messages: history.map((m) => (m.messageId === 'm3' ? { ...m, displayPayload: { text: 'edited' } } : m)) },
+    ],
+    [
+      'a message in the middle recalled',
+      { messages: history.map((m) => (m.messageId === 'm2' ? { ...m, displayStatus: 'RECALLED' } : m)) },
+    ],
+    ['the newest message gone', { messages: history.slice(0, -1) }],
+    ['a message gone that opened a divider', { messages: history.filter((m) => m.messageId !== 'm3') }],
+    ['nothing left', { messages: [] }],
+    [
+      'a participant renamed',
+      {
+        messages: history,
+        participants: participants.map((p) => (p.participantId === 'p-theo' ? { ...p, displayName: 'Teddy' } : p)),
+      },
+    ],
+    ['the next day', { messages: history, now: T0 + 86_400_000 * 2 }],
+    ['another language', { messages: history, locale: 'ko-KR' }],
+    [
+      'a pending send and a returned one',
+      { messages: history, pending: [sending('c2', T0 + 950_000), sending('c9', T0 + 960_000)] },
+    ],
+  ])('draws the same rows as a fresh build after %s', (_name, change) => {
+    // one set of inputs, so only what the case changes differs between the builds
+    const base = input();
+    const build = createChatRowBuilder();
+    build({ ...base, messages: history, pending: [sending('c7', T0 + 950_000)] });
+    const carried = build({ ...base, ...change });
+    expect(carried).toEqual(buildChatRows({ ...base, ...change }));
+  });
+
+  it('draws a message added to the same list in place', () => {
+    const base = input();
+    const build = createChatRowBuilder();
+    const list = [...history];
+    build({ ...base, messages: list });
+    list.push(message(6, { serverReceivedAt: at(2_000_000) }));
+    expect(build({ ...base, messages: list })).toEqual(buildChatRows({ ...base, messages: list }));
+  });
+
+  it('keeps rows of older messages when a newer one changes', () => {
+    const base = input();
+    const build = createChatRowBuilder();
+    const before = build({ ...base, messages: history });
+    const edited = history.map((m) => (m.messageId === 'm4' ? { ...m, displayPayload: { text: 'edited' } } : m));
+    const after = build({ ...base, messages: edited });
+    expect(after.find((row) => row.id === 'm3')).toBe(before.find((row) => row.id === 'm3'));
+    expect(after.find((row) => row.id === 'm4')).not.toBe(before.find((row) => row.id === 'm4'));
+  });
 });
 
 describe('image bubble size', () => {

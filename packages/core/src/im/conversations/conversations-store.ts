@@ -34,7 +34,7 @@ export interface ConversationsState {
   applyGroupRename(conversationId: string, name: string): void;
   applyCostume(spaceNo: string, target: 'ai' | 'me', avatar: string): void;
   applyAgentRename(spaceNo: string, name: string): void;
-  applyAgentReplyMode(spaceNo: string, mode: string): void;
+  applyAgentReplyMode(spaceNo: string, mode: string | null): void;
   applyDmHidden(directAiConversationId: string): void;
   /** Takes (once) what `markConversationRead` remembered for the chat's unread jump. */
   consumeUnreadSnapshot(conversationId: string): UnreadSnapshot | null;
