@@ -24,6 +24,8 @@ async function boot(): Promise<void> {
     productWebOrigin: build.productWebOrigin,
     reachabilityProbeUrl: build.reachabilityProbeUrl,
     standInOrigin: build.localBuild ? new URL(build.apiBaseUrl).origin : null,
+    // a local build's sticker pictures come from the stand-in, as its catalogue says
+    ...(build.localBuild ? { contentHostOrigin: new URL(build.apiBaseUrl).origin } : {}),
     trustedHostSuffixes: build.trustedHostSuffixes,
   });
   const shell = createShellFacilities();

@@ -21,7 +21,22 @@ util::result<std::string> optional_user(app::Context& context)
     return context.app.authenticate_locked(header.substr(7));
 }
 
-json settings_for(app::App& app, const std::string& user_no)
+/// Random stickers are on unless a test stored its own entry; their animations live on the stand-in itself, so
+/// an entry without a `cdnBaseUrl` gets the stand-in's origin.
+void point_random_stickers_here(json& settings, const std::string& origin)
+{
+    if (!settings.contains("randomSticker"))
+        settings["randomSticker"] = {
+            {"enabled", true},
+            {"kinds", {"rps", "dice", "food"}},
+            {"assetVersions",
+             {{"rps", "rps-fluent3d-v1"}, {"dice", "lurq-octopus-pips-white-v1"}, {"food", "food-no-mascot-v1"}}}};
+    auto& entry = settings["randomSticker"];
+    if (entry.is_object() && !entry.contains("cdnBaseUrl"))
+        entry["cdnBaseUrl"] = origin;
+}
+
+json stored_settings(app::App& app, const std::string& user_no)
 {
     const std::string scope = user_no.empty() ? "anon" : user_no;
     auto row = app.db().query_one("SELECT settings FROM launch_settings WHERE scope = ?", scope);
@@ -33,6 +48,13 @@ json settings_for(app::App& app, const std::string& user_no)
     return parsed.is_object() ? parsed : json::object();
 }
 
+json settings_for(app::Context& context, const std::string& user_no)
+{
+    json settings = stored_settings(context.app, user_no);
+    point_random_stickers_here(settings, context.app.origin_of(context.request));
+    return settings;
+}
+
 http::Response launch(app::Context& context)
 {
     auto user_no = optional_user(context);
@@ -41,7 +63,7 @@ http::Response launch(app::Context& context)
     return http::ok({{"popup", nullptr},
                      {"routerConfig", nullptr},
                      {"conversationConfig", {{"supportScenes", json::array()}}},
-                     {"settings", settings_for(context.app, *user_no)}});
+                     {"settings", settings_for(context, *user_no)}});
 }
 
 http::Response launch_settings(app::Context& context)
@@ -49,7 +71,7 @@ http::Response launch_settings(app::Context& context)
     auto user_no = optional_user(context);
     if (!user_no)
         return http::fail(user_no.error());
-    return http::ok(settings_for(context.app, *user_no));
+    return http::ok(settings_for(context, *user_no));
 }
 
 /// Control: {"userNo": "100001" | null, "settings": {...}} replaces that scope's settings map.

@@ -212,3 +212,4 @@ export * from './avatar/avatar-frame.ts';
 export * from './avatar/group-avatar-layout.ts';
 export * from './avatar/avatar-crop.ts';
 export * from './avatar/avatar-transfer.ts';
+export * from './stickers/index.ts';

@@ -1,5 +1,6 @@
 import { defineFeature, KeepBelowScreenAliveOnWeb, textKeys } from '../../app/feature-api/feature-manifest';
 import { LazyEmbeddedChat } from './screens/lazy-embedded-chat';
+import { useStickerCatalogueRefresh } from './stickers/use-sticker-catalogue-refresh';
 
 export const chatFeature = defineFeature({
   name: 'chat',
@@ -14,6 +15,7 @@ export const chatFeature = defineFeature({
       presentation: KeepBelowScreenAliveOnWeb,
     },
   },
+  lifecycles: { stickerCatalogueRefresh: useStickerCatalogueRefresh },
   textKeys: textKeys(
     'chat.loadMoreFailed',
     'chat.jumpTargetMissing',
@@ -25,6 +27,23 @@ export const chatFeature = defineFeature({
     'chat.quotePreviewVideo',
     'chat.quotePreviewVoice',
     'chat.quotePreviewCard',
+    'chat.randomSticker.kind.rps',
+    'chat.randomSticker.kind.dice',
+    'chat.randomSticker.kind.food',
+    'chat.customMemeAddFailed',
+    'chat.customMemeLimitReached',
+    'chat.customMemePickLimitReached',
+    'chat.customMemeMotionTooLarge',
+    'chat.customMemeStaticTooLarge',
+    'chat.customMemeImageDimensionsTooLarge',
+    'chat.customMemeMotionTooLong',
+    'chat.customMemeMotionTooComplex',
+    'chat.customMemeFormatUnsupported',
+    'chat.customMemeImageUnreadable',
+    'chat.customMemeAddSucceeded',
+    'chat.customMemeMoveFailed',
+    'chat.customMemeDeleteSucceeded',
+    'chat.customMemeDeleteFailed',
   ),
   entries: {
     splitPaneChat: LazyEmbeddedChat,
