@@ -38,7 +38,8 @@ struct Session
     std::optional<std::string> bytes;
 };
 
-/// What tests switch: the per-user limit and a failure status per call ("move-to-front", "delete", "clone").
+/// What tests switch: the per-user limit and a failure status per call ("default", "move-to-front", "delete",
+/// "clone").
 struct Switches
 {
     int64_t limit = 300;
@@ -82,6 +83,8 @@ http::Response limit_reached()
 
 http::Response default_catalogue(Context& context)
 {
+    if (auto failure = injected_failure("default"))
+        return *failure;
     return http::ok(preset_groups(context.app.origin_of(context.request)));
 }
 
