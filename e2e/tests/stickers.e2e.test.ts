@@ -97,6 +97,14 @@ describe('stickers in a chat', () => {
       return found ?? null;
     }, 'the sticker send');
     expect((bodyOf(send) as { payload: unknown }).payload).toEqual({ sticker: { source: 'PRESET', memeId: 71 } });
+    const bubble = await waitUntil(
+      () =>
+        session().execute<string | null>(
+          'return document.querySelector(\'[data-testid="chat-sticker"] img\')?.src ?? null',
+        ),
+      'the sticker bubble',
+    );
+    expect(bubble.startsWith('http')).toBe(false);
     const pictureRequests = (await journal()).filter((e) => e.path.includes('default-3'));
     expect(pictureRequests).toEqual([]);
   }, 180_000);

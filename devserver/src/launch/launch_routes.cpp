@@ -21,19 +21,12 @@ util::result<std::string> optional_user(app::Context& context)
     return context.app.authenticate_locked(header.substr(7));
 }
 
-/// Random stickers are on unless a test stored its own entry; their animations live on the stand-in itself, so
-/// an entry without a `cdnBaseUrl` gets the stand-in's origin.
+/// Random-sticker animations live on the stand-in itself: an entry without a `cdnBaseUrl` gets its origin.
 void point_random_stickers_here(json& settings, const std::string& origin)
 {
-    if (!settings.contains("randomSticker"))
-        settings["randomSticker"] = {
-            {"enabled", true},
-            {"kinds", {"rps", "dice", "food"}},
-            {"assetVersions",
-             {{"rps", "rps-fluent3d-v1"}, {"dice", "lurq-octopus-pips-white-v1"}, {"food", "food-no-mascot-v1"}}}};
-    auto& entry = settings["randomSticker"];
-    if (entry.is_object() && !entry.contains("cdnBaseUrl"))
-        entry["cdnBaseUrl"] = origin;
+    const auto entry = settings.find("randomSticker");
+    if (entry != settings.end() && entry->is_object() && !entry->contains("cdnBaseUrl"))
+        (*entry)["cdnBaseUrl"] = origin;
 }
 
 json stored_settings(app::App& app, const std::string& user_no)

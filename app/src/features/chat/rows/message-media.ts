@@ -4,12 +4,17 @@ import { z } from 'zod';
 import { memeImageSource, randomStickerStillSource } from '../../../ui/stickers/sticker-images';
 import type { ChatImage, ChatSticker, ChatVideo, ChatVoice } from './chat-row-types';
 
-// Server addresses pass the one media check; a local file of the sender's own send is ours.
+// Server addresses pass the one media check; a local file of the sender's own send is ours. Fields a payload
+// leaves out read as null (optional first: a transform alone would make the key required).
 const remote = (value: unknown): string | null =>
   typeof value === 'string' && isAllowedMediaUrl(value) ? value : null;
-const text = z.unknown().transform((value) => (typeof value === 'string' && value.trim() !== '' ? value.trim() : null));
+const text = z
+  .unknown()
+  .optional()
+  .transform((value) => (typeof value === 'string' && value.trim() !== '' ? value.trim() : null));
 const positive = z
   .unknown()
+  .optional()
   .transform((value) => (typeof value === 'number' && Number.isFinite(value) && value > 0 ? value : null));
 
 const videoSchema = z.object({
@@ -24,10 +29,13 @@ const videoSchema = z.object({
 
 const audioSchema = z.object({ url: text, objectKey: text, durationMs: positive, transcript: text });
 
-const memeIdOf = z.unknown().transform((value) => {
-  const id = typeof value === 'string' && /^[1-9]\d{0,15}$/.test(value) ? Number(value) : value;
-  return typeof id === 'number' && Number.isSafeInteger(id) && id > 0 ? id : null;
-});
+const memeIdOf = z
+  .unknown()
+  .optional()
+  .transform((value) => {
+    const id = typeof value === 'string' && /^[1-9]\d{0,15}$/.test(value) ? Number(value) : value;
+    return typeof id === 'number' && Number.isSafeInteger(id) && id > 0 ? id : null;
+  });
 
 const stickerSchema = z.object({
   source: z.enum(['PRESET', 'CUSTOM', 'RANDOM']),
