@@ -26,6 +26,8 @@ function boot(): void {
     productWebOrigin: build.productWebOrigin,
     reachabilityProbeUrl: build.reachabilityProbeUrl,
     standInOrigin: build.localBuild ? new URL(build.apiBaseUrl).origin : null,
+    // a local build's sticker pictures come from the stand-in, as its catalogue says
+    ...(build.localBuild ? { contentHostOrigin: new URL(build.apiBaseUrl).origin } : {}),
     trustedHostSuffixes: build.trustedHostSuffixes,
   });
   const shell = createShellFacilities();

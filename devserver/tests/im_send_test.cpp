@@ -230,6 +230,8 @@ TEST(ImSend, RandomStickersDrawAPictureTheServerHas)
         body["payload"] = {{"sticker", {{"source", "RANDOM"}, {"kind", kind}}}};
         const json sticker = mira.data("POST", "/api/im/messages/send", body)["displayPayload"]["sticker"];
         EXPECT_FALSE(sticker.value("result", "").empty()) << kind;
+        // the animation's own length, so that clients play it once and then show the still
+        EXPECT_GT(sticker.value("durationMs", int64_t(0)), 1000) << kind;
         for (const char* key : {"url", "stillUrl"})
         {
             const std::string url = sticker[key];
@@ -239,6 +241,48 @@ TEST(ImSend, RandomStickersDrawAPictureTheServerHas)
             EXPECT_EQ(picture.status, 200u) << url;
             EXPECT_EQ(picture.content_type, std::string(key) == "url" ? "image/webp" : "image/png") << url;
         }
+    }
+}
+
+TEST(ImSend, MemeStickersGetTheirPictureFromTheCatalogue)
+{
+    struct Case
+    {
+        const char* source;
+        json meme_id;
+        unsigned code;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"PRESET", 71, 0, "/lurq/meme/default-3/01_glowing-with-happiness.png"},
+        {"PRESET", "86", 0, "/lurq/meme/default-3/16_high-five.png"},
+        {"CUSTOM", 501, 0, "/lurq/meme/random/dice/lurq-octopus-pips-white-v1/dice-top-1-front-2.png"},
+        {"PRESET", 501, 400, ""},
+        {"CUSTOM", 71, 400, ""},
+        {"PRESET", 9999, 400, ""},
+        {"PRESET", -71, 400, ""},
+    };
+    TestApp t;
+    ImUser mira(t, "100001");
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        json body = mira.text_body(k_book_club, "", "m-" + std::to_string(n++));
+        body["messageType"] = "STICKER";
+        body["payloadSchema"] = "sticker.v1";
+        body["payload"] = {{"sticker", {{"source", c.source}, {"memeId", c.meme_id}}}};
+        const json answer = mira.call("POST", "/api/im/messages/send", body);
+        const std::string label = std::string(c.source) + " " + c.meme_id.dump();
+        if (c.code != 0)
+        {
+            EXPECT_EQ(answer["code"], c.code) << label;
+            continue;
+        }
+        const json sticker = answer["data"]["displayPayload"]["sticker"];
+        EXPECT_EQ(sticker["url"], std::string("http://127.0.0.1:8787") + c.path) << label;
+        EXPECT_EQ(sticker["memeId"], std::stoll(c.meme_id.is_string() ? c.meme_id.get<std::string>()
+                                                                      : std::to_string(c.meme_id.get<int64_t>())))
+            << label;
     }
 }
 

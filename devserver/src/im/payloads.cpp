@@ -4,6 +4,7 @@
 
 #include "http/params.hpp"
 #include "http/text.hpp"
+#include "im/memes.hpp"
 #include "im/stickers.hpp"
 
 namespace lurq::devserver::im
@@ -66,17 +67,23 @@ util::result<json> sticker_payload(const json& payload, const std::string& origi
     if (source == "PRESET" || source == "CUSTOM")
     {
         const json meme = it->value("memeId", json());
-        std::string id = meme.is_string()                                      ? meme.get<std::string>()
-                         : meme.is_number_integer() && meme.get<int64_t>() > 0 ? std::to_string(meme.get<int64_t>())
-                                                                               : "";
-        if (id.empty() || id.size() > 64 ||
-            id.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz_-") != std::string::npos)
-            return bad("payload.sticker.memeId must name a sticker");
+        const std::string text = meme.is_string() ? meme.get<std::string>() : "";
+        const int64_t id =
+            meme.is_number_integer() ? meme.get<int64_t>()
+            : !text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string::npos
+                ? std::stoll(text)
+                : 0;
+        const auto found = id > 0 ? find_meme(id) : std::nullopt;
+        if (!found || found->custom != (source == "CUSTOM"))
+            return bad("payload.sticker.memeId must name a " + std::string(source == "PRESET" ? "preset" : "custom") +
+                       " sticker");
         capability = source == "PRESET" ? "builtin_sticker" : "custom_sticker";
-        sticker["memeId"] = meme;
-        sticker["filename"] = id + ".png";
-        sticker["url"] = origin + "/assets/stickers/" + id + ".png";
-        sticker["description"] = "Sticker " + id;
+        sticker = meme_json(*found, origin);
+        sticker.erase("id");
+        sticker.erase("cacheKey");
+        sticker["source"] = source;
+        sticker["memeId"] = id;
+        sticker["description"] = found->filename;
         return json{{"sticker", sticker}};
     }
     if (source != "RANDOM")

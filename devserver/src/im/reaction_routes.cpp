@@ -1,4 +1,4 @@
-// Reactions: the catalogue, adding and removing, and the pictures of the image types (and of stickers).
+// Reactions: the catalogue, adding and removing, the pictures of the image types and of random stickers.
 #include "app/app.hpp"
 #include "app/areas.hpp"
 #include "http/params.hpp"
@@ -7,7 +7,6 @@
 #include "im/fixtures.hpp"
 #include "im/ids.hpp"
 #include "im/islands.hpp"
-#include "im/png.hpp"
 #include "im/reaction_catalog.hpp"
 #include "im/records.hpp"
 
@@ -91,15 +90,6 @@ http::Response random_sticker_picture(Context& context)
     return picture(read_art("lurq/meme/random/" + path), context.params["file"]);
 }
 
-/// Built-in and custom sticker pictures stay placeholders until the sticker catalogue serves its own.
-http::Response sticker_picture(Context& context)
-{
-    const std::string& file = context.params["file"];
-    const bool safe = file.size() > 4 && file.size() <= 80 && file.compare(file.size() - 4, 4, ".png") == 0 &&
-                      file.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-.") == std::string::npos;
-    return picture(safe ? std::optional<std::string>(placeholder_png(0xC9C2D6)) : std::nullopt, file);
-}
-
 void install(app::App&, app::Router& api, app::Router&)
 {
     api.add("GET", "/api/im/reaction-types", Access::user, catalogue);
@@ -108,7 +98,6 @@ void install(app::App&, app::Router& api, app::Router&)
     api.add("POST", "/api/im/messages/{messageId}/reactions/remove", Access::user,
             [](Context& c) { return change(c, false); });
     api.add("GET", "/assets/reactions/{file}", Access::anonymous, reaction_picture);
-    api.add("GET", "/assets/stickers/{file}", Access::anonymous, sticker_picture);
     api.add("GET", "/lurq/meme/random/{kind}/{version}/{file}", Access::anonymous, random_sticker_picture);
 }
 

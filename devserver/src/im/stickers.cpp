@@ -66,6 +66,24 @@ std::string result_of(const std::string& kind, const std::string& variant)
     return dash == std::string::npos ? variant : variant.substr(dash + 1);
 }
 
+/// The length of an animated WebP: the sum of its frames' durations (0 when the file is missing or not one).
+int64_t animation_ms(const std::string& relative_path)
+{
+    const auto bytes = read_art(relative_path);
+    if (!bytes || bytes->size() < 12 || bytes->compare(0, 4, "RIFF") != 0 || bytes->compare(8, 4, "WEBP") != 0)
+        return 0;
+    const auto byte = [&](size_t at) { return int64_t(static_cast<unsigned char>((*bytes)[at])); };
+    int64_t total = 0;
+    for (size_t at = 12; at + 8 <= bytes->size();)
+    {
+        const size_t size = size_t(byte(at + 4) | byte(at + 5) << 8 | byte(at + 6) << 16 | byte(at + 7) << 24);
+        if (bytes->compare(at, 4, "ANMF") == 0 && at + 8 + 15 <= bytes->size())
+            total += byte(at + 8 + 12) | byte(at + 8 + 13) << 8 | byte(at + 8 + 14) << 16;
+        at += 8 + size + (size & 1);
+    }
+    return total;
+}
+
 std::string label_of(std::string result)
 {
     std::replace(result.begin(), result.end(), '-', ' ');
@@ -91,6 +109,8 @@ std::optional<nlohmann::json> draw_random_sticker(const std::string& kind, const
     }
     const std::string base = origin + "/lurq/meme/random/" + kind + "/" + found->second.asset_version + "/" + variant;
     const std::string result = result_of(kind, variant);
+    const int64_t duration =
+        animation_ms("lurq/meme/random/" + kind + "/" + found->second.asset_version + "/" + variant + ".webp");
     return nlohmann::json{{"source", "RANDOM"},
                           {"kind", kind},
                           {"result", result},
@@ -103,7 +123,7 @@ std::optional<nlohmann::json> draw_random_sticker(const std::string& kind, const
                           {"description", kind + ": " + label_of(result)},
                           {"mediaKind", "MOTION"},
                           {"mediaType", "image/webp"},
-                          {"durationMs", nullptr}};
+                          {"durationMs", duration > 0 ? nlohmann::json(duration) : nlohmann::json(nullptr)}};
 }
 
 } // namespace lurq::devserver::im

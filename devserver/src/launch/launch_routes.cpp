@@ -21,7 +21,15 @@ util::result<std::string> optional_user(app::Context& context)
     return context.app.authenticate_locked(header.substr(7));
 }
 
-json settings_for(app::App& app, const std::string& user_no)
+/// Random-sticker animations live on the stand-in itself: an entry without a `cdnBaseUrl` gets its origin.
+void point_random_stickers_here(json& settings, const std::string& origin)
+{
+    const auto entry = settings.find("randomSticker");
+    if (entry != settings.end() && entry->is_object() && !entry->contains("cdnBaseUrl"))
+        (*entry)["cdnBaseUrl"] = origin;
+}
+
+json stored_settings(app::App& app, const std::string& user_no)
 {
     const std::string scope = user_no.empty() ? "anon" : user_no;
     auto row = app.db().query_one("SELECT settings FROM launch_settings WHERE scope = ?", scope);
@@ -33,6 +41,13 @@ json settings_for(app::App& app, const std::string& user_no)
     return parsed.is_object() ? parsed : json::object();
 }
 
+json settings_for(app::Context& context, const std::string& user_no)
+{
+    json settings = stored_settings(context.app, user_no);
+    point_random_stickers_here(settings, context.app.origin_of(context.request));
+    return settings;
+}
+
 http::Response launch(app::Context& context)
 {
     auto user_no = optional_user(context);
@@ -41,7 +56,7 @@ http::Response launch(app::Context& context)
     return http::ok({{"popup", nullptr},
                      {"routerConfig", nullptr},
                      {"conversationConfig", {{"supportScenes", json::array()}}},
-                     {"settings", settings_for(context.app, *user_no)}});
+                     {"settings", settings_for(context, *user_no)}});
 }
 
 http::Response launch_settings(app::Context& context)
@@ -49,7 +64,7 @@ http::Response launch_settings(app::Context& context)
     auto user_no = optional_user(context);
     if (!user_no)
         return http::fail(user_no.error());
-    return http::ok(settings_for(context.app, *user_no));
+    return http::ok(settings_for(context, *user_no));
 }
 
 /// Control: {"userNo": "100001" | null, "settings": {...}} replaces that scope's settings map.

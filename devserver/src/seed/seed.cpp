@@ -127,7 +127,16 @@ void apply(app::App& app)
         db.exec("INSERT INTO friends (user_no, friend_user_no, created_at) VALUES (?, ?, ?)", b, a, now);
     }
     apply_profiles(app);
-    db.exec("INSERT INTO launch_settings (scope, settings) VALUES ('anon', '{}')");
+    // random stickers on, their animations served by the stand-in (the launch answer adds its origin)
+    db.exec(
+        "INSERT INTO launch_settings (scope, settings) VALUES ('anon', ?)",
+        nlohmann::json{
+            {"randomSticker",
+             {{"enabled", true},
+              {"kinds", {"rps", "dice", "food"}},
+              {"assetVersions",
+               {{"rps", "rps-fluent3d-v1"}, {"dice", "lurq-octopus-pips-white-v1"}, {"food", "food-no-mascot-v1"}}}}}}
+            .dump());
     apply_messages(app);
 }
 

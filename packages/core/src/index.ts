@@ -221,3 +221,4 @@ export * from './voice/voice-transcripts.ts';
 export * from './voice/voice-auto-transcript.ts';
 export * from './voice/voice-recorder.ts';
 export * from './cards/index.ts';
+export * from './stickers/index.ts';

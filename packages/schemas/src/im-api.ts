@@ -49,8 +49,53 @@ export const imLinkCheckResponseSchema = z.object({ allow: z.boolean() });
 /** Reply intensity of a group; its fields belong to the group settings screens, kept as given. */
 export const imReplyIntensitySchema = z.looseObject({});
 
-/** Meme catalogue answers; the sticker screens read their fields. */
-export const memeCatalogueSchema = z.looseObject({});
+/** One sticker of a catalogue group; ids are positive integers (a numeric text is accepted as one). */
+export const memeSchema = z.object({
+  id: z.union([
+    z.number().int().positive(),
+    z
+      .string()
+      .regex(/^[1-9]\d{0,15}$/)
+      .transform(Number),
+  ]),
+  filename: z.string().catch(''),
+  url: z.string().min(1),
+  source: z.literal('CUSTOM').nullish().catch(undefined),
+  mediaKind: z.enum(['STATIC_IMAGE', 'MOTION']).nullish().catch(undefined),
+  mediaType: z.enum(['image/webp', 'image/gif', 'image/png']).nullish().catch(undefined),
+  durationMs: z.number().nonnegative().nullish().catch(undefined),
+  cacheKey: z.string().nullish().catch(undefined),
+});
+
+/** A sticker that does not parse is left out of its group rather than failing the whole list. */
+const memeListSchema = z.array(z.unknown()).transform((values) =>
+  values.flatMap((value) => {
+    const parsed = memeSchema.safeParse(value);
+    return parsed.success ? [parsed.data] : [];
+  }),
+);
+
+export const memeGroupSchema = z.object({
+  id: z.union([z.number(), z.string()]),
+  name: z.string().catch(''),
+  iconUrl: z.string().nullish().catch(undefined),
+  custom: z.boolean().nullish().catch(undefined),
+  memes: memeListSchema,
+});
+
+/** GET "/api/meme/default" and "/api/meme/catalog": the list of groups. */
+export const memeCatalogueSchema = z.array(memeGroupSchema);
+
+export const customMemeUploadSessionSchema = z.object({
+  sessionId: z.string().min(1),
+  signatures: z.object({
+    media: z.object({ url: z.string().min(1), headers: z.record(z.string(), z.string()).catch({}) }),
+  }),
+});
+
+export type Meme = z.output<typeof memeSchema>;
+export type MemeGroup = z.output<typeof memeGroupSchema>;
+export type CustomMemeUploadSession = z.output<typeof customMemeUploadSessionSchema>;
 
 export const imNotificationSettingsUpdateSchema = imConversationNotificationSettingsSchema.pick({
   level: true,

@@ -63,7 +63,17 @@ const voice = z
   .refine((record) => record.remote !== undefined || (record.keptFile === true && record.durationMs !== undefined));
 
 export const stickerRefSchema = z.union([
-  z.object({ source: z.enum(['PRESET', 'CUSTOM']), memeId: z.string().min(1) }),
+  z.object({
+    source: z.enum(['PRESET', 'CUSTOM']),
+    // meme ids are positive integers; sends kept by an earlier version hold them as digits
+    memeId: z.union([
+      z.number().int().positive(),
+      z
+        .string()
+        .regex(/^[1-9]\d{0,15}$/)
+        .transform(Number),
+    ]),
+  }),
   z.object({ source: z.literal('RANDOM'), kind: z.enum(['rps', 'dice', 'food']) }),
 ]);
 

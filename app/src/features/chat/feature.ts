@@ -7,6 +7,7 @@ import {
 } from '../../app/feature-api/feature-manifest';
 import { LazyEmbeddedChat } from './screens/lazy-embedded-chat';
 import { voiceStores } from './voice/voice-stores';
+import { useStickerCatalogueRefresh } from './stickers/use-sticker-catalogue-refresh';
 
 export const chatFeature = defineFeature({
   name: 'chat',
@@ -28,6 +29,7 @@ export const chatFeature = defineFeature({
       core.messaging.cardSync.invalidateDeps(payload.deps),
     ),
   ],
+  lifecycles: { stickerCatalogueRefresh: useStickerCatalogueRefresh },
   textKeys: textKeys(
     'chat.loadMoreFailed',
     'chat.jumpTargetMissing',
@@ -40,6 +42,23 @@ export const chatFeature = defineFeature({
     'chat.quotePreviewVoice',
     'chat.quotePreviewCard',
     'chat.voiceRecordingUnavailable',
+    'chat.randomSticker.kind.rps',
+    'chat.randomSticker.kind.dice',
+    'chat.randomSticker.kind.food',
+    'chat.customMemeAddFailed',
+    'chat.customMemeLimitReached',
+    'chat.customMemePickLimitReached',
+    'chat.customMemeMotionTooLarge',
+    'chat.customMemeStaticTooLarge',
+    'chat.customMemeImageDimensionsTooLarge',
+    'chat.customMemeMotionTooLong',
+    'chat.customMemeMotionTooComplex',
+    'chat.customMemeFormatUnsupported',
+    'chat.customMemeImageUnreadable',
+    'chat.customMemeAddSucceeded',
+    'chat.customMemeMoveFailed',
+    'chat.customMemeDeleteSucceeded',
+    'chat.customMemeDeleteFailed',
   ),
   entries: {
     splitPaneChat: LazyEmbeddedChat,

@@ -21,6 +21,8 @@ export interface AppBuildConfig {
   reachabilityProbeUrl: string;
   /** In a build for local use only: the loopback stand-in's origin, whose media URLs are allowed. */
   standInOrigin: string | null;
+  /** The content host that serves sticker pictures ("/lurq/meme/…"). */
+  contentHostOrigin: string;
   /** Our own domains: message links to them (and their subdomains) open without the server's link check. */
   trustedHostSuffixes: readonly string[];
 }
@@ -35,6 +37,7 @@ let config: AppBuildConfig = {
   productWebOrigin: 'https://lurq.app',
   reachabilityProbeUrl: 'http://127.0.0.1:8787/probe/connectivity',
   standInOrigin: null,
+  contentHostOrigin: 'https://cdn.lurq.app',
   trustedHostSuffixes: [],
 };
 

@@ -17,6 +17,8 @@ import {
   imTranscribeResponseSchema,
   imUpdateGroupResponseSchema,
   memeCatalogueSchema,
+  customMemeUploadSessionSchema,
+  memeSchema,
   type ImMessage,
 } from '@lurq/schemas';
 import { parseStrict } from '../errors/validation-error.ts';
@@ -288,28 +290,44 @@ export function createImApi(http: HttpClient, observer: ImReadObserver = {}) {
         parseStrict(memeCatalogueSchema, await http.get('/api/meme/default', requestOptions(o))),
       catalog: async (o?: ImCallOptions) =>
         parseStrict(memeCatalogueSchema, await http.get('/api/meme/catalog', requestOptions(o))),
-      uploadSession: async (body: Record<string, unknown>, o?: ImCallOptions) =>
+      uploadSession: async (body: CustomMemeUploadSessionRequest, o?: ImCallOptions) =>
         parseStrict(
-          memeCatalogueSchema,
+          customMemeUploadSessionSchema,
           await http.post('/api/meme/custom/upload-session', requestOptions(o, { body })),
         ),
       complete: async (sessionId: string, o?: ImCallOptions) =>
         parseStrict(
-          memeCatalogueSchema,
+          memeSchema,
           await http.post('/api/meme/custom/complete', requestOptions(o, { body: { sessionId } })),
         ),
-      remove: async (memeId: string, o?: ImCallOptions): Promise<void> => {
-        await http.post(`/api/meme/custom/${enc(memeId)}/delete`, requestOptions(o));
+      remove: async (memeId: number, o?: ImCallOptions): Promise<void> => {
+        await http.post(`/api/meme/custom/${enc(String(memeId))}/delete`, requestOptions(o));
       },
-      moveToFront: async (memeId: string, o?: ImCallOptions): Promise<void> => {
-        await http.post(`/api/meme/custom/${enc(memeId)}/move-to-front`, requestOptions(o));
+      moveToFront: async (memeId: number, o?: ImCallOptions): Promise<void> => {
+        await http.post(`/api/meme/custom/${enc(String(memeId))}/move-to-front`, requestOptions(o));
       },
-      clone: async (sourceMemeId: string, o?: ImCallOptions) =>
+      clone: async (sourceMemeId: number, o?: ImCallOptions) =>
         parseStrict(
-          memeCatalogueSchema,
+          memeSchema,
           await http.post('/api/meme/custom/clone', requestOptions(o, { body: { sourceMemeId } })),
         ),
     },
+  };
+}
+
+/** What the server checks before it hands out an upload address for a new custom sticker. */
+export interface CustomMemeUploadSessionRequest {
+  clientRequestId: string;
+  mediaKind: 'MOTION' | 'STATIC_IMAGE';
+  media: {
+    contentType: string;
+    size: number;
+    sha256: string;
+    width: number;
+    height: number;
+    frameCount: number;
+    frameRate: number;
+    durationMs: number;
   };
 }
 

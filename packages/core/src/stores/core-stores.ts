@@ -10,6 +10,8 @@ import { createOwnAvatarTransfer, type AvatarTransferStore } from '../avatar/ava
 import { createCostumeLocalStore, islandMemberAvatar, type CostumeLocalStore } from '../costume/costume-local-store.ts';
 import { createReactionCatalogStore, type ReactionCatalogStore } from '../emoji/reaction-catalog-store.ts';
 import { getCurrentEnvironment, resolveApiBaseUrl } from '../env/environment.ts';
+import { createCustomMemeStore, type CustomMemeStore } from '../stickers/custom-meme-store.ts';
+import { createMemeCatalogStore, type MemeCatalogStore } from '../stickers/meme-catalog-store.ts';
 import { createSplitPaneStore, type SplitPaneStore } from '../layout/split-pane-store.ts';
 import { isAllowedMediaUrl } from '../media/media-url.ts';
 import { createPrivacyApi } from '../privacy/privacy-api.ts';
@@ -72,6 +74,10 @@ export interface CoreStores {
   islandPins: PinnedIslandsStore;
   /** `useCostumeLocalStore`: costumes the user just saved, shown until the island list catches up. */
   costumeLocal: CostumeLocalStore;
+  /** `useMemeCatalogStore`: the preset sticker groups (the built-in one until the server's arrive). */
+  memeCatalog: MemeCatalogStore;
+  /** The user's custom stickers, per environment and user. */
+  customMemes: CustomMemeStore;
   /** `useAvatarTransfer`: the one running upload of a new own avatar photo (aborted when the account changes). */
   avatarTransfer: AvatarTransferStore;
 }
@@ -118,6 +124,23 @@ export function createCoreStores(services: CoreServices): CoreStores {
         currentUserNo: services.currentUserNo,
         memberAvatar: (spaceNo, target) =>
           islandMemberAvatar(messaging.conversations.getState().groups, spaceNo, target),
+      }),
+    ),
+    memeCatalog: stores.register(
+      'memeCatalog',
+      createMemeCatalogStore({
+        storage: services.storage,
+        fetchDefaults: () => services.messaging.imApi.memes.defaults(),
+      }),
+    ),
+    customMemes: stores.register(
+      'customMemes',
+      createCustomMemeStore({
+        storage: services.storage,
+        scope: () => {
+          const userNo = services.currentUserNo();
+          return userNo ? { environment: getCurrentEnvironment(), userNo } : null;
+        },
       }),
     ),
     avatarTransfer: stores.register(

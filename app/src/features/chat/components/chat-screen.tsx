@@ -26,6 +26,7 @@ import { useSenderProfileOpener } from '../hooks/use-sender-profile';
 import { SELECTION_LIMIT, useSelection } from '../hooks/use-selection';
 import { useMessageRowHooks } from '../message-actions/use-message-row-hooks';
 import { useReactionCatalogRefresh } from '../reactions/use-reaction-catalog-refresh';
+import { StickersPage } from '../stickers/stickers-page';
 import { ListPills } from '../list/list-pills';
 import { ListEmpty, MessageList } from '../list/message-list';
 import { useChatList } from '../list/use-chat-list';
@@ -333,6 +334,7 @@ export function ChatScreen(props: ChatScreenProps) {
                 textOnly={kind === 'dm' && listed}
                 voice={can('voice') && !(kind === 'dm' && listed) ? COMPOSER_VOICE : undefined}
                 shouldShowLooking={() => kind !== 'group'}
+                StickersPage={StickersPage}
                 onAttachmentPanelOpen={() => {
                   if (chat.jumpState) list.backToLatest?.press();
                   else {

@@ -43,6 +43,8 @@ export interface ComposerSlotApi {
   /** The quote to answer with, if one is set. */
   quote: QuoteRef | undefined;
   insertEmoji(emoji: InlineEmoji): void;
+  /** The inline emoji picker, when the island offers emoji. */
+  emojiPicker: ReactNode | null;
   closePanel(): void;
   /** Call after something was sent from the slot: the quote is used up. */
   onSent(): void;
@@ -173,24 +175,25 @@ function ChatComposerForConversation(props: ChatComposerProps & { handleRef: Rea
     () => (!textOnly && quote.quote ? quoteRefOf(quote.quote.message, quoteSender) : undefined),
     [textOnly, quote.quote, quoteSender],
   );
+  const insertEmoji = (emoji: InlineEmoji) => {
+    setVoiceMode(false);
+    inputRef.current?.insertEmoji(emoji.id);
+    recent.record(emoji.id);
+  };
+  const emojiOffered = can('builtin_sticker') && can('text') && selectable.emoji.length > 0;
+  const emojiPicker = emojiOffered ? (
+    <InlineEmojiPicker recent={recent.emoji} selectable={selectable.emoji} onChoose={insertEmoji} />
+  ) : null;
   const slotApi: ComposerSlotApi = {
     conversationId,
     quote: quoteRef,
-    insertEmoji(emoji) {
-      setVoiceMode(false);
-      inputRef.current?.insertEmoji(emoji.id);
-      recent.record(emoji.id);
-    },
+    insertEmoji,
+    emojiPicker,
     closePanel,
     onSent: quote.clear,
   };
-  const emojiOffered = can('builtin_sticker') && can('text') && selectable.emoji.length > 0;
-  const StickersPage = props.StickersPage;
-  const stickersPage = StickersPage ? (
-    <StickersPage {...slotApi} />
-  ) : emojiOffered ? (
-    <InlineEmojiPicker recent={recent.emoji} selectable={selectable.emoji} onChoose={slotApi.insertEmoji} />
-  ) : null;
+  const StickersPage = textOnly ? undefined : props.StickersPage;
+  const stickersPage = StickersPage ? <StickersPage {...slotApi} /> : emojiPicker;
 
   useImperativeHandle(props.handleRef, () => ({
     closePanel,

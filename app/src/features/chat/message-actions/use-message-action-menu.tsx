@@ -16,6 +16,7 @@ import { useLatest } from '../../../ui/hooks/use-latest';
 import { useReactionChoices } from '../reactions/use-reaction-choices';
 import { useToggleReaction } from '../reactions/reaction-services';
 import { useInlineEmojiCatalog } from '../rich-text/inline-emoji';
+import { useCustomMemeClone } from '../stickers/use-custom-meme-clone';
 import { MessageActionMenu } from './message-action-menu';
 import { confirmDelete, confirmRecall, copyMessageText, type ClipboardWrite } from './message-action-runners';
 import { TextSelectView } from './text-select-view';
@@ -53,6 +54,19 @@ interface OpenMenu {
   count: number;
 }
 
+/** A sticker message's source and meme id, as the menu's rules read them. */
+function messageStickerRef(message: ImMessage): { source: string; memeId: number | null } | null {
+  if (message.messageType !== 'STICKER') return null;
+  const sticker = message.displayPayload?.sticker;
+  if (typeof sticker !== 'object' || sticker === null) return null;
+  const { source, memeId } = sticker as Record<string, unknown>;
+  const id = typeof memeId === 'string' && /^[1-9]\d{0,15}$/.test(memeId) ? Number(memeId) : memeId;
+  return {
+    source: typeof source === 'string' ? source : '',
+    memeId: typeof id === 'number' && Number.isSafeInteger(id) && id > 0 ? id : null,
+  };
+}
+
 /** A new message (the count changed), or the message gone, unsent or deleted. */
 function isStale(open: OpenMenu, messages: readonly ImMessage[]): boolean {
   if (messages.length !== open.count) return true;
@@ -88,6 +102,7 @@ export function useMessageActionMenu(options: MessageActionMenuOptions): Message
   const { locale } = useI18n();
   const catalog = useInlineEmojiCatalog();
   const toggleReaction = useToggleReaction();
+  const cloneMeme = useCustomMemeClone();
   const [open, setOpen] = useState<OpenMenu | null>(null);
   const [selecting, setSelecting] = useState<string | null>(null);
   const close = useCallback(() => setOpen(null), []);
@@ -107,6 +122,7 @@ export function useMessageActionMenu(options: MessageActionMenuOptions): Message
               text: message.messageType === 'TEXT' ? messageText(message) : null,
               previewText: message.displayTextPreview ?? null,
               voice: message.messageType === 'VOICE' && o.voice ? o.voice.subject(message.messageId) : null,
+              sticker: messageStickerRef(message),
             },
             {
               now: (o.now ?? Date.now)(),
@@ -116,6 +132,7 @@ export function useMessageActionMenu(options: MessageActionMenuOptions): Message
               // the quick row follows the catalogue while the menu is open (it may still be loading)
               reactionCatalogHasTypes: true,
               voiceToText: !!o.voice,
+              customMemeClone: true,
             },
           );
       // an action whose screen is not here (quote without a composer, selection without selection mode) is left out
@@ -178,6 +195,11 @@ export function useMessageActionMenu(options: MessageActionMenuOptions): Message
       case 'voiceToText':
         if (o.can('voice')) o.voice?.toggleTranscript(message);
         break;
+      case 'addCustomMeme': {
+        const memeId = messageStickerRef(message)?.memeId;
+        if (memeId && o.can('custom_sticker')) void cloneMeme(memeId);
+        break;
+      }
       default:
         break;
     }

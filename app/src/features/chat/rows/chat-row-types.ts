@@ -58,7 +58,7 @@ export interface ChatVoice {
 export interface ChatSticker {
   uri: string | null;
   source: 'PRESET' | 'CUSTOM' | 'RANDOM';
-  memeId: string | null;
+  memeId: number | null;
   cacheKey: string | null;
   random: {
     kind: string;

@@ -1,14 +1,20 @@
 import { isAllowedMediaUrl, mediaIdOf, messageImage, type LocalMedia } from '@lurq/core';
 import type { ImMessage } from '@lurq/schemas';
 import { z } from 'zod';
+import { memeImageSource, randomStickerStillSource } from '../../../ui/stickers/sticker-images';
 import type { ChatImage, ChatSticker, ChatVideo, ChatVoice } from './chat-row-types';
 
-// Server addresses pass the one media check; a local file of the sender's own send is ours.
+// Server addresses pass the one media check; a local file of the sender's own send is ours. Fields a payload
+// leaves out read as null (optional first: a transform alone would make the key required).
 const remote = (value: unknown): string | null =>
   typeof value === 'string' && isAllowedMediaUrl(value) ? value : null;
-const text = z.unknown().transform((value) => (typeof value === 'string' && value.trim() !== '' ? value.trim() : null));
+const text = z
+  .unknown()
+  .optional()
+  .transform((value) => (typeof value === 'string' && value.trim() !== '' ? value.trim() : null));
 const positive = z
   .unknown()
+  .optional()
   .transform((value) => (typeof value === 'number' && Number.isFinite(value) && value > 0 ? value : null));
 
 const videoSchema = z.object({
@@ -23,9 +29,17 @@ const videoSchema = z.object({
 
 const audioSchema = z.object({ url: text, objectKey: text, durationMs: positive, transcript: text });
 
+const memeIdOf = z
+  .unknown()
+  .optional()
+  .transform((value) => {
+    const id = typeof value === 'string' && /^[1-9]\d{0,15}$/.test(value) ? Number(value) : value;
+    return typeof id === 'number' && Number.isSafeInteger(id) && id > 0 ? id : null;
+  });
+
 const stickerSchema = z.object({
   source: z.enum(['PRESET', 'CUSTOM', 'RANDOM']),
-  memeId: text,
+  memeId: memeIdOf,
   url: text,
   kind: text,
   result: text,
@@ -100,7 +114,8 @@ export function rowSticker(message: ImMessage, playOnce: boolean): ChatSticker |
   const uri = remote(sticker.url);
   if (sticker.source !== 'RANDOM') {
     return {
-      uri,
+      // a sticker of the built-in group shows the program's own picture
+      uri: uri ? memeImageSource(uri) : null,
       source: sticker.source,
       memeId: sticker.memeId,
       cacheKey: sticker.source === 'CUSTOM' && sticker.memeId ? `custom-meme:${sticker.memeId}` : uri,
@@ -117,7 +132,12 @@ export function rowSticker(message: ImMessage, playOnce: boolean): ChatSticker |
       result: sticker.result,
       variant: sticker.variant,
       assetVersion: sticker.assetVersion,
-      stillUri: remote(sticker.stillUrl),
+      stillUri: randomStickerStillSource({
+        kind: sticker.kind ?? '',
+        assetVersion: sticker.assetVersion,
+        variant: sticker.variant,
+        stillUri: remote(sticker.stillUrl),
+      }),
       durationMs: sticker.durationMs,
       playOnce,
     },

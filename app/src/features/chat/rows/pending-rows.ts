@@ -1,4 +1,5 @@
-import { isAllowedMediaUrl, standaloneInlineEmoji, type PendingSend } from '@lurq/core';
+import { builtinMemeFile, isAllowedMediaUrl, standaloneInlineEmoji, type PendingSend } from '@lurq/core';
+import { memeImageSource, randomStickerStillSource } from '../../../ui/stickers/sticker-images';
 import type { ChatRowInput } from './build-chat-rows';
 import type { MessageRow } from './chat-row-types';
 import { participantsById } from './sender-names';
@@ -97,7 +98,7 @@ export function pendingRow(
       row.uploading = !failed;
       const random = item.sticker.source === 'RANDOM' ? item.sticker : null;
       row.sticker = {
-        uri: remote(item.url),
+        uri: item.url && builtinMemeFile(item.url) ? memeImageSource(item.url) : remote(item.url),
         source: item.sticker.source,
         memeId: random ? null : item.sticker.source !== 'RANDOM' ? item.sticker.memeId : null,
         cacheKey: item.cacheKey ?? null,
@@ -107,7 +108,12 @@ export function pendingRow(
               result: null,
               variant: null,
               assetVersion: null,
-              stillUri: null,
+              stillUri: randomStickerStillSource({
+                kind: random.kind,
+                assetVersion: null,
+                variant: null,
+                stillUri: null,
+              }),
               durationMs: null,
               playOnce: false,
             }

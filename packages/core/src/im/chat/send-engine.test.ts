@@ -39,7 +39,7 @@ describe('send engine ordering', () => {
   it('sends a text typed before a sticker first', async () => {
     const h = createSendHarness();
     h.engine.send('c1', 'hello');
-    h.engine.sendSticker('c1', { source: 'PRESET', memeId: 'wave' });
+    h.engine.sendSticker('c1', { source: 'PRESET', memeId: 71 });
     await settle();
     expect(h.texts()).toEqual([
       ['batch', 'hello'],

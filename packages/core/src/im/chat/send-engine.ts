@@ -44,7 +44,7 @@ export interface VoiceRecording {
 
 export interface StickerChoice {
   source: 'PRESET' | 'CUSTOM';
-  memeId: string;
+  memeId: number;
   url?: string;
   cacheKey?: string;
 }
