@@ -126,6 +126,8 @@ export * from './islands/island-summary.ts';
 export * from './islands/notification-settings.ts';
 export * from './islands/settings/island-settings-api.ts';
 export * from './islands/settings/island-settings-rules.ts';
+export * from './islands/groups/group-plan.ts';
+export * from './islands/groups/group-membership.ts';
 export * from './im/clear-history.ts';
 export * from './islands/pins/island-pins-api.ts';
 export * from './islands/pins/pinned-islands-store.ts';
