@@ -128,6 +128,7 @@ export * from './islands/settings/island-settings-api.ts';
 export * from './islands/settings/island-settings-rules.ts';
 export * from './islands/groups/group-plan.ts';
 export * from './islands/groups/group-membership.ts';
+export * from './islands/groups/group-session.ts';
 export * from './im/clear-history.ts';
 export * from './islands/pins/island-pins-api.ts';
 export * from './islands/pins/pinned-islands-store.ts';
