@@ -7,7 +7,7 @@ import {
 } from '@lurq/core';
 import { useNavigate } from 'react-router';
 import { useAppServices, useCoreStore, useHasRoute } from '../../../app/feature-api/app-services';
-import { confirmClearConversationHistory } from '../../../ui/clear-history/confirm-clear-history';
+import { confirmClearConversationHistory } from '../../../ui/dialogs/confirm-clear-history';
 import { useI18n } from '../../../ui/i18n/i18n';
 import { MeRow } from '../../../ui/primitives/settings-kit';
 import { Toggle } from '../../../ui/primitives/toggle';
@@ -136,7 +136,7 @@ export function HistoryRows({
           onPress={() => void navigate(`/chat-search/${encodeURIComponent(conversationId)}?kind=${kind}`)}
         />
       ) : null}
-      <MeRow title={t('group.clearHistory')} onPress={clear} />
+      <MeRow title={t('group.rowClearHistory')} onPress={clear} />
     </>
   );
 }

@@ -1,7 +1,7 @@
 import { t } from '@lurq/core';
 import { showAlert } from '../alert/alert-store';
 
-/** `confirmClearConversationHistory`: asks before a chat's history goes; `onConfirm` runs only on "Clear". */
+/** Asks before a conversation's history is cleared for the user; `onConfirm` runs only on the destructive choice. */
 export function confirmClearConversationHistory(onConfirm: () => void): void {
   showAlert(t('group.clearHistoryConfirmTitle'), undefined, [
     { text: t('common.cancel'), style: 'cancel' },
