@@ -315,6 +315,10 @@ CREATE TABLE island_profiles (
     PRIMARY KEY (space_no, user_no)
 );
 )sql",
+    R"sql(
+ALTER TABLE spaces ADD COLUMN reply_intensity TEXT NOT NULL DEFAULT 'MODERATE';
+ALTER TABLE spaces ADD COLUMN agent_persona TEXT;
+)sql",
 };
 
 } // namespace
