@@ -30,18 +30,19 @@ export function SettingsPage(props: {
           ) : null
         }
       />
-      <div
-        style={{ flex: 1, overflowY: 'auto', padding: '0 16px 24px', display: 'grid', gap: 12, alignContent: 'start' }}
-      >
-        {props.state === 'loading' ? (
-          <div style={{ display: 'flex', justifyContent: 'center', padding: 40 }}>
-            <Spinner size={28} />
-          </div>
-        ) : props.state === 'missing' ? (
-          <p style={{ textAlign: 'center', color: color.textSecondary }}>{t('island.unavailable')}</p>
-        ) : (
-          props.children
-        )}
+      {/* The column scrolls; the cards sit in an inner grid so that a tall page scrolls instead of squeezing them. */}
+      <div style={{ flex: 1, minHeight: 0, overflowY: 'auto' }}>
+        <div style={{ padding: '0 16px 24px', display: 'grid', gap: 12 }}>
+          {props.state === 'loading' ? (
+            <div style={{ display: 'flex', justifyContent: 'center', padding: 40 }}>
+              <Spinner size={28} />
+            </div>
+          ) : props.state === 'missing' ? (
+            <p style={{ textAlign: 'center', color: color.textSecondary }}>{t('island.unavailable')}</p>
+          ) : (
+            props.children
+          )}
+        </div>
       </div>
     </main>
   );
