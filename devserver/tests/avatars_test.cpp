@@ -92,6 +92,7 @@ TEST(Avatars, NullLeavesAFieldOfTheIslandProfilesAlone)
     EXPECT_EQ(mira.data("GET", "/api/me/profile").count("avatar"), 0u);
     mira.data("PUT", "/api/spaces/1002/me", {{"nickname", "Mimi"}, {"avatar", nullptr}});
     EXPECT_EQ(card_of(juno, "1002")["partners"][0], json({{"personNo", "100001"},
+                                                          {"userNo", "100001"},
                                                           {"nickname", "Mimi"},
                                                           {"avatarId", k_costume},
                                                           {"claimed", true},

@@ -3,6 +3,7 @@ import { chatFeature } from '../features/chat/feature';
 import { conversationsFeature } from '../features/conversations/feature';
 import { costumeFeature } from '../features/costume/feature';
 import { desktopAlertsFeature } from '../features/desktop-alerts/feature';
+import { islandSettingsFeature } from '../features/island-settings/feature';
 import { loginFeature } from '../features/login/feature';
 import { onboardingFeature } from '../features/onboarding/feature';
 import { privateModeFeature } from '../features/private-mode/feature';
@@ -18,4 +19,5 @@ export const FEATURES: readonly FeatureManifest[] = [
   costumeFeature,
   privateModeFeature,
   desktopAlertsFeature,
+  islandSettingsFeature,
 ];

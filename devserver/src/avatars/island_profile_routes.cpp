@@ -18,23 +18,6 @@ using nlohmann::json;
 
 constexpr size_t k_name_units = 32;
 
-/// The caller as a member of the island's group conversation, when the island allows `capability`.
-util::result<im::Member> island_member(Context& context, const char* capability)
-{
-    auto& db = context.app.db();
-    const auto space = db.query_one("SELECT s.group_conversation_id FROM spaces s JOIN space_members m ON "
-                                    "m.space_no = s.space_no WHERE s.space_no = ? AND m.user_no = ?",
-                                    context.params["spaceNo"], context.user_no);
-    if (!space)
-        return util::make_error("not_found", "no such island");
-    auto member = im::require_member(db, (*space)["group_conversation_id"].get<std::string>(), context.user_no);
-    if (!member)
-        return member.error();
-    if (auto allowed = im::check_island(db, *member, {capability}); !allowed)
-        return allowed.error();
-    return member;
-}
-
 /// A string field, or nullopt for an absent or null one ("invalid_argument" for any other type).
 util::result<std::optional<std::string>> text_field(const json& body, const char* name)
 {
@@ -84,7 +67,7 @@ util::result<Update> read_update(Context& context, const char* name_field)
 
 http::Response update_agent(Context& context)
 {
-    auto member = island_member(context, "agent_profile");
+    auto member = im::island_member(context.app.db(), context.params["spaceNo"], context.user_no, "agent_profile");
     if (!member)
         return http::fail(member.error());
     auto update = read_update(context, "name");
@@ -108,7 +91,7 @@ http::Response update_agent(Context& context)
 
 http::Response update_me(Context& context)
 {
-    auto member = island_member(context, "member_profile");
+    auto member = im::island_member(context.app.db(), context.params["spaceNo"], context.user_no, "member_profile");
     if (!member)
         return http::fail(member.error());
     auto update = read_update(context, "nickname");

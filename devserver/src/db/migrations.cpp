@@ -334,6 +334,10 @@ CREATE TABLE card_switches (
     read_only INTEGER NOT NULL DEFAULT 0
 );
 )sql",
+    R"sql(
+ALTER TABLE spaces ADD COLUMN reply_intensity TEXT NOT NULL DEFAULT 'MODERATE';
+ALTER TABLE spaces ADD COLUMN agent_persona TEXT;
+)sql",
 };
 
 } // namespace

@@ -66,4 +66,20 @@ util::result<void> check_island(db::Database& db, const Member& member, const st
     return util::success();
 }
 
+util::result<Member> island_member(db::Database& db, const std::string& space_no, const std::string& user_no,
+                                   const char* capability)
+{
+    const auto space = db.query_one("SELECT s.group_conversation_id FROM spaces s JOIN space_members m ON "
+                                    "m.space_no = s.space_no WHERE s.space_no = ? AND m.user_no = ?",
+                                    space_no, user_no);
+    if (!space)
+        return util::make_error("not_found", "no such island");
+    auto member = require_member(db, (*space)["group_conversation_id"].get<std::string>(), user_no);
+    if (!member)
+        return member.error();
+    if (auto allowed = check_island(db, *member, {capability}); !allowed)
+        return allowed.error();
+    return member;
+}
+
 } // namespace lurq::devserver::im

@@ -34,4 +34,9 @@ std::optional<Island> island_of(db::Database& db, const Member& member);
 util::result<void> check_island(db::Database& db, const Member& member, const std::vector<std::string>& capabilities,
                                 const std::string& text = {});
 
+/// The caller as a member of the island's group conversation, when the island allows `capability` (not a
+/// member: "not_found"; then the island rules of `check_island`).
+util::result<Member> island_member(db::Database& db, const std::string& space_no, const std::string& user_no,
+                                   const char* capability);
+
 } // namespace lurq::devserver::im

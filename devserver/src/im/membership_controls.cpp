@@ -8,6 +8,7 @@
 #include "im/conversations.hpp"
 #include "im/events.hpp"
 #include "im/ids.hpp"
+#include "im/membership.hpp"
 #include "im/system_events.hpp"
 
 namespace lurq::devserver::im
@@ -19,12 +20,6 @@ using app::Access;
 using app::Context;
 using http::k_max_safe_integer;
 using nlohmann::json;
-
-std::string nickname_of(db::Database& db, const std::string& user_no)
-{
-    auto row = db.query_one("SELECT nickname FROM profiles WHERE user_no = ?", user_no);
-    return row && (*row)["nickname"].is_string() ? (*row)["nickname"].get<std::string>() : "Someone";
-}
 
 util::result<std::pair<std::string, std::string>> island_and_user(Context& context, const json& body)
 {
@@ -97,20 +92,8 @@ http::Response remove_member(Context& context)
     if (!target)
         return http::fail(target.error());
     const auto& [space_no, user_no] = *target;
-    auto& db = context.app.db();
-    const int64_t now = context.app.now_ms();
-    const std::string group = (*db.query_one("SELECT group_conversation_id FROM spaces WHERE space_no = ?",
-                                             space_no))["group_conversation_id"]
-                                  .get<std::string>();
-    if (!leave_island(db, space_no, user_no, now))
+    if (!depart_island(context, space_no, user_no))
         return http::fail(404, "the user is not a member");
-    const json event =
-        outbox_event("PARTICIPANT_LEFT", group, "CONVERSATION", group, participant_event_payload(group, user_no), now);
-    auto told = member_user_nos(db, group);
-    told.push_back(user_no);
-    push_outbox(context.effects, told, event);
-    post_system_event(db, context.effects, group, "member_left", nickname_of(db, user_no) + " left the island",
-                      context.app.origin_of(http::Request{}), now);
     return http::ok();
 }
 

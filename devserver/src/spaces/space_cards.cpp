@@ -15,11 +15,8 @@ using nlohmann::json;
 
 json person(const json& row)
 {
-    return {{"personNo", row["person_no"]},
-            {"nickname", row["nickname"]},
-            {"avatarId", row["avatar"]},
-            {"claimed", true},
-            {"avatarFrame", row["avatar_frame"]}};
+    return {{"personNo", row["person_no"]}, {"userNo", row["user_no"]}, {"nickname", row["nickname"]},
+            {"avatarId", row["avatar"]},    {"claimed", true},          {"avatarFrame", row["avatar_frame"]}};
 }
 
 /// The summary of one conversation as the user sees it; null when the user is not (or no longer) in it.
@@ -63,7 +60,7 @@ json space_cards(db::Database& db, const std::string& user_no, CardOptions optio
     const auto spaces = db.query(
         "SELECT s.space_no, s.kind, s.status, s.invite_code, s.group_conversation_id, s.title, s.theme, "
         "s.owner_user_no, s.agent_name, s.agent_avatar, s.created_at, s.remote, s.reachable, s.capabilities, "
-        "s.capabilities_version, m.direct_ai_conversation_id, m.archived "
+        "s.capabilities_version, s.agent_persona, m.direct_ai_conversation_id, m.archived "
         "FROM spaces s JOIN space_members m ON m.space_no = s.space_no WHERE m.user_no = ? ORDER BY s.space_no",
         user_no);
     for (const auto& space : spaces)
@@ -110,6 +107,8 @@ json space_cards(db::Database& db, const std::string& user_no, CardOptions optio
             {"agent", {{"name", agent_name}, {"avatar", space["agent_avatar"]}, {"replyMode", "AUTO"}}},
             {"createdAt", http::iso_utc(space["created_at"].get<int64_t>())},
             {"archived", archived}};
+        if (space["agent_persona"].is_string())
+            card["agent"]["persona"] = space["agent_persona"];
         if (space["kind"] == "GROUP")
         {
             const auto speakers =

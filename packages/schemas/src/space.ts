@@ -3,6 +3,7 @@ import { imConversationNotificationSettingsSchema } from './conversation-summary
 
 export const personSchema = z.object({
   personNo: z.string().nullish(),
+  userNo: z.string().nullish(),
   nickname: z.string().nullish(),
   avatarId: z.string().nullish(),
   claimed: z.boolean(),

@@ -7,6 +7,8 @@ export interface IslandMember {
   avatarFrame: string | null;
   displayName: string | null;
   personNo: string | null;
+  /** The person's account, for their profile and friendship; absent for the agent. */
+  userNo?: string | null;
   role: null;
 }
 
@@ -54,6 +56,7 @@ function membersOf(card: SpaceCard): IslandMember[] {
       avatarFrame: me.avatarFrame ?? null,
       displayName: me.nickname ?? null,
       personNo: me.personNo ?? null,
+      userNo: me.userNo ?? null,
       role: null,
     },
   ];
@@ -67,6 +70,7 @@ function membersOf(card: SpaceCard): IslandMember[] {
         avatarFrame: partner.avatarFrame ?? null,
         displayName: partner.nickname ?? null,
         personNo: partner.personNo ?? null,
+        userNo: partner.userNo ?? null,
         role: null,
       }),
     );

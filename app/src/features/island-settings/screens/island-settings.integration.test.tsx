@@ -1,0 +1,92 @@
+import { control, STAND_IN_API } from '@lurq/core/testing';
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { createBrowserRouter, RouterProvider } from 'react-router';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { createStandInComposition, TestProvider } from '../../../app/feature-api/testing';
+import { useAlertDialogStore } from '../../../ui/alert/alert-store';
+import { useToastStore } from '../../../ui/toast/toast-store';
+import { islandSettingsFeature } from '../feature';
+import GroupManageScreen from './group-manage-screen';
+
+vi.setConfig({ testTimeout: 30_000 });
+
+const NOTIFICATIONS = '/api/im/conversations/{conversationId}/notification-settings';
+
+async function openSettings(conversationId: string, launch: Record<string, unknown> = {}) {
+  await control('POST', '/launch/settings', { userNo: '100001', settings: launch });
+  const { services, requests } = await createStandInComposition([islandSettingsFeature], 'mira@lurq.test');
+  await services.core.launch.getState().refreshSettings();
+  window.history.replaceState(null, '', '/');
+  const router = createBrowserRouter([
+    { path: '/group/:conversationId', element: <GroupManageScreen /> },
+    { path: '*', element: <p>home</p> },
+  ]);
+  await router.navigate(`/group/${conversationId}`);
+  render(
+    <TestProvider services={services}>
+      <RouterProvider router={router} />
+    </TestProvider>,
+  );
+  await screen.findByTestId('island-members', undefined, { timeout: 10_000 });
+  return { services, requests, router };
+}
+
+const note = () =>
+  screen.getByTestId('island-notification-row').querySelector('[data-note]')?.getAttribute('data-note');
+const pressAlert = async (text: string) => {
+  const button = useAlertDialogStore.getState().request?.buttons.find((b) => b.text === text);
+  await act(async () => button?.onPress?.());
+};
+const listed = async (services: Awaited<ReturnType<typeof openSettings>>['services']) =>
+  (await services.core.httpClient.get('/api/spaces', { query: { includeArchived: 'true' } })) as {
+    spaceNo: string;
+    archived: boolean;
+  }[];
+
+describe.skipIf(!STAND_IN_API)('island settings against the backend stand-in', () => {
+  beforeEach(async () => {
+    await control('POST', '/reset');
+  });
+  afterEach(async () => {
+    cleanup();
+    useToastStore.getState().reset();
+    useAlertDialogStore.getState().reset();
+    await control('DELETE', '/faults');
+  });
+
+  it('says nothing is lost when a mute went through but its answer did not', async () => {
+    await openSettings('conv-group-1002');
+    await waitFor(() => expect(note()).toBe('hint'));
+    await control('POST', '/faults', { path: NOTIFICATIONS, method: 'PUT', drop: true, times: 1 });
+    fireEvent.click(screen.getByRole('switch', { name: 'Mute notifications' }));
+    await waitFor(() =>
+      expect(screen.getByRole('switch', { name: 'Mute notifications' }).getAttribute('aria-checked')).toBe('true'),
+    );
+    expect(note()).toBe('hint');
+  });
+
+  it('offers Retry when neither the write nor the read answers, and the retry saves', async () => {
+    await openSettings('conv-group-1002');
+    await waitFor(() => expect(note()).toBe('hint'));
+    await control('POST', '/faults', { path: NOTIFICATIONS, status: 503, times: 2 });
+    fireEvent.click(screen.getByRole('switch', { name: 'Mute notifications' }));
+    await waitFor(() => expect(note()).toBe('uncertain'));
+    fireEvent.click(screen.getByRole('button', { name: 'Retry' }));
+    await waitFor(() => expect(note()).toBe('hint'));
+    expect(screen.getByRole('switch', { name: 'Mute notifications' }).getAttribute('aria-checked')).toBe('true');
+  });
+
+  it.each([
+    ['leaves with the old friendship', {}, 'Leave island', false],
+    ['removes the friend and keeps the archive', { friendRelationV2: { enabled: true } }, 'Remove friend', true],
+  ])('%s', async (_, launch, row, archived) => {
+    const { services, router } = await openSettings('conv-group-1001', launch);
+    fireEvent.click(screen.getByRole('button', { name: row }));
+    if (row === 'Leave island') await pressAlert('Leave island');
+    else fireEvent.click(screen.getAllByRole('button', { name: 'Remove friend' }).at(-1)!);
+    await waitFor(() => expect(router.state.location.pathname).toBe('/'));
+    const island = (await listed(services)).find((card) => card.spaceNo === '1001');
+    expect(island ? island.archived : false).toBe(archived);
+    expect(services.core.messaging.conversations.getState().groups.some((g) => g.spaceNo === '1001')).toBe(false);
+  });
+});

@@ -1,0 +1,136 @@
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { openPath, startSignedInShell, startStandIn, type SignedInShell, type StandIn } from '../src/app-fixtures.ts';
+import { saveScreenshot } from '../src/harness.ts';
+import { clickButton, typeInto, waitForText } from '../src/signin-fixtures.ts';
+import { waitUntil, type Session } from '../src/webdriver.ts';
+
+let standIn: StandIn;
+let signedIn: SignedInShell | undefined;
+
+beforeAll(async () => {
+  standIn = await startStandIn();
+});
+
+afterAll(async () => {
+  await standIn?.stop();
+});
+
+afterEach(async (context) => {
+  if (signedIn && context.task.result?.state === 'fail') {
+    await saveScreenshot(signedIn.shell.session, `island-settings-${context.task.name.replace(/\W+/g, '-')}`).catch(
+      () => undefined,
+    );
+  }
+  await signedIn?.stop();
+  signedIn = undefined;
+  await standIn.control('POST', '/reset', {});
+});
+
+interface Card {
+  spaceNo: string;
+  group: { displayName?: string; title?: string; notificationSettings?: { level: string } };
+}
+
+async function bookClubOf(userNo: string): Promise<Card> {
+  const samples = await standIn.control<Record<string, { data: Card[] }>>('GET', `/samples?userNo=${userNo}`);
+  return samples['GET /api/spaces']!.data.find((card) => card.spaceNo === '1002')!;
+}
+
+/** Presses the settings row whose title reads exactly `title` (its value sits beside it in the same button). */
+async function pressRow(session: Session, title: string) {
+  await waitUntil(
+    () =>
+      session.execute<boolean>(
+        `const row = [...document.querySelectorAll('main button')].find(
+           (b) => [...b.querySelectorAll('span')].some((s) => s.textContent.trim() === arguments[0]));
+         if (!row) return false;
+         row.click();
+         return true;`,
+        [title],
+      ),
+    `the row "${title}"`,
+  );
+}
+
+/** Every picture on the page has loaded and been painted. */
+async function picturesDrawn(session: Session) {
+  await waitUntil(
+    () => session.execute<boolean>('return [...document.images].every((img) => img.complete && img.naturalWidth > 0)'),
+    'the pictures of the page',
+  );
+  await session.executeAsync(
+    `const done = arguments[arguments.length - 1];
+     Promise.all([...document.images].map((img) => img.decode().catch(() => undefined))).then(() =>
+       requestAnimationFrame(() => requestAnimationFrame(() => done())));`,
+  );
+}
+
+describe("Book club's settings in the real shell", () => {
+  it('renames the island from the chat header and mutes it; the list shows it muted', async () => {
+    signedIn = await startSignedInShell(standIn, 'mira@lurq.test');
+    const session = signedIn.shell.session;
+    await openPath(session, '/chat/group/conv-group-1002');
+    await waitUntil(
+      () =>
+        session.execute<boolean>(
+          `const more = document.querySelector('[data-testid=chat-screen] button[aria-label="More"]');
+           if (!more) return false;
+           more.click();
+           return true;`,
+        ),
+      'the chat header\'s "More"',
+    );
+    await waitUntil(
+      () => session.execute<boolean>('return location.pathname === "/group/conv-group-1002"'),
+      'settings',
+    );
+
+    await pressRow(session, 'Island name');
+    await typeInto(session, 'Island name', '\uE003'.repeat('Book club'.length) + 'Page turners');
+    await clickButton(session, 'Save');
+    await waitUntil(async () => (await bookClubOf('100001')).group.title === 'Page turners', 'the new name stored');
+
+    await waitForText(session, "You won't be alerted about new messages here.");
+    await session.execute('document.querySelector(\'[role=switch][aria-label="Mute notifications"]\').click()');
+    await waitUntil(
+      async () => (await bookClubOf('100001')).group.notificationSettings?.level === 'NONE',
+      'the island muted on the server',
+    );
+
+    await openPath(session, '/');
+    await waitUntil(
+      () =>
+        session.execute<boolean>(
+          `const card = document.querySelector('section[data-space-no="1002"]');
+           return card?.getAttribute('aria-label') === 'Page turners' && !!card.querySelector('[aria-label="Muted"]')`,
+        ),
+      'Page turners shown muted in the list',
+    );
+  });
+
+  it("shows the octopus and the members' avatars, framed where they wear a frame", async () => {
+    signedIn = await startSignedInShell(standIn, 'mira@lurq.test');
+    const session = signedIn.shell.session;
+    await openPath(session, '/group/conv-group-1002');
+    await waitUntil(
+      () =>
+        session.execute<boolean>(
+          `return !!document.querySelector('[data-testid=island-agent-avatar] [data-avatar-form=costume]') &&
+             document.querySelectorAll('[data-testid=island-members] [data-avatar-form]').length >= 4`,
+        ),
+      'the octopus in its costume and the three members',
+    );
+    // Theo wears a pixel avatar in a frame.
+    expect(
+      await session.execute<boolean>(
+        "return !!document.querySelector('[data-testid=island-members] [data-avatar-form=pixel]')",
+      ),
+    ).toBe(true);
+    await picturesDrawn(session);
+    await saveScreenshot(session, 'island-settings-avatars');
+
+    await session.execute("document.querySelector('[data-testid=island-agent-avatar]').click()");
+    await waitUntil(() => session.execute<boolean>('return location.pathname === "/costume"'), 'the costume editor');
+    await waitForText(session, 'Dress up your octopus');
+  });
+});
