@@ -70,6 +70,8 @@ export * from './onboarding/onboarding-api.ts';
 export * from './onboarding/onboarding-entry-store.ts';
 export * from './onboarding/material-onboarding.ts';
 export * from './agent/big-octopus-probe.ts';
+export * from './agent/agent-typing-store.ts';
+export * from './agent/agent-reply-tracker.ts';
 
 export * from './privacy/privacy-errors.ts';
 export * from './privacy/privacy-api.ts';
