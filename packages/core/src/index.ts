@@ -76,6 +76,7 @@ export * from './agent/big-octopus-api.ts';
 export * from './agent/big-octopus-entry-hint.ts';
 export * from './agent/big-octopus-store.ts';
 export * from './agent/big-octopus-sync.ts';
+export * from './agent/open-big-octopus.ts';
 
 export * from './privacy/privacy-errors.ts';
 export * from './privacy/privacy-api.ts';

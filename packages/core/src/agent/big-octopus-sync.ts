@@ -53,12 +53,13 @@ export function createBigOctopusSync(deps: BigOctopusSyncDeps) {
 
   return {
     /** Binds the store to the signed-in user and API base (or none) and refreshes. */
-    setAccount(userNo: string | null, baseUrl: string): void {
+    /** Returns the first probe of the account, for those who wait for it. */
+    setAccount(userNo: string | null, baseUrl: string): Promise<void> | null {
       generation += 1;
       retries = 0;
       stopRetry();
       store.getState().setBigOctopusAccount(userNo, baseUrl);
-      if (userNo) void refresh('baseline');
+      return userNo ? refresh('baseline') : null;
     },
     /** "big_octopus.changed", a realtime "ready" or the network coming back. */
     onSignal(mode: BigOctopusRefreshMode): void {
