@@ -6,6 +6,8 @@ import { color } from '../tokens/color';
 export interface AgentStatusLineProps {
   /** The agent's reply state for the chat (`undefined` when it is not waiting for one). */
   phase: AgentTypingPhase | undefined;
+  /** The live activity of the agent's current run, already held for its minimum time. */
+  activity?: { runId: string; text: string } | null;
   agentName: string;
   connected: boolean;
   connectionLabel: string;
@@ -16,6 +18,8 @@ export interface AgentStatusLineProps {
 /** What the chat header says the agent is doing: reading the new message, typing its reply, or nothing. */
 export function agentStatusText(props: AgentStatusLineProps, t: (key: string, values?: TranslationValues) => string) {
   if (!props.connected) return { text: props.connectionLabel, active: false, dim: false };
+  if (props.activity)
+    return { text: props.activity.text.replaceAll('{name}', props.agentName), active: true, dim: false };
   if (props.phase === 'typing')
     return { text: t('chat.agentTyping', { name: props.agentName }), active: true, dim: false };
   if (props.phase === 'looking')

@@ -11,6 +11,8 @@ export interface AgentReplyTrackerDeps {
   agentReady(conversationId: string): boolean;
   /** True while a live activity run has switched the plain typing events off for the conversation. */
   typingEventsSuppressed?(conversationId: string): boolean;
+  /** A new send lets the plain typing events through again. */
+  onSend?(conversationId: string): void;
 }
 
 /**
@@ -69,6 +71,7 @@ export function createAgentReplyTracker(deps: AgentReplyTrackerDeps) {
 
   return {
     startLooking(id: string, clientMessageIds: readonly string[]): void {
+      deps.onSend?.(id);
       if (!deps.agentReady(id)) return;
       const ids = lookingFor.get(id) ?? new Set<string>();
       for (const cmid of clientMessageIds) ids.add(cmid);

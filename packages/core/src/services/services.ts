@@ -10,6 +10,12 @@ import { createHttpClient } from '../http/http-client.ts';
 import type { HttpClient, HttpMethod, RequestOptions, Transport } from '../http/http-types.ts';
 import { AGENT_HEADERS, needsAgentHeaders } from '../http/request-headers.ts';
 import { createAgentReplyTracker } from '../agent/agent-reply-tracker.ts';
+import {
+  agentActivityEventSchema,
+  createAgentActivityStore,
+  WS_EVENT_AGENT_ACTIVITY_UPDATED,
+  type AgentActivityStore,
+} from '../agent/agent-activity-store.ts';
 import { createAgentTypingStore, type AgentTypingStore } from '../agent/agent-typing-store.ts';
 import { getLocale, getDisplayLocaleAccountId, isDisplayLocaleEnabled } from '../i18n/active-locale.ts';
 import {
@@ -126,6 +132,8 @@ export interface CoreServices {
   messaging: MessagingServices;
   /** `useAgentTypingStore`: the agent's "reading" and "typing" hints per conversation. */
   agentTyping: AgentTypingStore;
+  /** `useAgentActivityStore`: the live activity of the agent's runs in focused chats. */
+  agentActivity: AgentActivityStore;
 }
 
 export function createCoreServices(options: CoreServicesOptions): CoreServices {
@@ -243,8 +251,11 @@ export function createCoreServices(options: CoreServicesOptions): CoreServices {
     }),
   };
   const agentTyping = createAgentTypingStore(options.realtime?.clock ?? systemClock);
+  const agentActivity = createAgentActivityStore(options.realtime?.clock ?? systemClock);
   const agentReplies = createAgentReplyTracker({
     typing: agentTyping,
+    typingEventsSuppressed: (id) => agentActivity.getState().entries[id]?.suppressLegacy === true,
+    onSend: (id) => agentActivity.getState().allowLegacy(id),
     cache: () => messaging.cache.getState(),
     agentReady: (id) => {
       const island = messaging.conversations
@@ -290,7 +301,15 @@ export function createCoreServices(options: CoreServicesOptions): CoreServices {
     reset: () => {
       agentReplies.reset();
       agentTyping.getState().reset();
+      agentActivity.getState().reset();
     },
+  });
+  events.on(WS_EVENT_AGENT_ACTIVITY_UPDATED, agentActivityEventSchema, (event) => {
+    if (agentActivity.getState().receive(event) && event.kind === 'start')
+      agentTyping.getState().clearTyping(event.conversationId);
+  });
+  realtime.subscribeStatus((status) => {
+    if (status !== 'ready' && status !== 'stale') agentActivity.getState().clear();
   });
   let seededFor: string | null = null;
   auth.store.subscribe(({ status, session }) => {
@@ -321,6 +340,7 @@ export function createCoreServices(options: CoreServicesOptions): CoreServices {
     imageUploader,
     messaging,
     agentTyping,
+    agentActivity,
   };
 }
 

@@ -34,6 +34,7 @@ import type { ChatRow } from '../rows/chat-row-types';
 import { buildImageGallery, canPreviewImage, findGalleryIndex } from '../rows/image-gallery';
 import { ChatHeader } from './chat-header';
 import { AgentStatusLine } from '../../../ui/agent/agent-status-line';
+import { useShownActivity } from '../../../ui/agent/use-shown-activity';
 import { reeditRecalled } from './reedit-recalled';
 import { ChatHint, ChatLoadFailed, ChatSkeleton, ChatUnavailable, PrivateChatBanner } from './chat-body-states';
 import { chatIdentity, findIsland, partnerLeft } from './chat-identity';
@@ -90,6 +91,13 @@ export function ChatScreen(props: ChatScreenProps) {
   });
   const ready = chat.phase === 'ready';
   const agentTyping = useStore(core.agentTyping, (s) => s.typing[conversationId]?.phase);
+  const agentRun = useStore(core.agentActivity, (s) => s.entries[conversationId]?.run);
+  const activity = useShownActivity(agentRun);
+  useEffect(() => {
+    if (!focused) return undefined;
+    core.agentActivity.getState().open(conversationId);
+    return () => core.agentActivity.getState().close(conversationId);
+  }, [core, conversationId, focused]);
 
   useEffect(() => {
     if (conversationsIdle) void messaging.conversations.getState().load();
@@ -255,12 +263,13 @@ export function ChatScreen(props: ChatScreenProps) {
         : null;
   const agentPhase = agentTyping;
   const badge =
-    kind === 'group' && connected && !agentPhase && partnerLeft(island, chat.participants)
+    kind === 'group' && connected && !agentPhase && !activity && partnerLeft(island, chat.participants)
       ? t('group.partnerLeftBadge')
       : null;
   const status = sheetMode ? null : (
     <AgentStatusLine
       phase={agentPhase}
+      activity={activity}
       agentName={identity.aiName}
       connected={connected}
       connectionLabel={t('chat.statusConnecting')}
