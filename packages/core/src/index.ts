@@ -73,6 +73,7 @@ export * from './agent/big-octopus-probe.ts';
 export * from './agent/agent-typing-store.ts';
 export * from './agent/agent-reply-tracker.ts';
 export * from './agent/agent-activity-store.ts';
+export * from './agent/interpret-pending-store.ts';
 export * from './agent/big-octopus-api.ts';
 export * from './agent/big-octopus-entry-hint.ts';
 export * from './agent/big-octopus-store.ts';

@@ -8,6 +8,8 @@ export interface AgentStatusLineProps {
   phase: AgentTypingPhase | undefined;
   /** The live activity of the agent's current run, already held for its minimum time. */
   activity?: { runId: string; text: string } | null;
+  /** A fortune or card reading being interpreted. */
+  interpreting?: 'qian' | 'tarot' | null;
   agentName: string;
   connected: boolean;
   connectionLabel: string;
@@ -17,6 +19,10 @@ export interface AgentStatusLineProps {
 
 /** What the chat header says the agent is doing: reading the new message, typing its reply, or nothing. */
 export function agentStatusText(props: AgentStatusLineProps, t: (key: string, values?: TranslationValues) => string) {
+  if (props.interpreting) {
+    const key = props.interpreting === 'qian' ? 'chat.agentInterpretingQian' : 'chat.agentInterpretingTarot';
+    return { text: t(key, { name: props.agentName }), active: true, dim: false };
+  }
   if (!props.connected) return { text: props.connectionLabel, active: false, dim: false };
   if (props.activity)
     return { text: props.activity.text.replaceAll('{name}', props.agentName), active: true, dim: false };

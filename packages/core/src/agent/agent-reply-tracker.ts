@@ -3,9 +3,11 @@ import { displayMessages, highestCachedSeq } from '../im/cache/display-messages.
 import type { MessageCacheState } from '../im/cache/message-cache-store.ts';
 import type { ConversationEvent } from '../im/chat/chat-deps.ts';
 import type { AgentTypingStore } from './agent-typing-store.ts';
+import type { InterpretPendingStore } from './interpret-pending-store.ts';
 
 export interface AgentReplyTrackerDeps {
   typing: AgentTypingStore;
+  interpret?: InterpretPendingStore;
   cache(): MessageCacheState;
   /** False while the conversation's collaboration group has an AI that is not ready to answer. */
   agentReady(conversationId: string): boolean;
@@ -34,9 +36,10 @@ export function createAgentReplyTracker(deps: AgentReplyTrackerDeps) {
 
   /** `settleAgentReply`: an agent message above the waiting entry ends the wait. */
   function settleAgentReply(id: string, items: readonly ImMessage[]): void {
+    const agents = agentIds(id);
+    deps.interpret?.getState().settle(id, items, (m) => isAgentMessage(agents, m));
     const entry = store().typing[id];
     if (!entry) return;
-    const agents = agentIds(id);
     const newest = items
       .filter((m) => isAgentMessage(agents, m) && m.conversationSeq > entry.sinceSeq)
       .reduce((max, m) => Math.max(max, m.conversationSeq), 0);
@@ -64,6 +67,8 @@ export function createAgentReplyTracker(deps: AgentReplyTrackerDeps) {
   function onReplySkipped(id: string, queryId: unknown): void {
     const entry = store().typing[id];
     const seq = querySeq(id, queryId);
+    const query = messagesOf(id).find((m) => m.messageId === queryId);
+    if (query?.messageType === 'CARD') deps.interpret?.getState().fail(id);
     if (entry && entry.phase !== 'typing' && seq !== null && entry.sinceSeq > seq) return;
     lookingFor.delete(id);
     store().clearTyping(id, seq ?? highestCachedSeq(deps.cache().byConversation[id]));

@@ -10,6 +10,8 @@ import { createHttpClient } from '../http/http-client.ts';
 import type { HttpClient, HttpMethod, RequestOptions, Transport } from '../http/http-types.ts';
 import { AGENT_HEADERS, needsAgentHeaders } from '../http/request-headers.ts';
 import { createAgentReplyTracker } from '../agent/agent-reply-tracker.ts';
+import { createInterpretPendingStore, type InterpretPendingStore } from '../agent/interpret-pending-store.ts';
+import { highestCachedSeq } from '../im/cache/display-messages.ts';
 import {
   agentActivityEventSchema,
   createAgentActivityStore,
@@ -134,6 +136,8 @@ export interface CoreServices {
   agentTyping: AgentTypingStore;
   /** `useAgentActivityStore`: the live activity of the agent's runs in focused chats. */
   agentActivity: AgentActivityStore;
+  /** `useInterpretPendingStore`: a fortune or card reading the agent is interpreting. */
+  agentInterpret: InterpretPendingStore;
 }
 
 export function createCoreServices(options: CoreServicesOptions): CoreServices {
@@ -252,8 +256,12 @@ export function createCoreServices(options: CoreServicesOptions): CoreServices {
   };
   const agentTyping = createAgentTypingStore(options.realtime?.clock ?? systemClock);
   const agentActivity = createAgentActivityStore(options.realtime?.clock ?? systemClock);
+  const agentInterpret = createInterpretPendingStore(options.realtime?.clock ?? systemClock, (id) =>
+    highestCachedSeq(messaging.cache.getState().byConversation[id]),
+  );
   const agentReplies = createAgentReplyTracker({
     typing: agentTyping,
+    interpret: agentInterpret,
     typingEventsSuppressed: (id) => agentActivity.getState().entries[id]?.suppressLegacy === true,
     onSend: (id) => agentActivity.getState().allowLegacy(id),
     cache: () => messaging.cache.getState(),
@@ -302,6 +310,7 @@ export function createCoreServices(options: CoreServicesOptions): CoreServices {
       agentReplies.reset();
       agentTyping.getState().reset();
       agentActivity.getState().reset();
+      agentInterpret.getState().reset();
     },
   });
   events.on(WS_EVENT_AGENT_ACTIVITY_UPDATED, agentActivityEventSchema, (event) => {
@@ -341,6 +350,7 @@ export function createCoreServices(options: CoreServicesOptions): CoreServices {
     messaging,
     agentTyping,
     agentActivity,
+    agentInterpret,
   };
 }
 

@@ -92,6 +92,9 @@ export function ChatScreen(props: ChatScreenProps) {
   const ready = chat.phase === 'ready';
   const agentTyping = useStore(core.agentTyping, (s) => s.typing[conversationId]?.phase);
   const agentRun = useStore(core.agentActivity, (s) => s.entries[conversationId]?.run);
+  const interpreting = useStore(core.agentInterpret, (s) =>
+    s.pending[conversationId]?.status === 'pending' ? s.pending[conversationId].kind : null,
+  );
   const activity = useShownActivity(agentRun);
   useEffect(() => {
     if (!focused) return undefined;
@@ -263,13 +266,14 @@ export function ChatScreen(props: ChatScreenProps) {
         : null;
   const agentPhase = agentTyping;
   const badge =
-    kind === 'group' && connected && !agentPhase && !activity && partnerLeft(island, chat.participants)
+    kind === 'group' && connected && !agentPhase && !activity && !interpreting && partnerLeft(island, chat.participants)
       ? t('group.partnerLeftBadge')
       : null;
   const status = sheetMode ? null : (
     <AgentStatusLine
       phase={agentPhase}
       activity={activity}
+      interpreting={interpreting}
       agentName={identity.aiName}
       connected={connected}
       connectionLabel={t('chat.statusConnecting')}
