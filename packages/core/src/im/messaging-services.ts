@@ -218,7 +218,9 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
     parseTime: parseServerTimestampMs,
   });
   const receive = (id: string, items: readonly import('@lurq/schemas').ImMessage[]) => {
-    if (items.length) cache.getState().mergeDelta(id, items);
+    if (!items.length) return;
+    deps.agentChat?.onNewMessages?.(id, items);
+    cache.getState().mergeDelta(id, items);
   };
   const warmPull = createWarmPull({
     api: imApi,
