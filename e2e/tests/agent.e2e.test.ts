@@ -19,6 +19,8 @@ const MIRA = '100001';
 const BOOK_CLUB = 'conv-group-1002';
 const COMPOSER = '[data-testid="chat-screen"] [role="textbox"][contenteditable="plaintext-only"]';
 const AGENT_INPUT = '[data-testid="big-octopus-input"]';
+/** The stand-in agent's canned answers in island chats. */
+const REPLIES = /Got it!|That sounds lovely|Noted!|Ooh, good question|Ha! You always/;
 
 const statusLine = (session: Session) =>
   session.execute<string | null>(
@@ -76,7 +78,7 @@ describe('the agent in island chats and in its own conversation', () => {
       async () => (/is (reading|typing)…$/.test((await statusLine(session())) ?? '') ? undefined : true),
       'the hint to go with the reply',
     );
-    expect(await pageText(session())).toMatch(/Got it!|That sounds lovely|Noted!|Ooh, good question|Ha! You always/);
+    expect(await pageText(session())).toMatch(REPLIES);
 
     // a run of the agent reports what it is doing, in its own words, until it ends
     const step = (kind: string, sequence: number, text?: string) =>
@@ -103,13 +105,9 @@ describe('the agent in island chats and in its own conversation', () => {
   it('shows the agent typing in Book club, then its reply', async () => {
     await standIn.control('POST', '/im/agent', { spaceNo: '1002', mode: 'reply', delayMs: 4000 });
     await openPath(session(), `/chat/group/${BOOK_CLUB}`);
-    const before = await count(session(), '[data-testid="chat-message-row"]');
     await typeAndSend(session(), COMPOSER, 'Who picks the next book?');
     await waitUntil(async () => ((await statusLine(session()))?.endsWith('is typing…') ? true : undefined), 'typing');
-    await waitUntil(
-      async () => ((await count(session(), '[data-testid="chat-message-row"]')) >= before + 2 ? true : undefined),
-      'the reply',
-    );
+    await waitUntil(async () => (REPLIES.test(await pageText(session())) ? true : undefined), 'the reply');
     await waitUntil(
       async () => (((await statusLine(session())) ?? '').endsWith('is typing…') ? undefined : true),
       'the hint to go',
@@ -134,6 +132,18 @@ describe('the agent in island chats and in its own conversation', () => {
   });
 
   it('with the window hidden, an agent message toasts once without a tray alert, and the toast opens it', async () => {
+    // toasts name the sender only once private mode is known
+    await waitUntil(
+      async () =>
+        (
+          JSON.parse(await session().execute<string>('return window.__LURQ_INSPECT__()')) as {
+            stores: { privateMode?: { ready: boolean } };
+          }
+        ).stores.privateMode?.ready === true
+          ? true
+          : undefined,
+      'private mode',
+    );
     await openPath(session(), '/');
     await waitUntil(() => session().findCss('[data-testid="big-octopus-entry"]'), 'the entry row');
     await requestWindowClose(signedIn.shell.pid, 'Lurq', desktop.env);
