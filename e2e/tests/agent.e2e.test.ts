@@ -165,6 +165,11 @@ describe('the agent in island chats and in its own conversation', () => {
       async () => ((await desktop.windowByRole(signedIn.shell.pid, 'main'))?.viewable ? true : undefined),
       'the main window',
     );
-    await waitUntil(async () => ((await renderedPath(session())) === '/chat/big-octopus' ? true : undefined), 'route');
+    // a toast refreshes the conversation before it opens it
+    await waitUntil(
+      async () => ((await renderedPath(session())) === '/chat/big-octopus' ? true : undefined),
+      'the agent conversation',
+      30_000,
+    );
   });
 });
