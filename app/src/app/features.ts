@@ -1,4 +1,5 @@
 import type { FeatureManifest } from './feature-api/feature-manifest';
+import { agentFeature } from '../features/agent/feature';
 import { chatFeature } from '../features/chat/feature';
 import { conversationsFeature } from '../features/conversations/feature';
 import { costumeFeature } from '../features/costume/feature';
@@ -20,4 +21,5 @@ export const FEATURES: readonly FeatureManifest[] = [
   privateModeFeature,
   desktopAlertsFeature,
   islandSettingsFeature,
+  agentFeature,
 ];

@@ -70,6 +70,15 @@ export * from './onboarding/onboarding-api.ts';
 export * from './onboarding/onboarding-entry-store.ts';
 export * from './onboarding/material-onboarding.ts';
 export * from './agent/big-octopus-probe.ts';
+export * from './agent/agent-typing-store.ts';
+export * from './agent/agent-reply-tracker.ts';
+export * from './agent/agent-activity-store.ts';
+export * from './agent/interpret-pending-store.ts';
+export * from './agent/big-octopus-api.ts';
+export * from './agent/big-octopus-entry-hint.ts';
+export * from './agent/big-octopus-store.ts';
+export * from './agent/big-octopus-sync.ts';
+export * from './agent/open-big-octopus.ts';
 
 export * from './privacy/privacy-errors.ts';
 export * from './privacy/privacy-api.ts';

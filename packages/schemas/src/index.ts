@@ -22,3 +22,4 @@ export * from './onboarding-presets.ts';
 export * from './privacy.ts';
 export * from './island-pins.ts';
 export * from './collaboration-group.ts';
+export * from './big-octopus.ts';

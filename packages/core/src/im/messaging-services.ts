@@ -61,6 +61,8 @@ export interface MessagingServicesDeps {
   /** Where recordings wait until uploaded, so a failed or pending voice survives a restart. */
   pendingFiles?: PendingFileStore;
   agent?: AgentSendHooks;
+  /** The agent's typing state follows new messages and the agent's events of open chats. */
+  agentChat?: Pick<ChatDeps, 'onNewMessages' | 'onAgentEvent'>;
   sessionGroupConversationIds?(): readonly string[];
   refreshSessionSpaces?(): Promise<unknown>;
   /** Who may read and act on live cards (cross-region islands narrow it); everything when absent. */
@@ -216,7 +218,9 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
     parseTime: parseServerTimestampMs,
   });
   const receive = (id: string, items: readonly import('@lurq/schemas').ImMessage[]) => {
-    if (items.length) cache.getState().mergeDelta(id, items);
+    if (!items.length) return;
+    deps.agentChat?.onNewMessages?.(id, items);
+    cache.getState().mergeDelta(id, items);
   };
   const warmPull = createWarmPull({
     api: imApi,
@@ -246,6 +250,8 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
     clearConversationNotifications: (id, type) => unread.clearConversationNotifications(id, type),
     prefetchTopUpBelow: () => prefetch.getActiveImPrefetchConfig()?.topUpBelow ?? null,
     getUserNo: () => context.getUserNo(),
+    ...(deps.agentChat?.onNewMessages ? { onNewMessages: deps.agentChat.onNewMessages } : {}),
+    ...(deps.agentChat?.onAgentEvent ? { onAgentEvent: deps.agentChat.onAgentEvent } : {}),
   };
 
   return {

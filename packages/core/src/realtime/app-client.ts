@@ -1,3 +1,4 @@
+import { bigOctopusChangedSchema } from '@lurq/schemas';
 import type { RealtimeClock } from './clock.ts';
 import { createRealtimeClient } from './client.ts';
 import type { RealtimeClient, RealtimeClientCallbacks } from './client-types.ts';
@@ -36,6 +37,7 @@ export function createAppRealtimeClient(wiring: AppRealtimeWiring, callbacks: Re
     socketFactory: wiring.socketFactory ?? createWebSocketFactory(),
     clientType: wiring.isDesktopShell ? 'desktop' : 'web',
     imBigOctopus: true,
+    isBigOctopusChange: (data) => bigOctopusChangedSchema.safeParse(data).success,
     livenessInBackground: wiring.isDesktopShell,
     shouldForwardReminderUpdate: (conversationId) => wiring.isCrossRegionConversation?.(conversationId) === true,
     clock: wiring.clock,

@@ -9,6 +9,16 @@ import { reportRequestFailure } from '../http/failure-telemetry.ts';
 import { createHttpClient } from '../http/http-client.ts';
 import type { HttpClient, HttpMethod, RequestOptions, Transport } from '../http/http-types.ts';
 import { AGENT_HEADERS, needsAgentHeaders } from '../http/request-headers.ts';
+import { createAgentReplyTracker } from '../agent/agent-reply-tracker.ts';
+import { createInterpretPendingStore, type InterpretPendingStore } from '../agent/interpret-pending-store.ts';
+import { highestCachedSeq } from '../im/cache/display-messages.ts';
+import {
+  agentActivityEventSchema,
+  createAgentActivityStore,
+  WS_EVENT_AGENT_ACTIVITY_UPDATED,
+  type AgentActivityStore,
+} from '../agent/agent-activity-store.ts';
+import { createAgentTypingStore, type AgentTypingStore } from '../agent/agent-typing-store.ts';
 import { getLocale, getDisplayLocaleAccountId, isDisplayLocaleEnabled } from '../i18n/active-locale.ts';
 import {
   callDisplayLocaleUpdate,
@@ -122,6 +132,12 @@ export interface CoreServices {
   imageUploader: ImageUploader;
   /** Islands, messages, conversations, sending: the messaging core (see `im/README.md`). */
   messaging: MessagingServices;
+  /** `useAgentTypingStore`: the agent's "reading" and "typing" hints per conversation. */
+  agentTyping: AgentTypingStore;
+  /** `useAgentActivityStore`: the live activity of the agent's runs in focused chats. */
+  agentActivity: AgentActivityStore;
+  /** `useInterpretPendingStore`: a fortune or card reading the agent is interpreting. */
+  agentInterpret: InterpretPendingStore;
 }
 
 export function createCoreServices(options: CoreServicesOptions): CoreServices {
@@ -238,6 +254,25 @@ export function createCoreServices(options: CoreServicesOptions): CoreServices {
       clearTimeout: (handle) => clearTimeout(handle as ReturnType<typeof setTimeout>),
     }),
   };
+  const agentTyping = createAgentTypingStore(options.realtime?.clock ?? systemClock);
+  const agentActivity = createAgentActivityStore(options.realtime?.clock ?? systemClock);
+  const agentInterpret = createInterpretPendingStore(options.realtime?.clock ?? systemClock, (id) =>
+    highestCachedSeq(messaging.cache.getState().byConversation[id]),
+  );
+  const agentReplies = createAgentReplyTracker({
+    typing: agentTyping,
+    interpret: agentInterpret,
+    typingEventsSuppressed: (id) => agentActivity.getState().entries[id]?.suppressLegacy === true,
+    onSend: (id) => agentActivity.getState().allowLegacy(id),
+    cache: () => messaging.cache.getState(),
+    agentReady: (id) => {
+      const island = messaging.conversations
+        .getState()
+        .groups.find((g) => g.conversationId === id || g.directAi?.conversationId === id);
+      const availability = island?.collaborationGroup?.aiAvailability;
+      return !availability || availability === 'READY';
+    },
+  });
   const messaging = createMessagingServices({
     http: httpClient,
     context: { getUserNo: currentUserNo, getApiBaseUrl: resolveApiBaseUrl },
@@ -263,11 +298,28 @@ export function createCoreServices(options: CoreServicesOptions): CoreServices {
         space.group ? [space.group.conversationId] : [],
       ),
     refreshSessionSpaces: () => auth?.refreshSpaces() ?? Promise.resolve(false),
+    agent: agentReplies,
+    agentChat: { onNewMessages: agentReplies.settleAgentReply, onAgentEvent: agentReplies.onAgentEvent },
   });
   // Reset in this order when the account changes; the next account's capabilities are seeded from its sign-in.
   stores.register('islands', messaging.islands);
   stores.register('conversations', messaging.conversations);
   stores.register('messaging', { reset: () => messaging.reset() });
+  stores.register('agentTyping', {
+    reset: () => {
+      agentReplies.reset();
+      agentTyping.getState().reset();
+      agentActivity.getState().reset();
+      agentInterpret.getState().reset();
+    },
+  });
+  events.on(WS_EVENT_AGENT_ACTIVITY_UPDATED, agentActivityEventSchema, (event) => {
+    if (agentActivity.getState().receive(event) && event.kind === 'start')
+      agentTyping.getState().clearTyping(event.conversationId);
+  });
+  realtime.subscribeStatus((status) => {
+    if (status !== 'ready' && status !== 'stale') agentActivity.getState().clear();
+  });
   let seededFor: string | null = null;
   auth.store.subscribe(({ status, session }) => {
     const userNo = status === 'authed' ? (session?.userNo ?? null) : null;
@@ -296,6 +348,9 @@ export function createCoreServices(options: CoreServicesOptions): CoreServices {
     messageMedia,
     imageUploader,
     messaging,
+    agentTyping,
+    agentActivity,
+    agentInterpret,
   };
 }
 

@@ -1,4 +1,8 @@
 import { createBigOctopusProbeGate, type BigOctopusProbeGate } from '../agent/big-octopus-probe.ts';
+import { createBigOctopusApi } from '../agent/big-octopus-api.ts';
+import { createBigOctopusEntryHints } from '../agent/big-octopus-entry-hint.ts';
+import { createBigOctopusStore, type BigOctopusStore } from '../agent/big-octopus-store.ts';
+import { systemClock } from '../realtime/clock.ts';
 import { createCardStore, type CardStore } from '../card/card-store.ts';
 import { createFriendStateCache, type FriendStateCache } from '../friends/friend-state-store.ts';
 import { createMaterialOnboarding, type MaterialOnboarding } from '../onboarding/material-onboarding.ts';
@@ -52,6 +56,8 @@ export interface CoreStores {
   materialOnboarding: MaterialOnboarding;
   /** The agent conversation's first probe, which profile setup waits for. */
   bigOctopusProbe: BigOctopusProbeGate;
+  /** `useBigOctopusStore`: the user's own conversation with the service-wide agent. */
+  bigOctopus: BigOctopusStore;
   /** The conversation in the right pane of the split layout. */
   splitPane: SplitPaneStore;
   /** The reaction types, which are also the inline emoji pictures of message texts and alerts. */
@@ -99,6 +105,16 @@ export function createCoreStores(services: CoreServices): CoreStores {
     onboardingEntry: stores.register('onboardingEntry', createOnboardingEntryStore()),
     materialOnboarding: stores.register('materialOnboarding', createMaterialOnboarding()),
     bigOctopusProbe: stores.register('bigOctopusProbe', createBigOctopusProbeGate()),
+    bigOctopus: stores.register(
+      'bigOctopus',
+      createBigOctopusStore({
+        api: createBigOctopusApi(services.httpClient),
+        endpoints: messaging.endpoints,
+        clock: systemClock,
+        currentUserNo: services.currentUserNo,
+        hints: createBigOctopusEntryHints(services.storage),
+      }),
+    ),
     splitPane: stores.register('splitPane', createSplitPaneStore()),
     islandPins: stores.register(
       'islandPins',

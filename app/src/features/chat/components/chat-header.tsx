@@ -1,4 +1,4 @@
-import { Fragment } from 'react';
+import { Fragment, type ReactNode } from 'react';
 import { useChatHeaderEntries } from '../../../app/feature-api/app-services';
 import { useI18n } from '../../../ui/i18n/i18n';
 import { Avatar } from '../../../ui/avatar/avatar';
@@ -11,6 +11,8 @@ export interface ChatHeaderProps {
   title: string;
   subtitle: string | null;
   subtitleBadge?: string | null;
+  /** The agent's status line; drawn in the subtitle's place when given. */
+  status?: ReactNode;
   avatar: string | null;
   onBack?: () => void;
   /** Closes the private-chat sheet (sheet mode). */
@@ -77,6 +79,8 @@ export function ChatHeader(props: ChatHeaderProps) {
           >
             {props.subtitleBadge}
           </span>
+        ) : props.status ? (
+          props.status
         ) : props.subtitle ? (
           <span
             style={{

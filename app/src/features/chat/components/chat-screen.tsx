@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useStore } from 'zustand';
 import { useLatest } from '../../../ui/hooks/use-latest';
 import { useNavigate } from 'react-router';
 import { useAppServices, useCoreStore } from '../../../app/feature-api/app-services';
@@ -33,6 +34,8 @@ import { useChatList } from '../list/use-chat-list';
 import type { ChatRow } from '../rows/chat-row-types';
 import { buildImageGallery, canPreviewImage, findGalleryIndex } from '../rows/image-gallery';
 import { ChatHeader } from './chat-header';
+import { AgentStatusLine } from '../../../ui/agent/agent-status-line';
+import { useShownActivity } from '../../../ui/agent/use-shown-activity';
 import { reeditRecalled } from './reedit-recalled';
 import { ChatHint, ChatLoadFailed, ChatSkeleton, ChatUnavailable, PrivateChatBanner } from './chat-body-states';
 import { chatIdentity, findIsland, partnerLeft } from './chat-identity';
@@ -88,6 +91,17 @@ export function ChatScreen(props: ChatScreenProps) {
     onReadingAnchorRestored: (seq) => void list.jumpTo(seq),
   });
   const ready = chat.phase === 'ready';
+  const agentTyping = useStore(core.agentTyping, (s) => s.typing[conversationId]?.phase);
+  const agentRun = useStore(core.agentActivity, (s) => s.entries[conversationId]?.run);
+  const interpreting = useStore(core.agentInterpret, (s) =>
+    s.pending[conversationId]?.status === 'pending' ? s.pending[conversationId].kind : null,
+  );
+  const activity = useShownActivity(agentRun);
+  useEffect(() => {
+    if (!focused) return undefined;
+    core.agentActivity.getState().open(conversationId);
+    return () => core.agentActivity.getState().close(conversationId);
+  }, [core, conversationId, focused]);
 
   useEffect(() => {
     if (conversationsIdle) void messaging.conversations.getState().load();
@@ -251,8 +265,22 @@ export function ChatScreen(props: ChatScreenProps) {
       : kind === 'dm'
         ? t('chat.dmHeaderSubtitle', { name: identity.aiName })
         : null;
+  const agentPhase = agentTyping;
   const badge =
-    kind === 'group' && connected && partnerLeft(island, chat.participants) ? t('group.partnerLeftBadge') : null;
+    kind === 'group' && connected && !agentPhase && !activity && !interpreting && partnerLeft(island, chat.participants)
+      ? t('group.partnerLeftBadge')
+      : null;
+  const status = sheetMode ? null : (
+    <AgentStatusLine
+      phase={agentPhase}
+      activity={activity}
+      interpreting={interpreting}
+      agentName={identity.aiName}
+      connected={connected}
+      connectionLabel={t('chat.statusConnecting')}
+      idleText={subtitle}
+    />
+  );
   const aiPending = island?.collaborationGroup && island.collaborationGroup.aiAvailability !== 'READY';
   const emptyText =
     aiPending && island?.collaborationGroup?.aiAvailability === 'PENDING_INTEGRATION'
@@ -304,6 +332,7 @@ export function ChatScreen(props: ChatScreenProps) {
             title={title}
             subtitle={subtitle}
             subtitleBadge={badge}
+            status={status}
             avatar={identity.avatar}
             onBack={!embedded && !sheetMode ? leave : undefined}
             onClose={sheetMode ? props.onCloseSheet : undefined}

@@ -4,6 +4,7 @@ import {
   getLocale,
   isConversationMuted,
   localizePreview,
+  openBigOctopus,
   messageDetailsHiddenNow,
   parseServerTimestampMs,
   resolveApiBaseUrl,
@@ -18,7 +19,7 @@ import {
   type IslandSummary,
 } from '@lurq/core';
 import { showToast } from '../../../ui/toast/toast-store';
-import { createAlertPageMemory, type MessageAlertsDeps } from './alert-deps';
+import { createAlertPageMemory, type AgentConversationSource, type MessageAlertsDeps } from './alert-deps';
 import { createMessageSound } from './message-sound';
 
 // Kept for the page's life: what the shell holds, the permission answer, the hint, the one audio element.
@@ -42,6 +43,34 @@ const hasFocus = () => document.hasFocus();
 function subscribeFocus(listener: () => void): () => void {
   window.addEventListener('focus', listener);
   return () => window.removeEventListener('focus', listener);
+}
+
+/** The AI agent's own conversation as the alerts see it: its unread count, its notices, and opening it. */
+function agentSource(
+  stores: CoreStores,
+  options: Pick<AppAlertOptions, 'core' | 'navigate' | 'currentPath'>,
+): AgentConversationSource {
+  const store = stores.bigOctopus;
+  return {
+    unreadCount: () => store.getState().summary?.unreadCount ?? 0,
+    subscribeUnread: (listener) =>
+      store.subscribe((state, previous) => {
+        if ((state.summary?.unreadCount ?? 0) !== (previous.summary?.unreadCount ?? 0)) listener();
+      }),
+    subscribeMessages: (listener) => store.getState().subscribeBigOctopusMessages(listener),
+    open: (conversationId) =>
+      void openBigOctopus(
+        {
+          store,
+          signedIn: () => options.core.currentUserNo() !== null,
+          currentPath: options.currentPath,
+          navigate: options.navigate,
+          contextKey: () => `${resolveApiBaseUrl()}|${options.core.currentUserNo() ?? ''}`,
+        },
+        'desktop',
+        conversationId,
+      ),
+  };
 }
 
 export interface AppAlertOptions {
@@ -73,8 +102,7 @@ export function appAlertDeps({
     memory: pageMemory,
     conversations: stores.conversations,
     isMuted: (island) => isConversationMuted(island.notificationSettings, Date.now(), parseServerTimestampMs),
-    // The AI agent's own conversation joins once the messaging of the agent exists.
-    agent: null,
+    agent: agentSource(stores, { core, navigate, currentPath }),
     privacy: {
       detailsHidden: () => messageDetailsHiddenNow(privateMode),
       subscribe: (listener) => privateMode.subscribe(() => listener()),
