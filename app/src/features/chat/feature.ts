@@ -7,6 +7,7 @@ import {
 } from '../../app/feature-api/feature-manifest';
 import { LazyEmbeddedChat } from './screens/lazy-embedded-chat';
 import { voiceStores } from './voice/voice-stores';
+import { SearchHeaderEntry } from './search/search-header-entry';
 
 export const chatFeature = defineFeature({
   name: 'chat',
@@ -18,6 +19,14 @@ export const chatFeature = defineFeature({
     },
     'chat/dm/[conversationId]': {
       screen: () => import('./screens/dm-chat-screen'),
+      presentation: KeepBelowScreenAliveOnWeb,
+    },
+    'chat-search/[conversationId]': {
+      screen: () => import('./search/chat-search-screen'),
+      presentation: KeepBelowScreenAliveOnWeb,
+    },
+    'chat-history/[conversationId]': {
+      screen: () => import('./search/chat-history-screen'),
       presentation: KeepBelowScreenAliveOnWeb,
     },
   },
@@ -43,5 +52,6 @@ export const chatFeature = defineFeature({
   ),
   entries: {
     splitPaneChat: LazyEmbeddedChat,
+    chatHeaderEntries: [{ id: 'chat.search', order: 10, Component: SearchHeaderEntry }],
   },
 });
