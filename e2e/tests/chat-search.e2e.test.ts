@@ -1,5 +1,6 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import {
+  API_URL,
   openPath,
   pressKey,
   settledPath,
@@ -44,6 +45,18 @@ describe('searching a chat and opening a hit in its history', () => {
     await send('the line before the hit');
     target = await send('we met at the abc bakery on Sunday');
     await send('the line after the hit');
+    for (const [name, width, height] of [
+      ['angry', 120, 120],
+      ['blush', 120, 120],
+    ] as const) {
+      await standIn.control('POST', '/im/insert', {
+        conversationId: BOOK_CLUB,
+        sender: THEO,
+        messageType: 'IMAGE',
+        payloadSchema: 'image.v1',
+        payload: { image: { url: `${API_URL}/assets/reactions/${name}.png`, width, height, mime: 'image/png' } },
+      });
+    }
     signedIn = await startSignedInShell(standIn, 'mira@lurq.test');
     session = signedIn.shell.session;
   }, 120_000);
@@ -116,6 +129,40 @@ describe('searching a chat and opening a hit in its history', () => {
     await settledPath(session, SEARCH_PATH);
     await pressKey(session, 'Escape');
     await settledPath(session, '/');
+    expect(await exists(session, `[data-testid="chat-screen"][data-conversation-id="${BOOK_CLUB}"]`)).toBe(true);
+  }, 60_000);
+
+  it('pages the viewer with the arrow key and Escape closes only the viewer', async () => {
+    await openPath(session, `/chat/group/${BOOK_CLUB}`);
+    await settledPath(session, '/');
+    const photos = `[data-testid="chat-screen"][data-conversation-id="${BOOK_CLUB}"] button[aria-label="Open photo"]`;
+    await waitUntil(
+      () =>
+        session
+          .execute<number>('return document.querySelectorAll(arguments[0]).length', [photos])
+          .then((n) => n >= 2 || null),
+      'the two photos',
+    );
+    const first = await session.execute<string>(
+      'const all = document.querySelectorAll(arguments[0]); all[all.length - 2].setAttribute("data-e2e-first", "1"); return "ok"',
+      [photos],
+    );
+    expect(first).toBe('ok');
+    await clickCss(session, '[data-e2e-first]');
+    await waitUntil(() => exists(session, '[data-testid="image-preview"]').then((y) => y || null), 'the viewer');
+    const index = () =>
+      session.execute<string | null>(
+        'return document.querySelector(\'[data-testid="image-preview"]\')?.dataset.index ?? null',
+      );
+    const start = Number(await index());
+    await pressKey(session, 'ArrowRight');
+    await waitUntil(async () => (Number(await index()) === start + 1 ? true : null), 'the next image');
+    await pressKey(session, 'Escape');
+    await waitUntil(
+      () => exists(session, '[data-testid="image-preview"]').then((y) => !y || null),
+      'the viewer to close',
+    );
+    expect(await settledPath(session, '/')).toBe('/');
     expect(await exists(session, `[data-testid="chat-screen"][data-conversation-id="${BOOK_CLUB}"]`)).toBe(true);
   }, 60_000);
 });
