@@ -2,7 +2,6 @@ import { useEffect, useMemo, useRef } from 'react';
 import { useNavigate, useParams, useSearchParams } from 'react-router';
 import { useCore } from '../../../app/feature-api/app-services';
 import { useScreenFocused } from '../../../app/feature-api/layout-hooks';
-import { useIslandCapabilities } from '../../../app/feature-api/messaging-hooks';
 import { useColorMode } from '../../../ui/color-mode/color-mode-store';
 import { useI18n } from '../../../ui/i18n/i18n';
 import { goBackOr } from '../../../ui/navigation/go-back';
@@ -16,6 +15,7 @@ import { useChatRows } from '../components/use-chat-rows';
 import type { ChatRow } from '../rows/chat-row-types';
 import { searchKind } from './chat-search-screen';
 import { useChatHistory } from './use-chat-history';
+import { useSearchAllowed } from './use-search-allowed';
 import { buildImageGallery, canPreviewImage, findGalleryIndex } from '../rows/image-gallery';
 import { useChatViewers } from '../viewers/use-chat-viewers';
 
@@ -43,7 +43,7 @@ export default function ChatHistoryScreen() {
   const core = useCore();
   const mode = useColorMode();
   const focused = useScreenFocused();
-  const allows = useIslandCapabilities(conversationId);
+  const allowed = useSearchAllowed(conversationId);
   const history = useChatHistory(conversationId, targetSeq);
   const viewer = useChatViewers();
   const list = useRef<HTMLDivElement>(null);
@@ -51,7 +51,7 @@ export default function ChatHistoryScreen() {
   const back = () => goBackOr(navigate, `/chat-search/${encodeURIComponent(conversationId)}?kind=${kind}`);
 
   useEffect(() => {
-    if (!allows('message_search')) back();
+    if (allowed === false) back();
   });
 
   const rows = useChatRows({

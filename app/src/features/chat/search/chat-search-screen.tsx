@@ -2,7 +2,6 @@ import type { ImMessage } from '@lurq/schemas';
 import { useEffect, useRef, type UIEvent } from 'react';
 import { useNavigate, useParams, useSearchParams } from 'react-router';
 import { useScreenFocused } from '../../../app/feature-api/layout-hooks';
-import { useIslandCapabilities } from '../../../app/feature-api/messaging-hooks';
 import { Avatar } from '../../../ui/avatar/avatar';
 import { useI18n } from '../../../ui/i18n/i18n';
 import { goBackOrHome } from '../../../ui/navigation/go-back';
@@ -16,6 +15,7 @@ import { SearchMessagePreview } from './search-message-preview';
 import { searchResultTime } from './search-time';
 import { useChatSearch } from './use-chat-search';
 import { useConversationParticipants } from './use-conversation-participants';
+import { useSearchAllowed } from './use-search-allowed';
 
 export const searchKind = (value: string | null): 'group' | 'dm' => (value === 'dm' ? 'dm' : 'group');
 
@@ -29,7 +29,7 @@ export default function ChatSearchScreen() {
   const { t, tp } = useI18n();
   const navigate = useNavigate();
   const focused = useScreenFocused();
-  const allows = useIslandCapabilities(conversationId);
+  const allowed = useSearchAllowed(conversationId);
   const search = useChatSearch(conversationId);
   const { participants } = useConversationParticipants(conversationId);
   const emoji = useInlineEmojiCatalog();
@@ -44,7 +44,7 @@ export default function ChatSearchScreen() {
     }
   }, [focused]);
 
-  if (!allows('message_search')) return <div style={{ position: 'absolute', inset: 0, background: color.bgApp }} />;
+  if (allowed !== true) return <div style={{ position: 'absolute', inset: 0, background: color.bgApp }} />;
 
   const byId = participantsById(participants);
   const now = new Date();

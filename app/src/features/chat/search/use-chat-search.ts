@@ -1,8 +1,8 @@
 import {
   canRetryIslandMessage,
-  capabilityPredicate,
   createChatSearch,
-  islandCapabilityBits,
+  islandCapability,
+  ownershipIn,
   type ChatSearchState,
 } from '@lurq/core';
 import { useEffect, useMemo } from 'react';
@@ -21,8 +21,11 @@ export function useChatSearch(conversationId: string) {
             .readConversation(conversationId, () =>
               messaging.imApi.searchMessages(conversationId, { keyword, ...query }),
             ),
-        allowed: () =>
-          capabilityPredicate(islandCapabilityBits(messaging.islands.getState(), conversationId))('message_search'),
+        allowed: () => {
+          const ownership = ownershipIn(messaging.islands.getState(), conversationId);
+          // before the island list is in, the server decides
+          return ownership.kind === 'unloaded' || islandCapability(ownership, 'message_search');
+        },
         islandError: (error) => {
           const text = messaging.islandErrors.handleIslandError(error, 'message');
           return text ? { text, retryable: canRetryIslandMessage(error) } : null;
