@@ -242,7 +242,7 @@ async function performActions(session: Session, actions: unknown[]): Promise<voi
   await fetch(`${session.url}/actions`, { method: 'DELETE' });
 }
 
-const KEYS = { Escape: '\uE00C', Enter: '\uE007' } as const;
+const KEYS = { Escape: '\uE00C', Enter: '\uE007', ArrowRight: '\uE014' } as const;
 
 /** Presses and releases a key on the focused page, as the keyboard would. */
 export function pressKey(session: Session, key: keyof typeof KEYS): Promise<void> {

@@ -316,6 +316,23 @@ http::Response forget_endpoint(Context& context)
     return http::ok({{"forgotten", removed}});
 }
 
+/// One message disappears for one member, as if they had deleted it on another device that has not told this one.
+http::Response delete_for_me_as(Context& context)
+{
+    auto body = context.json_body();
+    if (!body)
+        return http::fail(body.error());
+    auto user = http::required_string(*body, "userNo", 32);
+    auto message_id = http::required_string(*body, "messageId", 64);
+    if (!user || !message_id)
+        return http::fail(!user ? user.error() : message_id.error());
+    const auto row = parse_message_id(*message_id);
+    if (!row || !context.app.db().query_one("SELECT 1 FROM messages WHERE id = ?", *row))
+        return http::fail(404, "no such message");
+    context.app.db().exec("INSERT OR IGNORE INTO deleted_for_me (user_no, message_id) VALUES (?, ?)", *user, *row);
+    return http::ok();
+}
+
 /// The next N sends (single or batch) fail, wait or drop: a fault rule on both send paths.
 http::Response send_faults(Context& context)
 {
@@ -340,6 +357,7 @@ void install(app::App&, app::Router&, app::Router& control)
     control.add("POST", "/im/insert", Access::anonymous, insert);
     control.add("POST", "/im/bulk-insert", Access::anonymous, bulk_insert);
     control.add("POST", "/im/read", Access::anonymous, read_as);
+    control.add("POST", "/im/delete-for-me", Access::anonymous, delete_for_me_as);
     control.add("GET", "/im/config", Access::anonymous, get_config);
     control.add("POST", "/im/config", Access::anonymous, set_config);
     control.add("POST", "/im/agent", Access::anonymous, set_agent);

@@ -96,14 +96,21 @@ Around around(db::Database& db, const Member& member, int64_t seq, int64_t per_s
     auto params = view(member);
     params.push_back(seq);
     auto centre = db.rows(select_visible() + " AND m.seq = ?", params);
-    if (centre.empty())
+    // a message hidden from this member (deleted for them) still has neighbours to show; a number that was
+    // never used has none
+    if (centre.empty() &&
+        (per_side == 0 ||
+         !db.query_one("SELECT 1 FROM messages WHERE conversation_id = ? AND seq = ?", member.conversation_id, seq)))
         return out;
     Page before = page_before(db, member, seq, per_side);
     Page after = page_after(db, member, seq, per_side);
     out.rows = std::move(before.rows);
-    out.rows.push_back(std::move(centre.front()));
+    if (!centre.empty())
+        out.rows.push_back(std::move(centre.front()));
     for (auto& row : after.rows)
         out.rows.push_back(std::move(row));
+    if (out.rows.empty())
+        return out;
     out.has_before = exists(db, member, "m.seq < ?", out.rows.front()["seq"].get<int64_t>());
     out.has_after = exists(db, member, "m.seq > ?", out.rows.back()["seq"].get<int64_t>());
     return out;

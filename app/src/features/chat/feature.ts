@@ -8,6 +8,7 @@ import {
 import { LazyEmbeddedChat } from './screens/lazy-embedded-chat';
 import { voiceStores } from './voice/voice-stores';
 import { useStickerCatalogueRefresh } from './stickers/use-sticker-catalogue-refresh';
+import { SearchHeaderEntry } from './search/search-header-entry';
 
 export const chatFeature = defineFeature({
   name: 'chat',
@@ -19,6 +20,14 @@ export const chatFeature = defineFeature({
     },
     'chat/dm/[conversationId]': {
       screen: () => import('./screens/dm-chat-screen'),
+      presentation: KeepBelowScreenAliveOnWeb,
+    },
+    'chat-search/[conversationId]': {
+      screen: () => import('./search/chat-search-screen'),
+      presentation: KeepBelowScreenAliveOnWeb,
+    },
+    'chat-history/[conversationId]': {
+      screen: () => import('./search/chat-history-screen'),
       presentation: KeepBelowScreenAliveOnWeb,
     },
   },
@@ -62,5 +71,6 @@ export const chatFeature = defineFeature({
   ),
   entries: {
     splitPaneChat: LazyEmbeddedChat,
+    chatHeaderEntries: [{ id: 'chat.search', order: 10, Component: SearchHeaderEntry }],
   },
 });

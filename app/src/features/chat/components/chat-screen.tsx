@@ -44,6 +44,7 @@ import { useChatRows } from './use-chat-rows';
 import { useStopVoiceWhen } from '../voice/use-stop-voice-when';
 import { useVoiceMenu } from '../voice/use-voice-menu';
 import { COMPOSER_VOICE } from '../voice/composer-voice';
+import { useChatViewers } from '../viewers/use-chat-viewers';
 
 const NO_HOOKS: ChatRowHooks = {};
 
@@ -188,9 +189,10 @@ export function ChatScreen(props: ChatScreenProps) {
   });
   const extraHooks = props.hooks ?? NO_HOOKS;
   const openSenderProfile = useSenderProfileOpener(conversationId, kind, chat.participants);
+  const viewers = useChatViewers();
   const rowHooks = useMemo(
-    () => ({ openSenderProfile, ...message.hooks, ...extraHooks }),
-    [openSenderProfile, message.hooks, extraHooks],
+    () => ({ openSenderProfile, ...viewers.hooks, ...message.hooks, ...extraHooks }),
+    [openSenderProfile, viewers.hooks, message.hooks, extraHooks],
   );
   // one object for the chat's life, so rows do not redraw when the screen does
   const live = useLatest({ chat, list, rows, rowHooks, selection, userNo });
@@ -375,6 +377,7 @@ export function ChatScreen(props: ChatScreenProps) {
             </>
           )}
           {message.element}
+          {viewers.element}
         </section>
       </ChatRowActionsProvider>
     </ChatRowHooksProvider>

@@ -22,6 +22,7 @@ import type { InlineEmojiInputHandle } from './editor/inline-emoji-input';
 import { useInlineEmojiCatalogs } from './editor/use-inline-emoji-catalog';
 import { limitToastKey } from './media/media-policy';
 import { useComposerMedia } from './media/use-composer-media';
+import { useComposerMediaViewer } from '../viewers/use-composer-media-viewer';
 import { mentionableParticipants } from './mentions/mentions';
 import { AttachmentPanel, type PanelPage } from './panel/attachment-panel';
 import { InlineEmojiPicker } from './panel/inline-emoji-picker';
@@ -110,6 +111,7 @@ function ChatComposerForConversation(props: ChatComposerProps & { handleRef: Rea
   const toastKey = useCallback((key: string) => showToast(t(key)), [t]);
   const mode = useStore(core.launch, (s) => readComposerMediaMode(s.result?.settings));
   const media = useComposerMedia(conversationId, mode, toastKey);
+  const viewer = useComposerMediaViewer(media.media);
   const text = useComposerText(conversationId, inputRef);
   const [page, setPage] = useState<PanelPage | null>(null);
   const [voiceMode, setVoiceMode] = useState(false);
@@ -233,6 +235,7 @@ function ChatComposerForConversation(props: ChatComposerProps & { handleRef: Rea
 
   return (
     <div style={{ position: 'relative', display: 'flex', flexDirection: 'column', background: color.bgSurface }}>
+      {viewer.element}
       <Composer
         inputRef={inputRef}
         value={text.text}
@@ -248,8 +251,8 @@ function ChatComposerForConversation(props: ChatComposerProps & { handleRef: Rea
         onRemoveMedia={(id) => media.controller?.remove(id)}
         onRetryMedia={(id) => media.controller?.retry(id)}
         onReorderMedia={(ids) => media.controller?.reorder(ids)}
-        {...(props.onPressImage ? { onPressImage: props.onPressImage } : {})}
-        {...(props.onPressVideo ? { onPressVideo: props.onPressVideo } : {})}
+        onPressImage={props.onPressImage ?? viewer.onPressImage}
+        onPressVideo={props.onPressVideo ?? viewer.onPressVideo}
         {...(textOnly ? {} : { onPasteImages: actions.pasteImages })}
         quote={!textOnly && quote.quote && quoteSender ? { message: quote.quote.message, sender: quoteSender } : null}
         onCancelQuote={quote.cancel}
