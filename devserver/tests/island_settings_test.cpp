@@ -46,7 +46,9 @@ TEST(IslandSettings, RenameKeepsTheWidthLimitOfSeventyTwoUnits)
         const json answer = mira.call("PATCH", "/api/im/groups/conv-group-1002", {{"displayName", c.name}});
         EXPECT_EQ(answer["code"], c.code) << c.name;
         if (c.code == 0)
+        {
             EXPECT_EQ(card_of(mira, "1002")["group"]["title"], c.name);
+        }
     }
     // A pair island's private chat is not a group.
     EXPECT_NE(mira.call("PATCH", "/api/im/groups/conv-ai-1002-100001", {{"displayName", "x"}})["code"], 0);

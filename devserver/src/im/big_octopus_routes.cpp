@@ -144,21 +144,31 @@ http::Response send(Context& context)
          {"deduplicated", false}});
 }
 
+/// The sequence a watermark call names (`seq_field` of its body), capped at the newest message; the calling
+/// endpoint must be one of the user's own.
+util::result<int64_t> marked_seq(Context& context, const Member& member, const char* seq_field)
+{
+    auto body = context.json_body();
+    if (!body)
+        return body.error();
+    auto endpoint = http::optional_string(*body, "endpointId", 128);
+    auto seq = http::required_int(*body, seq_field, 0, k_max_safe_integer);
+    if (!endpoint || !seq)
+        return !endpoint ? endpoint.error() : seq.error();
+    if (!own_endpoint(context, *endpoint))
+        return util::make_error("invalid_argument", "endpointId is not a registered endpoint of this user");
+    return std::min(*seq, member.last_seq);
+}
+
 http::Response ack(Context& context)
 {
     auto member = own_member(context);
     if (!member)
         return http::fail(member.error());
-    auto body = context.json_body();
-    if (!body)
-        return http::fail(body.error());
-    auto endpoint = http::optional_string(*body, "endpointId", 128);
-    auto seq = http::required_int(*body, "ackedSeq", 0, k_max_safe_integer);
-    if (!endpoint || !seq)
-        return http::fail(!endpoint ? endpoint.error() : seq.error());
-    if (!own_endpoint(context, *endpoint))
-        return http::fail(400, "endpointId is not a registered endpoint of this user");
-    return http::ok(watermarks(*member, std::min(*seq, member->last_seq)));
+    auto seq = marked_seq(context, *member, "ackedSeq");
+    if (!seq)
+        return http::fail(seq.error());
+    return http::ok(watermarks(*member, *seq));
 }
 
 http::Response read(Context& context)
@@ -166,16 +176,10 @@ http::Response read(Context& context)
     auto member = own_member(context);
     if (!member)
         return http::fail(member.error());
-    auto body = context.json_body();
-    if (!body)
-        return http::fail(body.error());
-    auto endpoint = http::optional_string(*body, "endpointId", 128);
-    auto seq = http::required_int(*body, "readSeq", 0, k_max_safe_integer);
-    if (!endpoint || !seq)
-        return http::fail(!endpoint ? endpoint.error() : seq.error());
-    if (!own_endpoint(context, *endpoint))
-        return http::fail(400, "endpointId is not a registered endpoint of this user");
-    member->read_seq = std::max(member->read_seq, std::min(*seq, member->last_seq));
+    auto seq = marked_seq(context, *member, "readSeq");
+    if (!seq)
+        return http::fail(seq.error());
+    member->read_seq = std::max(member->read_seq, *seq);
     context.app.db().exec("UPDATE participants SET read_seq = ? WHERE participant_id = ?", member->read_seq,
                           member->participant_id);
     return http::ok(watermarks(*member, member->read_seq));
