@@ -4,9 +4,8 @@ import { useNavigate, useParams, useSearchParams } from 'react-router';
 import { useScreenFocused } from '../../../app/feature-api/layout-hooks';
 import { Avatar } from '../../../ui/avatar/avatar';
 import { useI18n } from '../../../ui/i18n/i18n';
-import { goBackOrHome } from '../../../ui/navigation/go-back';
 import { Button } from '../../../ui/primitives/button';
-import { Input } from '../../../ui/primitives/input';
+import { SearchPage } from '../../../ui/search/search-page';
 import { Spinner } from '../../../ui/primitives/spinner';
 import { color } from '../../../ui/tokens/color';
 import { useInlineEmojiCatalog } from '../rich-text/inline-emoji';
@@ -62,119 +61,108 @@ export default function ChatSearchScreen() {
   };
 
   return (
-    <main
-      data-testid="chat-search-screen"
-      style={{ position: 'absolute', inset: 0, display: 'flex', flexDirection: 'column', background: color.bgApp }}
+    <SearchPage
+      testId="chat-search-screen"
+      inputTestId="chat-search-input"
+      value={search.keyword}
+      placeholder={t('chatSearch.placeholder')}
+      onChangeText={search.onKeywordChange}
+      inputBox={inputBox}
+      onScroll={onScroll}
     >
-      <header style={{ display: 'flex', alignItems: 'center', gap: 8, padding: '10px 12px', flexShrink: 0 }}>
-        <div ref={inputBox} style={{ flex: 1 }}>
-          <Input
-            data-testid="chat-search-input"
-            size="sm"
-            value={search.keyword}
-            placeholder={t('chatSearch.placeholder')}
-            onChangeText={search.onKeywordChange}
-          />
+      {search.status === 'idle' ? (
+        <div style={hint}>
+          <div style={{ fontSize: 15, color: color.textPrimary }}>
+            {t(kind === 'dm' ? 'chatSearch.emptyHintDm' : 'chatSearch.emptyHintGroup')}
+          </div>
+          <div style={{ marginTop: 6 }}>{t('chatSearch.emptyHintSub')}</div>
         </div>
-        <Button variant="ghost" size="sm" onPress={() => goBackOrHome(navigate)}>
-          {t('common.cancel')}
-        </Button>
-      </header>
-      <div style={{ flex: 1, minHeight: 0, overflowY: 'auto' }} onScroll={onScroll}>
-        {search.status === 'idle' ? (
-          <div style={hint}>
-            <div style={{ fontSize: 15, color: color.textPrimary }}>
-              {t(kind === 'dm' ? 'chatSearch.emptyHintDm' : 'chatSearch.emptyHintGroup')}
+      ) : null}
+      {search.status === 'searching' ? (
+        <div style={{ ...hint, display: 'flex', justifyContent: 'center' }}>
+          <Spinner />
+        </div>
+      ) : null}
+      {search.status === 'error' ? (
+        <div style={hint} data-testid="chat-search-error">
+          <div style={{ color: color.textPrimary }}>{search.errorText ?? t('chatSearch.failed')}</div>
+          {search.errorDetail ? <div style={{ marginTop: 4, fontSize: 12 }}>{search.errorDetail}</div> : null}
+          {search.retryable ? (
+            <div style={{ marginTop: 12 }}>
+              <Button variant="secondary" size="sm" onPress={search.retry}>
+                {t('common.retry')}
+              </Button>
             </div>
-            <div style={{ marginTop: 6 }}>{t('chatSearch.emptyHintSub')}</div>
+          ) : null}
+        </div>
+      ) : null}
+      {search.status === 'ready' && search.results.length === 0 ? (
+        <div style={hint}>{t('chatSearch.noResult')}</div>
+      ) : null}
+      {search.status === 'ready' && search.results.length > 0 ? (
+        <>
+          <div style={{ padding: '8px 16px', fontSize: 12, color: color.textSecondary }}>
+            {tp('chatSearch.resultCount', search.results.length)}
           </div>
-        ) : null}
-        {search.status === 'searching' ? (
-          <div style={{ ...hint, display: 'flex', justifyContent: 'center' }}>
-            <Spinner />
-          </div>
-        ) : null}
-        {search.status === 'error' ? (
-          <div style={hint} data-testid="chat-search-error">
-            <div style={{ color: color.textPrimary }}>{search.errorText ?? t('chatSearch.failed')}</div>
-            {search.errorDetail ? <div style={{ marginTop: 4, fontSize: 12 }}>{search.errorDetail}</div> : null}
-            {search.retryable ? (
-              <div style={{ marginTop: 12 }}>
-                <Button variant="secondary" size="sm" onPress={search.retry}>
-                  {t('common.retry')}
-                </Button>
-              </div>
-            ) : null}
-          </div>
-        ) : null}
-        {search.status === 'ready' && search.results.length === 0 ? (
-          <div style={hint}>{t('chatSearch.noResult')}</div>
-        ) : null}
-        {search.status === 'ready' && search.results.length > 0 ? (
-          <>
-            <div style={{ padding: '8px 16px', fontSize: 12, color: color.textSecondary }}>
-              {tp('chatSearch.resultCount', search.results.length)}
-            </div>
-            {search.results.map((message) => {
-              const participant = message.senderParticipantId ? byId.get(message.senderParticipantId) : undefined;
-              const name = participant ? senderName(participant, t) : t('chatSearch.unknownSender');
-              return (
-                <button
-                  key={message.messageId}
-                  type="button"
-                  data-testid="chat-search-result"
-                  data-seq={message.conversationSeq}
-                  onClick={() => open(message)}
-                  style={{
-                    display: 'flex',
-                    gap: 10,
-                    width: '100%',
-                    padding: '10px 16px',
-                    border: 'none',
-                    background: 'none',
-                    textAlign: 'left',
-                    font: 'inherit',
-                    cursor: 'pointer',
-                  }}
-                >
-                  <Avatar
-                    avatar={participant?.avatar ?? null}
-                    name={name}
-                    size={34}
-                    kind={participant?.participantType === 'AI_AGENT' ? 'ai' : 'user'}
-                  />
-                  <span style={{ flex: 1, minWidth: 0 }}>
-                    <span style={{ display: 'flex', gap: 8, fontSize: 12, color: color.textSecondary }}>
-                      <span style={{ flex: 1, overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}>
-                        {name}
-                      </span>
-                      <span>{searchResultTime(message.serverReceivedAt, now, t)}</span>
+          {search.results.map((message) => {
+            const participant = message.senderParticipantId ? byId.get(message.senderParticipantId) : undefined;
+            const name = participant ? senderName(participant, t) : t('chatSearch.unknownSender');
+            return (
+              <button
+                key={message.messageId}
+                type="button"
+                data-testid="chat-search-result"
+                data-seq={message.conversationSeq}
+                onClick={() => open(message)}
+                style={{
+                  display: 'flex',
+                  gap: 10,
+                  width: '100%',
+                  padding: '10px 16px',
+                  border: 'none',
+                  background: 'none',
+                  textAlign: 'left',
+                  font: 'inherit',
+                  cursor: 'pointer',
+                }}
+              >
+                <Avatar
+                  avatar={participant?.avatar ?? null}
+                  name={name}
+                  size={34}
+                  kind={participant?.participantType === 'AI_AGENT' ? 'ai' : 'user'}
+                />
+                <span style={{ flex: 1, minWidth: 0 }}>
+                  <span style={{ display: 'flex', gap: 8, fontSize: 12, color: color.textSecondary }}>
+                    <span style={{ flex: 1, overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}>
+                      {name}
                     </span>
-                    <span
-                      style={{
-                        display: '-webkit-box',
-                        WebkitLineClamp: 2,
-                        WebkitBoxOrient: 'vertical',
-                        overflow: 'hidden',
-                        marginTop: 2,
-                        fontSize: 14,
-                        color: color.textPrimary,
-                      }}
-                    >
-                      <SearchMessagePreview message={message} keyword={search.keyword} emoji={emoji} />
-                    </span>
+                    <span>{searchResultTime(message.serverReceivedAt, now, t)}</span>
                   </span>
-                </button>
-              );
-            })}
-            {search.hasMore ? (
-              <div style={{ display: 'flex', justifyContent: 'center', padding: 12 }}>
-                <Spinner size={20} />
-              </div>
-            ) : null}
-          </>
-        ) : null}
-      </div>
-    </main>
+                  <span
+                    style={{
+                      display: '-webkit-box',
+                      WebkitLineClamp: 2,
+                      WebkitBoxOrient: 'vertical',
+                      overflow: 'hidden',
+                      marginTop: 2,
+                      fontSize: 14,
+                      color: color.textPrimary,
+                    }}
+                  >
+                    <SearchMessagePreview message={message} keyword={search.keyword} emoji={emoji} />
+                  </span>
+                </span>
+              </button>
+            );
+          })}
+          {search.hasMore ? (
+            <div style={{ display: 'flex', justifyContent: 'center', padding: 12 }}>
+              <Spinner size={20} />
+            </div>
+          ) : null}
+        </>
+      ) : null}
+    </SearchPage>
   );
 }

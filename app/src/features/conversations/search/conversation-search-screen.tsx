@@ -10,8 +10,7 @@ import { useAppServices, useCore, useCoreStore } from '../../../app/feature-api/
 import { goBackOrHome, useRouteAvailable, useSplitLayout } from '../../../app/feature-api/layout-hooks';
 import { Avatar } from '../../../ui/avatar/avatar';
 import { useI18n } from '../../../ui/i18n/i18n';
-import { Button } from '../../../ui/primitives/button';
-import { Input } from '../../../ui/primitives/input';
+import { SearchPage } from '../../../ui/search/search-page';
 import { color } from '../../../ui/tokens/color';
 import { IslandAvatar } from '../components/island-avatar';
 import { useOpenConversation } from '../hooks/use-open-conversation';
@@ -76,86 +75,76 @@ export default function ConversationSearchScreen() {
           : result.subtitle;
 
   return (
-    <main
-      data-testid="conversation-search-screen"
-      style={{ position: 'absolute', inset: 0, display: 'flex', flexDirection: 'column', background: color.bgApp }}
+    <SearchPage
+      testId="conversation-search-screen"
+      inputTestId="conversation-search-input"
+      value={query}
+      placeholder={t('conversations.searchPlaceholder')}
+      onChangeText={setQuery}
+      inputBox={box}
+      notice={
+        fresh?.partial ? (
+          <div style={{ padding: '6px 16px', fontSize: 12, color: color.textSecondary, background: color.bgSubtle }}>
+            {t('conversations.searchPartial')}
+          </div>
+        ) : null
+      }
     >
-      <header style={{ display: 'flex', alignItems: 'center', gap: 8, padding: '10px 12px', flexShrink: 0 }}>
-        <div ref={box} style={{ flex: 1 }}>
-          <Input
-            data-testid="conversation-search-input"
-            size="sm"
-            value={query}
-            placeholder={t('conversations.searchPlaceholder')}
-            onChangeText={setQuery}
-          />
-        </div>
-        <Button variant="ghost" size="sm" onPress={() => goBackOrHome(navigate)}>
-          {t('common.cancel')}
-        </Button>
-      </header>
-      {fresh?.partial ? (
-        <div style={{ padding: '6px 16px', fontSize: 12, color: color.textSecondary, background: color.bgSubtle }}>
-          {t('conversations.searchPartial')}
-        </div>
-      ) : null}
-      <div style={{ flex: 1, minHeight: 0, overflowY: 'auto' }}>
-        {!query.trim() ? <div style={hint}>{t('conversations.searchHint')}</div> : null}
-        {query.trim() && results.length === 0 ? <div style={hint}>{t('conversations.searchEmpty')}</div> : null}
-        {results.map((result) => {
-          const island = result.spaceNo ? bySpace.get(result.spaceNo) : undefined;
-          return (
-            <button
-              key={`${result.kind}:${result.id}`}
-              type="button"
-              data-testid="conversation-search-result"
-              data-kind={result.kind}
-              data-conversation-id={result.id}
-              onClick={() => press(result)}
-              style={{
-                display: 'flex',
-                alignItems: 'center',
-                gap: 12,
-                width: '100%',
-                padding: '10px 16px',
-                border: 'none',
-                background: 'none',
-                textAlign: 'left',
-                font: 'inherit',
-                cursor: 'pointer',
-              }}
-            >
-              {result.kind === 'dm' || !island ? (
-                <Avatar
-                  kind={result.kind === 'dm' ? 'ai' : 'user'}
-                  avatar={result.avatar}
-                  name={result.title}
-                  size={44}
-                />
-              ) : (
-                <IslandAvatar island={island} size={44} />
-              )}
-              <span style={{ flex: 1, minWidth: 0 }}>
-                <span style={{ display: 'block', fontSize: 15, fontWeight: 600, color: color.textPrimary }}>
-                  {result.title}
-                </span>
-                <span
-                  style={{
-                    display: 'block',
-                    fontSize: 12,
-                    color: color.textSecondary,
-                    overflow: 'hidden',
-                    textOverflow: 'ellipsis',
-                    whiteSpace: 'nowrap',
-                  }}
-                >
-                  {second(result)}
-                </span>
+      {!query.trim() ? <div style={hint}>{t('conversations.searchHint')}</div> : null}
+      {query.trim() && results.length === 0 ? <div style={hint}>{t('conversations.searchEmpty')}</div> : null}
+      {results.map((result) => {
+        const island = result.spaceNo ? bySpace.get(result.spaceNo) : undefined;
+        return (
+          <button
+            key={`${result.kind}:${result.id}`}
+            type="button"
+            data-testid="conversation-search-result"
+            data-kind={result.kind}
+            data-conversation-id={result.id}
+            onClick={() => press(result)}
+            style={{
+              display: 'flex',
+              alignItems: 'center',
+              gap: 12,
+              width: '100%',
+              padding: '10px 16px',
+              border: 'none',
+              background: 'none',
+              textAlign: 'left',
+              font: 'inherit',
+              cursor: 'pointer',
+            }}
+          >
+            {result.kind === 'dm' || !island ? (
+              <Avatar
+                kind={result.kind === 'dm' ? 'ai' : 'user'}
+                avatar={result.avatar}
+                name={result.title}
+                size={44}
+              />
+            ) : (
+              <IslandAvatar island={island} size={44} />
+            )}
+            <span style={{ flex: 1, minWidth: 0 }}>
+              <span style={{ display: 'block', fontSize: 15, fontWeight: 600, color: color.textPrimary }}>
+                {result.title}
               </span>
-            </button>
-          );
-        })}
-      </div>
-    </main>
+              <span
+                style={{
+                  display: 'block',
+                  fontSize: 12,
+                  color: color.textSecondary,
+                  overflow: 'hidden',
+                  textOverflow: 'ellipsis',
+                  whiteSpace: 'nowrap',
+                }}
+              >
+                {second(result)}
+              </span>
+            </span>
+          </button>
+        );
+      })}
+    </SearchPage>
   );
 }
