@@ -6,7 +6,8 @@ import { Button } from '../../../ui/primitives/button';
 import { Input } from '../../../ui/primitives/input';
 import { BottomSheet } from '../../../ui/sheet/bottom-sheet';
 import { color } from '../../../ui/tokens/color';
-import { fontSize, weight } from '../../../ui/tokens/tokens';
+import { SheetForm } from '../../../ui/sheet/sheet-form';
+import { fontSize } from '../../../ui/tokens/tokens';
 
 const NICKNAME_CHECK_DELAY_MS = 400;
 
@@ -70,16 +71,7 @@ function NameEditForm({ request, onClose }: { request: NameEditRequest; onClose(
   };
 
   return (
-    <form
-      onSubmit={(event) => {
-        event.preventDefault();
-        void save();
-      }}
-      style={{ padding: 20, display: 'grid', gap: 12 }}
-    >
-      <h2 style={{ margin: 0, fontSize: fontSize.md, fontWeight: weight.bold, color: color.textPrimary }}>
-        {request.title}
-      </h2>
+    <SheetForm title={request.title} onSubmit={() => void save()}>
       <Input
         aria-label={request.title}
         value={value}
@@ -107,6 +99,6 @@ function NameEditForm({ request, onClose }: { request: NameEditRequest; onClose(
         </span>
       ) : null}
       <Button title={t('common.save')} busy={saving} disabled={!checked.ok} onPress={() => void save()} fullWidth />
-    </form>
+    </SheetForm>
   );
 }

@@ -5,7 +5,8 @@ import { Button } from '../../../ui/primitives/button';
 import { Input } from '../../../ui/primitives/input';
 import { BottomSheet } from '../../../ui/sheet/bottom-sheet';
 import { color } from '../../../ui/tokens/color';
-import { fontSize, weight } from '../../../ui/tokens/tokens';
+import { SheetForm } from '../../../ui/sheet/sheet-form';
+import { fontSize } from '../../../ui/tokens/tokens';
 
 /**
  * One field for the nickname, held to the width rule: typing past 32 letters (16 Chinese characters) is cut at
@@ -52,16 +53,7 @@ export function NicknameEditorSheet(props: {
   };
   return (
     <BottomSheet visible={props.visible} onClose={props.onClose}>
-      <form
-        onSubmit={(event) => {
-          event.preventDefault();
-          void save();
-        }}
-        style={{ padding: 20, display: 'grid', gap: 12 }}
-      >
-        <h2 style={{ margin: 0, fontSize: fontSize.md, fontWeight: weight.bold, color: color.textPrimary }}>
-          {t('profile.nicknameEditTitle')}
-        </h2>
+      <SheetForm title={t('profile.nicknameEditTitle')} onSubmit={() => void save()}>
         <Input
           aria-label={t('profile.row.nickname')}
           value={value}
@@ -81,7 +73,7 @@ export function NicknameEditorSheet(props: {
           </span>
         ) : null}
         <Button title={t('common.save')} busy={saving} disabled={!trimmed} onPress={() => void save()} fullWidth />
-      </form>
+      </SheetForm>
     </BottomSheet>
   );
 }
