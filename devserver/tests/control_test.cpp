@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "im_support.hpp"
 #include "test_support.hpp"
 
 namespace lurq::devserver::testing
@@ -143,6 +144,20 @@ namespace lurq::devserver::testing
 {
 namespace
 {
+
+TEST(ControlSamples, AnswerForAUserWhoseOnlyConversationIsTheAgents)
+{
+    TestApp t;
+    ImUser kai(t, "100004");
+    kai.data("POST", "/api/im/big-octopus/conversation", nlohmann::json::object());
+    const auto body = body_of(t.control("GET", "/samples?userNo=100004"));
+    ASSERT_EQ(body["code"], 0) << body.dump().substr(0, 300);
+    for (auto& [route, reply] : body["data"].items())
+    {
+        if (route.find("/api/") != std::string::npos)
+            EXPECT_EQ(reply["code"], 0) << route << " " << reply.dump().substr(0, 300);
+    }
+}
 
 TEST(ControlSession, TakesTheUserNumberAsText)
 {

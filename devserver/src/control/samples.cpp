@@ -57,10 +57,12 @@ http::Response samples(Context& context)
     if (!db.query_one("SELECT 1 FROM users WHERE user_no = ?", user_no))
         return http::fail(404, "no such user");
     Sampler sampler{context, user_no, {}};
-    // The conversation with the most history the user is in, its newest message, the user's AI chat.
+    // The conversation with the most history the user is in, its newest message, the user's AI chat. The agent's
+    // own conversation has calls of its own, so it is not one of these.
     const auto group = db.query_one("SELECT c.conversation_id, c.last_seq, p.participant_id FROM participants p JOIN "
                                     "conversations c ON c.conversation_id = p.conversation_id WHERE p.user_no = ? AND "
-                                    "p.left_at IS NULL ORDER BY c.type = 'GROUP' DESC, c.last_seq DESC LIMIT 1",
+                                    "p.left_at IS NULL AND c.type <> 'BIG_OCTOPUS' "
+                                    "ORDER BY c.type = 'GROUP' DESC, c.last_seq DESC LIMIT 1",
                                     user_no);
     const auto direct_ai = db.query_one("SELECT c.conversation_id FROM participants p JOIN conversations c ON "
                                         "c.conversation_id = p.conversation_id WHERE p.user_no = ? AND p.left_at IS "
@@ -115,7 +117,7 @@ http::Response samples(Context& context)
         const json endpoint = sampler.call(
             "POST", "/api/im/endpoints/upsert", "",
             {{"clientType", "WEB"}, {"installId", "app-samples"}, {"deviceFingerprint", "web-samples"}}, false)["data"];
-        const std::string endpoint_id = endpoint.value("endpointId", "");
+        const std::string endpoint_id = endpoint.is_object() ? endpoint.value("endpointId", "") : "";
         const json text = {{"conversationId", conversation_id},
                            {"senderEndpointId", endpoint_id},
                            {"senderParticipantId", participant_id},
@@ -129,7 +131,7 @@ http::Response samples(Context& context)
         second["clientMessageId"] = "samples-2";
         second.erase("quotedMessageId");
         sampler.call("POST", "/api/im/messages/sendBatch", "", {{"messages", {text, second}}});
-        sampler.values["messageId"] = sent.value("messageId", newest);
+        sampler.values["messageId"] = sent.is_object() ? sent.value("messageId", newest) : newest;
         sampler.call("POST", "/api/im/messages/{messageId}/recall", "", {{"operatorEndpointId", endpoint_id}});
         sampler.call("POST", "/api/im/messages/{messageId}/reactions/add", "", {{"reactionTypeId", "heart"}});
         sampler.call("POST", "/api/im/messages/{messageId}/reactions/remove", "", {{"reactionTypeId", "heart"}});
