@@ -138,6 +138,19 @@ describe('the costume editor in the real shell', () => {
     await settledPath(again.session, '/');
     const kept = await again.session.execute<string | null>("return localStorage.getItem('@lurq/costume_fallback_v1')");
     expect(JSON.parse(kept ?? '{}')['100001:ai:1002']?.v).toBe(CAPTAIN);
+
+    // The octopus's private chat wears the captain in its header.
+    await openPath(again.session, '/chat/dm/conv-ai-1002-100001');
+    await waitUntil(
+      () =>
+        again.session.execute<true | null>(
+          `const octopus = document.querySelector('[data-testid="chat-screen"] [data-octopus-state="ready"]');
+           return octopus && [...octopus.querySelectorAll('img')].every((img) => img.complete && img.naturalWidth > 0)
+             ? true : null;`,
+        ),
+      'the composed octopus in the chat header',
+    );
+    await saveScreenshot(again.session, 'costume-chat-header');
   });
 
   it("keeps the unsaved costume on screen on an island whose octopus can't be dressed", async () => {
