@@ -3,20 +3,18 @@ import {
   API_URL,
   openPath,
   pageText,
-  rightClickAt,
   startSignedInShell,
   startStandIn,
   type SignedInShell,
   type StandIn,
 } from '../src/app-fixtures.ts';
-import { clickButton } from '../src/signin-fixtures.ts';
 import { waitUntil, type Session } from '../src/webdriver.ts';
 
 const BOOK_CLUB = 'conv-group-1002';
 const THEO = '100002';
 
-/** Holds the left button on a point of the page for a while, as a hand holding to talk would. */
-async function holdAt(session: Session, point: { x: number; y: number }, ms: number): Promise<void> {
+/** Moves the pointer to a point and presses (`down`) or releases the left button there. */
+async function pointer(session: Session, point: { x: number; y: number }, down: boolean): Promise<void> {
   const response = await fetch(`${session.url}/actions`, {
     method: 'POST',
     headers: { 'content-type': 'application/json' },
@@ -28,16 +26,14 @@ async function holdAt(session: Session, point: { x: number; y: number }, ms: num
           parameters: { pointerType: 'mouse' },
           actions: [
             { type: 'pointerMove', origin: 'viewport', x: point.x, y: point.y },
-            { type: 'pointerDown', button: 0 },
-            { type: 'pause', duration: ms },
-            { type: 'pointerUp', button: 0 },
+            { type: down ? 'pointerDown' : 'pointerUp', button: 0 },
           ],
         },
       ],
     }),
   });
   if (!response.ok) throw new Error(`actions failed: HTTP ${response.status} ${await response.text()}`);
-  await fetch(`${session.url}/actions`, { method: 'DELETE' });
+  if (!down) await fetch(`${session.url}/actions`, { method: 'DELETE' });
 }
 
 interface JournalEntry {
@@ -85,19 +81,50 @@ describe('voice messages in the shell', () => {
       'return document.querySelector(arguments[0])?.getAttribute("data-playing") ?? null',
       [bubble(messageId)],
     );
+  // The rows settle while the chat opens: the bubble is pressed (a real click: playback needs a user's gesture)
+  // once it stays in one place.
   const press = async (messageId: string) => {
-    await waitUntil(
-      () =>
-        session()
-          .findCss(bubble(messageId))
-          .catch(() => null),
-      'the voice bubble',
-    );
-    await session().execute('document.querySelector(arguments[0]).scrollIntoView({ block: "center" })', [
-      bubble(messageId),
-    ]);
+    let last = '';
+    await waitUntil(async () => {
+      const rect = await session().execute<string | null>(
+        `const bubble = document.querySelector(arguments[0]);
+         if (!bubble || bubble.disabled) return null;
+         bubble.scrollIntoView({ block: 'center' });
+         const r = bubble.getBoundingClientRect();
+         return [r.left, r.top, r.width, r.height].map(Math.round).join();`,
+        [bubble(messageId)],
+      );
+      const still = rect !== null && rect === last;
+      last = rect ?? '';
+      return still ? true : null;
+    }, 'the voice bubble to settle');
     await session().click(await session().findCss(bubble(messageId)));
   };
+  const rightClickBubble = (messageId: string) =>
+    session().execute(
+      `const bubble = document.querySelector(arguments[0]);
+       bubble.scrollIntoView({ block: 'center' });
+       const r = bubble.getBoundingClientRect();
+       const at = { bubbles: true, cancelable: true, button: 2, clientX: r.left + r.width / 2, clientY: r.top + r.height / 2 };
+       bubble.dispatchEvent(new MouseEvent('contextmenu', at));`,
+      [bubble(messageId)],
+    );
+  // The menu offers the action once the voice's transcript is settled: right-clicked again until it does.
+  const fromMenu = (messageId: string, action: string) =>
+    waitUntil(async () => {
+      await rightClickBubble(messageId);
+      await new Promise((resolve) => setTimeout(resolve, 200));
+      return session().execute<true | null>(
+        `const button = [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === arguments[0] && !b.disabled);
+         if (!button) {
+           document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+           return null;
+         }
+         button.click();
+         return true;`,
+        [action],
+      );
+    }, `"${action}" in the menu`);
   const transcribeCalls = async (messageId: string) =>
     (await standIn.control<JournalEntry[]>('GET', '/journal')).filter((entry) =>
       entry.path.includes(`/messages/${messageId}/transcribe`),
@@ -180,19 +207,35 @@ describe('voice messages in the shell', () => {
     expect(await transcribeCalls(silent)).toBe(1);
     expect(await transcriptOf(silent)).toBeNull();
 
+    // hidden from the menu, it stays hidden when the voice comes back into view, and nothing is asked again
+    await fromMenu(spoken, 'Hide text');
+    await waitUntil(async () => ((await transcriptOf(spoken)) === null ? true : null), 'the transcript to hide');
+    await scrollTo('top');
+    await waitUntil(
+      async () =>
+        (await session()
+          .findCss(bubble(spoken))
+          .catch(() => null))
+          ? null
+          : true,
+      'the voices to leave the page again',
+    );
+    await scrollTo('bottom');
+    await waitUntil(
+      () =>
+        session()
+          .findCss(bubble(spoken))
+          .catch(() => null),
+      'the spoken voice again',
+    );
+    expect(await transcriptOf(spoken)).toBeNull();
+    expect(await transcribeCalls(spoken)).toBe(1);
+
     // a failed conversion from the menu says so
     const failing = await voiceFromTheo('voice-a.m4a');
     await standIn.control('POST', '/voice/config', { fail: true });
     await waitUntil(async () => ((await transcribeCalls(failing)) >= 1 ? true : null), 'the automatic request');
-    const point = await session().execute<{ x: number; y: number }>(
-      `const bubble = document.querySelector(arguments[0]);
-       bubble.scrollIntoView({ block: 'center' });
-       const r = bubble.getBoundingClientRect();
-       return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };`,
-      [bubble(failing)],
-    );
-    await rightClickAt(session(), point.x, point.y);
-    await clickButton(session(), 'Convert to text');
+    await fromMenu(failing, 'Convert to text');
     await waitUntil(
       async () => ((await pageText(session())).includes("Couldn't convert to text. Try again later") ? true : null),
       'the failure toast',
@@ -223,7 +266,20 @@ describe('voice messages in the shell', () => {
       `const r = document.querySelector('[data-testid="voice-hold-bar"]').getBoundingClientRect();
        return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };`,
     );
-    await holdAt(session(), point, 2500);
+    // held until the overlay's clock shows two seconds recorded, then released to send
+    await pointer(session(), point, true);
+    await waitUntil(
+      async () =>
+        /0:0[2-9]/.test(
+          (await session().execute<string | null>(
+            'return document.querySelector(\'[data-testid="voice-record-time"]\')?.textContent ?? null',
+          )) ?? '',
+        )
+          ? true
+          : null,
+      'two seconds recorded',
+    );
+    await pointer(session(), point, false);
     const sent = await waitUntil(async () => {
       const entries = await standIn.control<(JournalEntry & { serial: number })[]>('GET', `/journal?since=${since}`);
       const send = entries.find(
