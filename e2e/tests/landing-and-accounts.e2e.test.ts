@@ -130,7 +130,9 @@ describe('an account that loses its session', () => {
     expect([held.auth.session?.userNo, held.stores.profile.profile?.userNo]).toEqual(['100002', '100002']);
     // Theo shares islands with Mira, so she appears as his partner; nothing of her own account may remain:
     // her number as a session or profile owner, or her private conversations with the octopus.
-    const text = JSON.stringify(held);
+    // (She stays in his islands' member lists, where he rightly sees her.)
+    const memberLists = new Set(['partners', 'members']);
+    const text = JSON.stringify(held, (key, value: unknown) => (memberLists.has(key) ? undefined : value));
     expect(text).not.toContain('"userNo":"100001"');
     expect(text).not.toMatch(/conv-ai-\d+-100001/);
     expect(await pageText(session)).not.toContain('Mira');
