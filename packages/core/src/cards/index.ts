@@ -8,3 +8,4 @@ export * from './card-state.ts';
 export * from './card-sync.ts';
 export * from './cards-api.ts';
 export * from './card-lifecycle.ts';
+export * from './device-alarm.ts';

@@ -1,4 +1,4 @@
-import type { CardAction, CardActionOutcome } from '@lurq/core';
+import { inertDeviceAlarm, type AlarmStopResult, type CardAction, type CardActionOutcome } from '@lurq/core';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { useToastStore } from '../../../ui/toast/toast-store';
 import { chatCardActionFilter, executeCardAction } from './chat-card-actions';
@@ -66,5 +66,36 @@ describe('card actions in a chat', () => {
     [{ type: 'app.open', args: { appKey: 'a' } }, true],
   ])('offers %j: %s', (action, offered) => {
     expect(chatCardActionFilter(action)).toBe(offered);
+  });
+
+  it('acknowledging an alarm card on the desktop stops nothing and warns of nothing', async () => {
+    await expect(inertDeviceAlarm.stopRinging('alarm-9')).resolves.toBe('skipped');
+    const { sync, act } = fakeSync('success');
+    executeCardAction(sync, 'c1', 'm1', ack, { alarmTaskId: 'alarm-9' });
+    await settle();
+    expect(act).toHaveBeenCalledTimes(1);
+    expect(toast()).toBeNull();
+  });
+
+  const unconfirmed = "Couldn't confirm that the alarm stopped ringing.";
+  it.each<[string, Record<string, unknown> | null, AlarmStopResult | 'throws', string | null, string | null]>([
+    ['a stopped alarm', { alarmTaskId: 'a1' }, 'stopped', 'a1', null],
+    ['nothing to stop', { alarmTaskId: 'a1' }, 'skipped', 'a1', null],
+    ['another alarm ringing', { alarmTaskId: 'a1' }, 'mismatch', 'a1', unconfirmed],
+    ['an unverified stop of a numbered alarm', { alarmTaskId: 7 }, 'unverified', '7', unconfirmed],
+    ['a failed stop', { alarmTaskId: 'a1' }, 'failed', 'a1', unconfirmed],
+    ['an alarm service that throws', { alarmTaskId: 'a1' }, 'throws', 'a1', unconfirmed],
+    ['a card without an alarm', { ackHeadline: 'Done' }, 'failed', null, null],
+    ['a blank alarm id', { alarmTaskId: ' ' }, 'failed', null, null],
+  ])('acknowledging with %s', async (_name, data, result, stoppedId, expected) => {
+    const stopRinging = vi.fn((_id: string) =>
+      result === 'throws' ? Promise.reject(new Error('gone')) : Promise.resolve(result),
+    );
+    const { sync, act } = fakeSync('success');
+    executeCardAction(sync, 'c1', 'm1', ack, data, { stopRinging });
+    await settle();
+    expect(act).toHaveBeenCalledTimes(1);
+    expect(stopRinging.mock.calls).toEqual(stoppedId === null ? [] : [[stoppedId]]);
+    expect(toast()).toBe(expected);
   });
 });

@@ -1,4 +1,12 @@
-import { t, type CardAction, type CardActionOutcome } from '@lurq/core';
+import {
+  alarmStopUnconfirmed,
+  cardAlarmTaskId,
+  inertDeviceAlarm,
+  t,
+  type CardAction,
+  type CardActionOutcome,
+  type DeviceAlarm,
+} from '@lurq/core';
 import { showAlert } from '../../../ui/alert/alert-store';
 import { showToast } from '../../../ui/toast/toast-store';
 
@@ -60,6 +68,17 @@ async function run(act: ActOnCard, conversationId: string, messageId: string, ac
   }
 }
 
+/** Acknowledging an alarm card also silences the alarm on this device; a stop that may not have worked is said. */
+function stopAlarm(alarm: DeviceAlarm, alarmTaskId: string | null) {
+  if (alarmTaskId === null) return;
+  void alarm.stopRinging(alarmTaskId).then(
+    (result) => {
+      if (alarmStopUnconfirmed(result)) showToast(t('chat.cardAlarmStopUnconfirmed'));
+    },
+    () => showToast(t('chat.cardAlarmStopUnconfirmed')),
+  );
+}
+
 /** Carries out a card action pressed in a chat. */
 export function executeCardAction(
   act: ActOnCard,
@@ -67,6 +86,7 @@ export function executeCardAction(
   messageId: string,
   action: CardAction,
   data: Record<string, unknown> | null,
+  alarm: DeviceAlarm = inertDeviceAlarm,
 ): void {
   if (!chatCardActionFilter(action)) return;
   if (action.type === 'app.open') {
@@ -84,7 +104,7 @@ export function executeCardAction(
     ]);
     return;
   }
-  // The phone's alarm is not on the desktop: acknowledging only tells the server.
+  if (action.type === 'fire.ack') stopAlarm(alarm, cardAlarmTaskId(data));
   const headline = action.type === 'fire.ack' && typeof data?.ackHeadline === 'string' ? data.ackHeadline : undefined;
   void run(act, conversationId, messageId, action, headline);
 }
