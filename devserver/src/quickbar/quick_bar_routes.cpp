@@ -1,7 +1,8 @@
 // The personal quick bar: one default set per user and, in the "v5" shape, sets of their own per chat, each
 // guarded by an entity tag. Failures come as envelope codes: 409 a stale or unexpected tag, 428 a write
 // without one, 400 a set that breaks the rules. Control switches: the older "v4.1" shape (no chats), chat
-// paths answering HTTP 404, and writes from elsewhere that move a tag.
+// paths answering HTTP 404, writes that are kept at once but answered only after a stall (longer than the
+// client's 10 s timeout, so it gives up and reads again), and writes from elsewhere that move a tag.
 
 #include "app/app.hpp"
 #include "app/areas.hpp"
@@ -21,6 +22,7 @@ using nlohmann::json;
 
 constexpr size_t k_max_pins = 5;
 constexpr int64_t k_chat_limit = 200;
+constexpr int64_t k_max_stall_ms = 60'000;
 
 json load(app::App& app, const std::string& user_no, const char* name, json fallback)
 {
@@ -45,7 +47,15 @@ json bar_of(app::App& app, const std::string& user_no)
 
 json config_of(app::App& app, const std::string& user_no)
 {
-    return load(app, user_no, "quick_bar_config", {{"shape", "v5"}, {"chatPaths404", false}});
+    return load(app, user_no, "quick_bar_config", {{"shape", "v5"}, {"chatPaths404", false}, {"stallMs", 0}});
+}
+
+/// A write's answer, held back by the stall switch; the write itself is already stored.
+http::Response answer_write(app::App& app, const std::string& user_no, json data)
+{
+    http::Response response = http::ok(std::move(data));
+    response.delay_ms = unsigned(config_of(app, user_no).value("stallMs", int64_t{0}));
+    return response;
 }
 
 std::string next_etag(json& bar)
@@ -124,7 +134,7 @@ http::Response put_default(Context& context)
     bar["pinned"] = (*body)["pinned"];
     bar["etag"] = next_etag(bar);
     save(context.app, context.user_no, "quick_bar", bar);
-    return http::ok(record(context.app, context.user_no));
+    return answer_write(context.app, context.user_no, record(context.app, context.user_no));
 }
 
 std::optional<http::Response> chat_paths_gone(Context& context)
@@ -152,11 +162,12 @@ http::Response put_chat(Context& context)
     const json pinned = (*body)["pinned"];
     bar["chats"][id] = {{"pinned", pinned}, {"etag", next_etag(bar)}};
     save(context.app, context.user_no, "quick_bar", bar);
-    return http::ok({{"conversationId", id},
-                     {"v", 1},
-                     {"pinned", pinned},
-                     {"etag", bar["chats"][id]["etag"]},
-                     {"evicted", json::array()}});
+    return answer_write(context.app, context.user_no,
+                        {{"conversationId", id},
+                         {"v", 1},
+                         {"pinned", pinned},
+                         {"etag", bar["chats"][id]["etag"]},
+                         {"evicted", json::array()}});
 }
 
 http::Response delete_chat(Context& context)
@@ -171,10 +182,10 @@ http::Response delete_chat(Context& context)
         return http::fail(409, "the set changed since it was read");
     bar["chats"].erase(id);
     save(context.app, context.user_no, "quick_bar", bar);
-    return http::ok({{"conversationId", id}, {"deleted", true}});
+    return answer_write(context.app, context.user_no, {{"conversationId", id}, {"deleted", true}});
 }
 
-/// Control: {userNo, shape? ("v5" | "v4.1"), chatPaths404?}.
+/// Control: {userNo, shape? ("v5" | "v4.1"), chatPaths404?, stallMs? (0 to 60000; 0 answers at once)}.
 http::Response set_config(Context& context)
 {
     auto body = context.json_body();
@@ -192,6 +203,13 @@ http::Response set_config(Context& context)
     }
     if (body->contains("chatPaths404"))
         config["chatPaths404"] = body->value("chatPaths404", false);
+    if (body->contains("stallMs"))
+    {
+        auto stall = http::optional_int(*body, "stallMs", 0, k_max_stall_ms);
+        if (!stall)
+            return http::fail(stall.error());
+        config["stallMs"] = stall->value_or(0);
+    }
     save(context.app, *user, "quick_bar_config", config);
     return http::ok(config);
 }
