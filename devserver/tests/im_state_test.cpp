@@ -248,6 +248,37 @@ TEST(ImState, NotificationSettingsCarryAVersion)
     }
 }
 
+TEST(ImState, SeedsSettingsThatCannotBeChangedAndALevelBetweenAllAndNone)
+{
+    TestApp t;
+    ImUser theo(t, "100002");
+    ImUser juno(t, "100003");
+    const std::string base = "/api/im/conversations/conv-group-1003/notification-settings";
+    struct Case
+    {
+        const ImUser& user;
+        json settings;
+        int put_code;
+    };
+    const Case cases[] = {
+        {theo, {{"level", "ALL"}, {"muteUntil", nullptr}, {"version", 0}, {"canUpdate", false}}, 403},
+        {juno, {{"level", "MENTION"}, {"muteUntil", nullptr}, {"version", 0}, {"canUpdate", true}}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.user.data("GET", base)["notificationSettings"], c.settings) << c.user.user_no;
+        json listed;
+        for (const auto& card : c.user.data("GET", "/api/spaces"))
+            if (card["spaceNo"] == "1003")
+                listed = card["group"]["notificationSettings"];
+        EXPECT_EQ(listed, c.settings) << c.user.user_no;
+        const json put = c.user.call("PUT", base, {{"level", "NONE"}, {"expectedVersion", 0}});
+        EXPECT_EQ(put["code"], c.put_code) << c.user.user_no;
+    }
+    // the refused change leaves what was stored
+    EXPECT_EQ(theo.data("GET", base)["notificationSettings"]["level"], "ALL");
+}
+
 TEST(ImState, TheIslandListHonoursHiddenChatsAndArchivedIslands)
 {
     TestApp t;

@@ -338,6 +338,9 @@ CREATE TABLE card_switches (
 ALTER TABLE spaces ADD COLUMN reply_intensity TEXT NOT NULL DEFAULT 'MODERATE';
 ALTER TABLE spaces ADD COLUMN agent_persona TEXT;
 )sql",
+    R"sql(
+ALTER TABLE participants ADD COLUMN notify_locked INTEGER NOT NULL DEFAULT 0;
+)sql",
 };
 
 } // namespace

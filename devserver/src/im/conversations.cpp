@@ -54,7 +54,7 @@ util::result<Member> require_member(db::Database& db, const std::string& convers
 {
     auto row = db.query_one(
         "SELECT c.type, c.space_no, c.last_seq, p.participant_id, p.left_at, p.read_seq, p.cleared_before_seq, "
-        "p.hidden, p.notify_level, p.notify_mute_until, p.notify_version FROM conversations c "
+        "p.hidden, p.notify_level, p.notify_mute_until, p.notify_version, p.notify_locked FROM conversations c "
         "JOIN participants p ON p.conversation_id = c.conversation_id AND p.user_no = ? "
         "WHERE c.conversation_id = ?",
         user_no, conversation_id);
@@ -79,6 +79,7 @@ util::result<Member> require_member(db::Database& db, const std::string& convers
     member.notify_level = (*row)["notify_level"].get<std::string>();
     member.notify_mute_until = text_or_none((*row)["notify_mute_until"]);
     member.notify_version = (*row)["notify_version"].get<int64_t>();
+    member.notify_locked = (*row)["notify_locked"].get<int64_t>() != 0;
     return member;
 }
 
@@ -97,7 +98,7 @@ json notification_settings(const Member& member)
     return {{"level", member.notify_level},
             {"muteUntil", member.notify_mute_until ? json(*member.notify_mute_until) : json(nullptr)},
             {"version", member.notify_version},
-            {"canUpdate", true}};
+            {"canUpdate", !member.notify_locked}};
 }
 
 void create_island_conversation(db::Database& db, const std::string& space_no, int64_t now_ms)

@@ -28,6 +28,8 @@ struct Member
     std::string notify_level;
     std::optional<std::string> notify_mute_until;
     int64_t notify_version = 0;
+    /// Settings this member sees but may not change (an older server or a policy that pins them).
+    bool notify_locked = false;
 };
 
 /// The caller as an active member. Errors: "permission_denied" (HTTP 403, code 403) for a conversation the user

@@ -164,6 +164,8 @@ http::Response put_notification_settings(Context& context)
     auto expected = http::optional_int(*body, "expectedVersion", 0, k_max_safe_integer);
     if (!level || !mute_until || !expected)
         return http::fail(!level ? level.error() : !mute_until ? mute_until.error() : expected.error());
+    if (member->notify_locked)
+        return http::fail(403, "these notification settings cannot be changed", settings_answer(*member));
     static const std::set<std::string> levels = {"ALL", "MENTION", "NONE"};
     if (!levels.count(*level))
         return http::fail(400, "level must be ALL, MENTION or NONE");

@@ -80,6 +80,21 @@ const std::pair<const char*, const char*> k_agent_looks[] = {
     {"1004", "octopus-brown"},
 };
 
+/// Notification settings that are not the plain default, on an island Mira is not on: Theo's may not be changed
+/// (the page shows them read-only), Juno's are at a level between everything and nothing.
+struct SeedNotify
+{
+    const char* conversation_id;
+    const char* user_no;
+    const char* level;
+    bool locked;
+};
+
+const SeedNotify k_notify[] = {
+    {"conv-group-1003", "100002", "ALL", true},
+    {"conv-group-1003", "100003", "MENTION", false},
+};
+
 const std::pair<const char*, const char*> k_friends[] = {
     {"100001", "100002"},
     {"100001", "100003"},
@@ -116,6 +131,9 @@ void apply(app::App& app)
     for (const auto& island : k_cross_region)
         db.exec("UPDATE spaces SET remote = 1, capabilities = ?, capabilities_version = 1 WHERE space_no = ?",
                 island.capabilities, island.space_no);
+    for (const auto& n : k_notify)
+        db.exec("UPDATE participants SET notify_level = ?, notify_locked = ? WHERE conversation_id = ? AND user_no = ?",
+                n.level, n.locked ? 1 : 0, n.conversation_id, n.user_no);
     for (const auto& look : k_user_looks)
         db.exec("UPDATE profiles SET avatar = ?, avatar_frame = ? WHERE user_no = ?", look.avatar,
                 look.frame ? std::optional<std::string>(look.frame) : std::nullopt, look.user_no);

@@ -18,6 +18,7 @@ export function NotificationRow(props: {
 }) {
   const { t } = useI18n();
   const toggle = useNotificationToggle(props.conversationId, props.settings);
+  const level = props.settings?.level;
   const hint =
     toggle.mode === 'unavailable'
       ? t('group.notificationUnavailable')
@@ -35,12 +36,19 @@ export function NotificationRow(props: {
         <span style={{ flex: 1, color: color.textPrimary, fontSize: fontSize.base }}>
           {t('group.notificationMuted')}
         </span>
-        <Toggle
-          value={toggle.muted}
-          label={t('group.notificationMuted')}
-          disabled={toggle.mode !== 'editable' || toggle.busy}
-          onChange={toggle.toggle}
-        />
+        {level === 'ALL' || level === 'NONE' || level === undefined ? (
+          <Toggle
+            value={toggle.muted}
+            label={t('group.notificationMuted')}
+            disabled={toggle.mode !== 'editable' || toggle.busy}
+            onChange={toggle.toggle}
+          />
+        ) : (
+          // A switch would call this level "not muted"; it is neither on nor off, so it is named instead.
+          <span data-testid="island-notification-level" style={{ color: color.textSecondary, fontSize: fontSize.sm }}>
+            {t(level === 'MENTION' ? 'group.notificationLevelMention' : 'group.notificationLevelOther')}
+          </span>
+        )}
       </div>
       <div style={{ display: 'flex', alignItems: 'center', gap: 8 }}>
         <span

@@ -115,6 +115,49 @@ describe('GroupManageScreen notifications', () => {
     expect(screen.queryByRole('button', { name: 'Retry' }) !== null).toBe(expected === 'uncertain');
   });
 
+  it.each<[string, Record<string, unknown>, boolean | null, string | null, string]>([
+    [
+      'settings this member may not change, audible',
+      { level: 'ALL', version: 9, canUpdate: false },
+      false,
+      null,
+      'unavailable',
+    ],
+    [
+      'settings this member may not change, muted',
+      { level: 'NONE', version: 9, canUpdate: false },
+      true,
+      null,
+      'unavailable',
+    ],
+    ['mentions only', { level: 'MENTION', version: 9, canUpdate: true }, null, 'Mentions only', 'upgradeRequired'],
+    ['a level this edition does not know', { level: 'DIGEST', version: 9 }, null, 'Custom', 'upgradeRequired'],
+    [
+      'locked at mentions only',
+      { level: 'MENTION', version: 9, canUpdate: false },
+      null,
+      'Mentions only',
+      'unavailable',
+    ],
+  ])('shows %s read-only', async (_, settings, switchOn, levelName, expectedNote) => {
+    const { requests } = await open({
+      answer: (request) =>
+        request.path.endsWith('/notification-settings')
+          ? ok({ conversationId: 'conv-group-1001', notificationSettings: settings })
+          : undefined,
+    });
+    await waitFor(() => expect(note()).toBe(expectedNote));
+    const toggle = screen.queryByRole('switch', { name: 'Mute notifications' });
+    if (switchOn === null) {
+      expect(toggle).toBeNull();
+      expect(screen.getByTestId('island-notification-level').textContent).toBe(levelName);
+    } else {
+      expect(toggle?.getAttribute('aria-checked')).toBe(String(switchOn));
+      fireEvent.click(toggle!);
+    }
+    expect(requests.some((r) => r.method === 'PUT')).toBe(false);
+  });
+
   it('writes against the version it shows', async () => {
     const { requests } = await open({});
     await waitFor(() => expect(note()).toBe('hint'));

@@ -12,9 +12,11 @@ vi.setConfig({ testTimeout: 30_000 });
 
 const NOTIFICATIONS = '/api/im/conversations/{conversationId}/notification-settings';
 
-async function openSettings(conversationId: string, launch: Record<string, unknown> = {}) {
-  await control('POST', '/launch/settings', { userNo: '100001', settings: launch });
-  const { services, requests } = await createStandInComposition([islandSettingsFeature], 'mira@lurq.test');
+const MIRA = { userNo: '100001', email: 'mira@lurq.test' };
+
+async function openSettings(conversationId: string, launch: Record<string, unknown> = {}, user = MIRA) {
+  await control('POST', '/launch/settings', { userNo: user.userNo, settings: launch });
+  const { services, requests } = await createStandInComposition([islandSettingsFeature], user.email);
   await services.core.launch.getState().refreshSettings();
   window.history.replaceState(null, '', '/');
   const router = createBrowserRouter([
@@ -74,6 +76,24 @@ describe.skipIf(!STAND_IN_API)('island settings against the backend stand-in', (
     fireEvent.click(screen.getByRole('button', { name: 'Retry' }));
     await waitFor(() => expect(note()).toBe('hint'));
     expect(screen.getByRole('switch', { name: 'Mute notifications' }).getAttribute('aria-checked')).toBe('true');
+  });
+
+  // The stand-in's "Theo & Juno" island: Theo may not change his settings there, Juno hears only mentions.
+  it.each([
+    ['Theo', { userNo: '100002', email: 'theo@lurq.test' }, 'unavailable', false],
+    ['Juno', { userNo: '100003', email: 'juno@lurq.test' }, 'upgradeRequired', true],
+  ])("shows %s's settings that this page cannot change as they are", async (_, user, expectedNote, named) => {
+    const { requests } = await openSettings('conv-group-1003', {}, user);
+    await waitFor(() => expect(note()).toBe(expectedNote));
+    const toggle = screen.queryByRole('switch', { name: 'Mute notifications' });
+    if (named) {
+      expect(toggle).toBeNull();
+      expect(screen.getByTestId('island-notification-level').textContent).toBe('Mentions only');
+    } else {
+      expect(toggle?.getAttribute('aria-checked')).toBe('false');
+      fireEvent.click(toggle!);
+    }
+    expect(requests.some((r) => r.method === 'PUT' && r.path.endsWith('/notification-settings'))).toBe(false);
   });
 
   it.each([
