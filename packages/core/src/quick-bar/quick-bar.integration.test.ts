@@ -1,0 +1,58 @@
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { createMemoryStorage } from '../storage/key-value-storage.ts';
+import { control, requestCount, signInByEmail, STAND_IN_API } from '../testing/stand-in.ts';
+import { createQuickBarApi } from './quick-bar-api.ts';
+import { createQuickBarController } from './quick-bar-controller.ts';
+
+/**
+ * The controller's timers are held by the test: a request's timeout fires only when the test says so, so the
+ * stalled write is given up on at a known point instead of after ten real seconds.
+ */
+async function barOfMira() {
+  const { services } = await signInByEmail(createMemoryStorage(), 'mira@lurq.test');
+  const timers = new Set<() => void>();
+  const handles = new Map<number, () => void>();
+  let next = 0;
+  const bar = createQuickBarController({
+    transport: createQuickBarApi(services.httpClient, { isContextCurrent: () => true }),
+    divinationEntry: null,
+    setTimer: (run) => {
+      next += 1;
+      handles.set(next, run);
+      timers.add(run);
+      return next;
+    },
+    clearTimer: (handle) => {
+      const run = handles.get(handle as number);
+      if (run) timers.delete(run);
+    },
+  });
+  bar.configure();
+  const expireRequests = () => {
+    const due = [...timers];
+    timers.clear();
+    due.forEach((run) => run());
+  };
+  return { bar, expireRequests };
+}
+
+describe.skipIf(!STAND_IN_API)('the personal quick bar against the backend stand-in', () => {
+  beforeEach(async () => {
+    await control('POST', '/reset');
+  });
+
+  it('gives up on a write that stalls past its timeout, reads again and finds the set already kept', async () => {
+    const { bar, expireRequests } = await barOfMira();
+    await bar.refresh();
+    await control('POST', '/quick-bar/config', { userNo: '100001', stallMs: 11_000 });
+
+    const outcome = bar.submitForConversation('conv-group-1002', { type: 'pin', item: 'private' });
+    await vi.waitFor(async () => expect(await requestCount('PUT /api/me/quick-bar')).toBe(1));
+    expireRequests();
+
+    expect((await outcome).kind).toBe('ok');
+    expect(await requestCount('PUT /api/me/quick-bar')).toBe(1);
+    expect(await requestCount('GET /api/me/quick-bar')).toBe(2);
+    expect(bar.getConversationSnapshot('conv-group-1002').pinned).toContain('private');
+  });
+});
