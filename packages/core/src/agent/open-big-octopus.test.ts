@@ -21,8 +21,10 @@ describe('opening the agent conversation', () => {
     ['from the list', 'list', 'bo-1', 'bo-1', undefined, '/', ['/chat/big-octopus'], 0],
     ['from the list before the summary', 'list', null, 'bo-1', undefined, '/', [], 0],
     ['from a toast for this conversation', 'desktop', null, 'bo-1', 'bo-1', '/', ['/chat/big-octopus'], 0],
+    ['from a toast for the conversation already known', 'desktop', 'bo-1', null, 'bo-1', '/', ['/chat/big-octopus'], 0],
     ['from a toast for another conversation', 'desktop', 'bo-1', 'bo-1', 'bo-2', '/', [], 0],
-    ['from a toast when it is gone', 'desktop', 'bo-1', null, 'bo-1', '/', [], 0],
+    ['from a toast for one that turns out gone', 'desktop', null, null, 'bo-1', '/', [], 0],
+    ['from a toast for another one that replaced it', 'desktop', 'bo-1', 'bo-2', 'bo-2', '/', ['/chat/big-octopus'], 0],
     ['from a toast while it is open', 'desktop', 'bo-1', 'bo-1', 'bo-1', '/chat/big-octopus', [], 1],
   ])('%s', async (_name, source, before, after, conversationId, path, navigated, latest) => {
     const store = makeStore(before, after);
@@ -37,7 +39,7 @@ describe('opening the agent conversation', () => {
   });
 
   it('drops a toast request when the account changes while it refreshes', async () => {
-    const store = makeStore('bo-1');
+    const store = makeStore(null, 'bo-1');
     let key = 'mira';
     const refresh = store.getState().refreshBigOctopus;
     store.setState({

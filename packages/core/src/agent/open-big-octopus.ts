@@ -13,7 +13,9 @@ export interface OpenBigOctopusDeps {
 
 /**
  * `openBigOctopus`: opens the agent's conversation. The list and the banner go at once (the summary is there);
- * a toast or a push refreshes first and goes only when the conversation exists (and is the one named).
+ * a toast or a push goes at once to the conversation the store already holds (when it is the one named) and
+ * refreshes beside it; for any other it refreshes first and goes only when the conversation exists and is the
+ * one named.
  */
 export async function openBigOctopus(
   deps: OpenBigOctopusDeps,
@@ -29,6 +31,14 @@ export async function openBigOctopus(
   };
   if (source === 'list' || source === 'banner') {
     if (!store.getState().summary) return false;
+    go();
+    void store.getState().refreshBigOctopus('baseline');
+    return true;
+  }
+  const known = store.getState().summary;
+  if (known && (!conversationId || known.conversationId === conversationId)) {
+    // Known to exist: go while the click is being handled. The window is coming back on screen at this moment,
+    // and a navigation that waits for a network answer can be dropped by the web view meanwhile.
     go();
     void store.getState().refreshBigOctopus('baseline');
     return true;
