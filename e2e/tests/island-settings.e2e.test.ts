@@ -29,6 +29,7 @@ afterEach(async (context) => {
 interface Card {
   spaceNo: string;
   group: { displayName?: string; title?: string; notificationSettings?: { level: string } };
+  agent?: { replyMode?: string | null };
 }
 
 async function bookClubOf(userNo: string): Promise<Card> {
@@ -105,6 +106,35 @@ describe("Book club's settings in the real shell", () => {
            return card?.getAttribute('aria-label') === 'Page turners' && !!card.querySelector('[aria-label="Muted"]')`,
         ),
       'Page turners shown muted in the list',
+    );
+  });
+
+  it('quiets the octopus from the chat header; the settings page shows the new mode', async () => {
+    signedIn = await startSignedInShell(standIn, 'mira@lurq.test');
+    const session = signedIn.shell.session;
+    await openPath(session, '/chat/group/conv-group-1002');
+    const switchState = () =>
+      session.execute<string | null>(
+        `const chip = document.querySelector('[data-testid=chat-screen] [data-testid=chat-agent-mode]');
+         return chip ? chip.getAttribute('aria-checked') + ' ' + chip.textContent : null;`,
+      );
+    await waitUntil(async () => (await switchState()) === 'false Replies freely', 'the free octopus in the header');
+    await session.execute("document.querySelector('[data-testid=chat-agent-mode]').click()");
+    await waitUntil(async () => (await switchState()) === "true Replies when @'d", 'the quiet octopus in the header');
+    await waitForText(session, 'Octo will reply only when you @ it');
+    await waitUntil(
+      async () => (await bookClubOf('100001')).agent?.replyMode === 'MENTION_ONLY',
+      'the quiet mode held by the stand-in',
+    );
+
+    await openPath(session, '/group/conv-group-1002');
+    await waitUntil(
+      () =>
+        session.execute<boolean>(
+          `const row = document.querySelector('[data-testid=island-reply-mode-row] [role=switch]');
+           return row?.getAttribute('aria-checked') === 'true';`,
+        ),
+      'the settings page showing the quiet mode',
     );
   });
 

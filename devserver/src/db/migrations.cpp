@@ -341,6 +341,10 @@ ALTER TABLE spaces ADD COLUMN agent_persona TEXT;
     R"sql(
 ALTER TABLE participants ADD COLUMN notify_locked INTEGER NOT NULL DEFAULT 0;
 )sql",
+    R"sql(
+-- islands made before the octopus's reply mode was chosen keep the server's automatic mode
+ALTER TABLE spaces ADD COLUMN agent_reply_mode TEXT NOT NULL DEFAULT 'AUTO';
+)sql",
 };
 
 } // namespace

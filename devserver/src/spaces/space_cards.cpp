@@ -60,7 +60,7 @@ json space_cards(db::Database& db, const std::string& user_no, CardOptions optio
     const auto spaces = db.query(
         "SELECT s.space_no, s.kind, s.status, s.invite_code, s.group_conversation_id, s.title, s.theme, "
         "s.owner_user_no, s.agent_name, s.agent_avatar, s.created_at, s.remote, s.reachable, s.capabilities, "
-        "s.capabilities_version, s.agent_persona, m.direct_ai_conversation_id, m.archived "
+        "s.capabilities_version, s.agent_persona, s.agent_reply_mode, m.direct_ai_conversation_id, m.archived "
         "FROM spaces s JOIN space_members m ON m.space_no = s.space_no WHERE m.user_no = ? ORDER BY s.space_no",
         user_no);
     for (const auto& space : spaces)
@@ -104,7 +104,8 @@ json space_cards(db::Database& db, const std::string& user_no, CardOptions optio
             {"partners", partners},
             {"group", conversation(db, space["group_conversation_id"].get<std::string>(), user_no, space["title"])},
             {"directAi", direct},
-            {"agent", {{"name", agent_name}, {"avatar", space["agent_avatar"]}, {"replyMode", "AUTO"}}},
+            {"agent",
+             {{"name", agent_name}, {"avatar", space["agent_avatar"]}, {"replyMode", space["agent_reply_mode"]}}},
             {"createdAt", http::iso_utc(space["created_at"].get<int64_t>())},
             {"archived", archived}};
         if (space["agent_persona"].is_string())

@@ -129,6 +129,33 @@ export function useCrossRegionGroup(id: string): boolean {
   return useStore(useMessaging().islands, (s) => isCrossRegionGroupIn(s, id));
 }
 
+export interface AgentReplyModeSwitch {
+  /** The island lets this person read and change its octopus's reply mode. */
+  available: boolean;
+  /** The octopus answers only messages that name it. */
+  quiet: boolean;
+  /** A change is on its way to the server. */
+  busy: boolean;
+  toggle(agentName: string): void;
+}
+
+/** The group chat's octopus reply mode, as the chat and the island's settings show and change it. */
+export function useAgentReplyModeSwitch(conversationId: string): AgentReplyModeSwitch {
+  const messaging = useMessaging();
+  const can = useIslandCapabilities(conversationId);
+  const island = useStore(messaging.conversations, (s) =>
+    s.groups.find((group) => group.conversationId === conversationId),
+  );
+  const spaceNo = island?.spaceNo ?? null;
+  const busy = useStore(messaging.agentReplyMode, (s) => (spaceNo ? s.busy[spaceNo] === true : false));
+  return {
+    available: Boolean(spaceNo) && can('agent_reply_mode') && can('agent_reply_mode.write'),
+    quiet: island?.agentReplyMode === 'MENTION_ONLY',
+    busy,
+    toggle: (agentName) => void messaging.agentReplyMode.getState().toggle(conversationId, agentName),
+  };
+}
+
 /** Loads the conversation store once while signed in and idle. */
 export function useEnsureConversationsLoaded(): void {
   const core = useCore();

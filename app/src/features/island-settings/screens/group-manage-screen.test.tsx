@@ -237,3 +237,49 @@ describe('GroupManageScreen names', () => {
     );
   });
 });
+
+describe('GroupManageScreen reply mode', () => {
+  const BOTH = [...ALL_BUT_ARCHIVE, 'agent_reply_mode', 'agent_reply_mode.write'];
+  const modeRow = () => screen.queryByRole('switch', { name: 'Reply only when @-mentioned' });
+
+  it.each([
+    ['an island of this region', undefined, false, 'true', 'Octo will reply only when you @ it'],
+    ['a refused write', undefined, true, 'false', "Couldn't change how the octopus replies. Please try again."],
+    ['an island of another region that allows it', BOTH, false, 'true', 'Octo will reply only when you @ it'],
+  ])('quiets the octopus on %s', async (_, capabilities, refuse, checked, toast) => {
+    // the backend keeps what it was told, as the list is read again after a change
+    let held = 'FREE';
+    const { requests, services } = await open({
+      ...(capabilities ? { capabilities } : {}),
+      answer: (request) => {
+        if (request.path.endsWith('/agent/personas')) return ok({ current: null, options: [] });
+        if (request.path.endsWith('/agent/reply-mode')) {
+          if (refuse) return { status: 500, body: { code: 500 } };
+          held = (request.body as { replyMode: string }).replyMode;
+        }
+        if (request.path === '/api/spaces') {
+          const card = pairIsland(capabilities);
+          return ok([{ ...card, agent: { ...card.agent, replyMode: held } }]);
+        }
+        return undefined;
+      },
+    });
+    const notices: string[] = [];
+    services.core.messaging.subscribeNotices((text) => notices.push(text));
+    expect(modeRow()?.getAttribute('aria-checked')).toBe('false');
+    fireEvent.click(modeRow()!);
+    await waitFor(() => expect(notices).toEqual([toast]));
+    expect(modeRow()?.getAttribute('aria-checked')).toBe(checked);
+    expect(requests.filter((r) => r.method === 'PUT').map((r) => [r.path, r.body])).toEqual([
+      ['/api/spaces/1001/agent/reply-mode', { replyMode: 'MENTION_ONLY' }],
+    ]);
+  });
+
+  it.each([
+    ['reading the mode', [...ALL_BUT_ARCHIVE, 'agent_reply_mode.write']],
+    ['changing it', [...ALL_BUT_ARCHIVE, 'agent_reply_mode']],
+  ])('is absent where the island does not allow %s', async (_, capabilities) => {
+    await open({ capabilities });
+    expect(modeRow()).toBeNull();
+  });
+});

@@ -3,6 +3,7 @@ import { useParams } from 'react-router';
 import { useIslandCapabilities } from '../../../app/feature-api/messaging-hooks';
 import { useI18n } from '../../../ui/i18n/i18n';
 import { MeCard, MeRow } from '../../../ui/primitives/settings-kit';
+import { AgentReplyModeRow } from '../components/agent-reply-mode-row';
 import { DepartureRows } from '../components/departure-rows';
 import { IslandMembersCard } from '../components/island-members-card';
 import { AgentNameRow, HistoryRows, IslandNameRow, MyNicknameRow, PinRow } from '../components/island-rows';
@@ -48,6 +49,7 @@ export default function GroupManageScreen() {
         {can('member_profile') ? <MyNicknameRow island={island} openEdit={setEdit} /> : null}
         {can('agent_profile') ? <AgentNameRow island={island} openEdit={setEdit} /> : null}
         {can('agent_persona') ? <PersonaRow island={island} editable={can('agent_persona.write')} /> : null}
+        <AgentReplyModeRow conversationId={conversationId} agentName={agentName} />
         <ReplyIntensityRow conversationId={conversationId} />
       </MeCard>
       <MeCard>

@@ -11,6 +11,7 @@ import GroupManageScreen from './group-manage-screen';
 vi.setConfig({ testTimeout: 30_000 });
 
 const NOTIFICATIONS = '/api/im/conversations/{conversationId}/notification-settings';
+const REPLY_MODE = '/api/spaces/{spaceNo}/agent/reply-mode';
 
 const MIRA = { userNo: '100001', email: 'mira@lurq.test' };
 
@@ -108,5 +109,44 @@ describe.skipIf(!STAND_IN_API)('island settings against the backend stand-in', (
     const island = (await listed(services)).find((card) => card.spaceNo === '1001');
     expect(island ? island.archived : false).toBe(archived);
     expect(services.core.messaging.conversations.getState().groups.some((g) => g.spaceNo === '1001')).toBe(false);
+  });
+
+  it.each([
+    [
+      'quiets the octopus and lets it talk again',
+      null,
+      ['MENTION_ONLY', 'FREE'],
+      'Octo can join the conversation freely again',
+    ],
+    [
+      'puts the old mode back when the write fails',
+      503,
+      ['AUTO'],
+      "Couldn't change how the octopus replies. Please try again.",
+    ],
+  ])('%s', async (_, status, held, lastToast) => {
+    const { services } = await openSettings('conv-group-1002');
+    const modeSwitch = () => screen.getByRole('switch', { name: 'Reply only when @-mentioned' });
+    const modeOnServer = async () =>
+      ((await services.core.httpClient.get('/api/spaces')) as { spaceNo: string; agent: { replyMode: string } }[]).find(
+        (card) => card.spaceNo === '1002',
+      )?.agent.replyMode;
+    const notices: string[] = [];
+    services.core.messaging.subscribeNotices((text) => notices.push(text));
+    if (status) await control('POST', '/faults', { path: REPLY_MODE, method: 'PUT', status, times: 1 });
+    for (const mode of held) {
+      const before = modeSwitch().getAttribute('aria-checked');
+      fireEvent.click(modeSwitch());
+      await waitFor(() => expect(modeSwitch().hasAttribute('disabled')).toBe(false));
+      expect(await modeOnServer()).toBe(mode);
+      expect(modeSwitch().getAttribute('aria-checked')).toBe(String(mode === 'MENTION_ONLY'));
+      if (status) expect(modeSwitch().getAttribute('aria-checked')).toBe(before);
+    }
+    expect(notices.at(-1)).toBe(lastToast);
+  });
+
+  it('offers no reply mode on an island from another region that does not allow it', async () => {
+    await openSettings('conv-group-1004');
+    expect(screen.queryByRole('switch', { name: 'Reply only when @-mentioned' })).toBeNull();
   });
 });
