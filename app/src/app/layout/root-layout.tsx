@@ -34,7 +34,6 @@ import { useWebIntent } from '../web/web-intent';
 import { useAppServices } from '../feature-api/app-services';
 import { LIFECYCLE_SLOTS, type LifecycleSlot } from '../feature-api/lifecycle-slots';
 import { useLaunchSync } from '../wiring/use-launch-sync';
-import { useMessagingNotices } from '../wiring/use-messaging-notices';
 import { useConversationPrefetch, useRealtimeLifecycle } from '../wiring/realtime-lifecycle';
 import { AlertDialog } from '../../ui/alert/alert-dialog';
 import { useColorMode } from '../../ui/color-mode/color-mode-store';
@@ -149,7 +148,6 @@ export function RootLayout() {
   const landingDeferred = false;
   useProtectedRoute(landingDeferred, navigationReady);
   useLaunchSync();
-  useMessagingNotices();
 
   for (const run of beforeShellHooks) run();
   useDesktopUpdateCheck();
