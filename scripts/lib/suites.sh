@@ -4,12 +4,19 @@ trap stop_started EXIT
 start_xvfb
 
 failed=()
+# Each suite's output is kept too, so that the failures can be repeated at the very end, where a reader of a
+# long run (or of its tail only) finds them.
+suite_logs=$(mktemp -d)
+failure_logs=()
 run_suite() {
     local name=$1
     shift
     log "suite: $name"
-    if ! "$@"; then
+    local log_file
+    log_file="$suite_logs/$(tr -c 'A-Za-z0-9_.-' '_' <<<"$name").log"
+    if ! "$@" 2>&1 | tee "$log_file"; then
         failed+=("$name")
+        failure_logs+=("$log_file")
     fi
 }
 
@@ -24,7 +31,14 @@ for extra in "$ROOT"/scripts/suites.d/*.sh; do
 done
 
 if ((${#failed[@]})); then
+    for log_file in "${failure_logs[@]}"; do
+        log "what failed in $(basename "$log_file" .log)"
+        # Test runners' failure lines: vitest's crosses and FAIL headers, ctest's failed rows, assertion texts.
+        sed 's/\x1b\[[0-9;]*m//g' "$log_file" | grep -E '(×|✗| FAIL |\*\*\*Failed|Failed  |AssertionError|Error: |Timed out|timed out)' | head -60 || true
+    done
     log "FAILED: ${failed[*]}"
+    rm -rf "$suite_logs"
     exit 1
 fi
+rm -rf "$suite_logs"
 log "all suites passed"
