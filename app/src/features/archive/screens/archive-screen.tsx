@@ -1,5 +1,5 @@
 import { buildArchiveRows, isAllowedMediaUrl } from '@lurq/core';
-import { useMemo, useState, type UIEvent } from 'react';
+import { useEffect, useMemo, useState, type UIEvent } from 'react';
 import { useNavigate, useParams } from 'react-router';
 import { useCoreStore } from '../../../app/feature-api/app-services';
 import { useI18n } from '../../../ui/i18n/i18n';
@@ -43,6 +43,12 @@ export default function ArchiveScreen() {
   const onScroll = (event: UIEvent<HTMLDivElement>) => {
     if (event.currentTarget.scrollTop < OLDER_EDGE_PX) void history.loadOlder();
   };
+  // a page too short to scroll would never reach its top edge: read on until it fills the list
+  const { loadOlder } = history;
+  useEffect(() => {
+    const element = list.current;
+    if (element && element.clientHeight > 0 && element.scrollHeight <= element.clientHeight) void loadOlder();
+  }, [list, loadOlder, rows.length]);
 
   return (
     <main

@@ -1,7 +1,7 @@
 import { control, STAND_IN_API } from '@lurq/core/testing';
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { createBrowserRouter, RouterProvider } from 'react-router';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createStandInComposition, TestProvider } from '../../../app/feature-api/testing';
 import { useAlertDialogStore } from '../../../ui/alert/alert-store';
 import { archiveFeature } from '../feature';
@@ -43,6 +43,11 @@ const openMenuItem = async (label: string) => {
   fireEvent.click(screen.getByTestId('archive-menu-button'));
   fireEvent.click(await screen.findByRole('menuitem', { name: label }));
 };
+
+// the page environment lays nothing out, so it has no scrolling of elements into view
+beforeAll(() => {
+  Element.prototype.scrollIntoView = () => undefined;
+});
 
 describe.skipIf(!STAND_IN_API)('the archive page against the backend stand-in', () => {
   beforeEach(async () => {
