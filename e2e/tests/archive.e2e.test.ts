@@ -50,11 +50,13 @@ describe("the archive of Mira's island with Theo, in the real shell", () => {
       userNo: '100001',
       settings: { friendRelationV2: { enabled: true } },
     });
-    await standIn.control('POST', '/im/bulk-insert', {
-      conversationId: 'conv-group-1001',
-      count: 40,
-      sender: '100002',
-    });
+    const { firstSeq, lastSeq } = await standIn.control<{ firstSeq: number; lastSeq: number }>(
+      'POST',
+      '/im/bulk-insert',
+      { conversationId: 'conv-group-1001', count: 40, sender: '100002', text: 'text' },
+    );
+    const newest = `text ${lastSeq}`;
+    const hit = `text ${firstSeq + 4}`;
     signedIn = await startSignedInShell(standIn, 'mira@lurq.test');
     const session = signedIn.shell.session;
 
@@ -75,24 +77,28 @@ describe("the archive of Mira's island with Theo, in the real shell", () => {
 
     await press(session, 'button[data-archived][data-space-no="1001"]', 'the archived island in the list');
     await onPath(session, '/archive/1001');
-    await waitForText(session, 'text 40');
+    await waitForText(session, newest);
     await waitForText(session, 'This archive is read-only');
 
     await press(session, '[data-testid=archive-menu-button]', 'the archive menu');
     await clickButton(session, 'Search the archive');
-    await typeInto(session, 'Search messages', 'text 5');
-    await press(session, '[data-archive-hit]', 'the hit "text 5"');
+    await typeInto(session, 'Search messages', hit);
+    await press(session, '[data-archive-hit]', `the hit "${hit}"`);
     await waitUntil(
       () =>
-        session.execute<boolean>("return document.querySelector('[data-archive-target]')?.textContent === 'text 5'"),
-      'the messages around "text 5"',
+        session.execute<boolean>(
+          "return document.querySelector('[data-archive-target] [data-archive-content]')?.textContent === arguments[0]",
+          [hit],
+        ),
+      `the messages around "${hit}"`,
     );
     await saveScreenshot(session, 'archive-around-a-hit');
     await clickButton(session, 'Back to the latest messages');
     await waitUntil(
       () =>
         session.execute<boolean>(
-          "const all = document.querySelectorAll('[data-archive-content=text]'); return all[all.length - 1]?.textContent === 'text 40'",
+          "const all = document.querySelectorAll('[data-archive-content=text]'); return all[all.length - 1]?.textContent === arguments[0]",
+          [newest],
         ),
       'the latest messages again',
     );

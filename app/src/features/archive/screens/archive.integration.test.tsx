@@ -11,9 +11,14 @@ vi.setConfig({ testTimeout: 30_000 });
 
 const REMOVE = '/api/friend/archive/{spaceNo}/remove';
 
-/** Theo writes "text 1".."text 40" on the island he shares with Mira; Mira then removes him, keeping it. */
+/** Theo writes 40 messages "text <seq>" on the island he shares with Mira; Mira then removes him, keeping it. */
 async function openArchive(keep = true) {
-  await control('POST', '/im/bulk-insert', { conversationId: 'conv-group-1001', count: 40, sender: '100002' });
+  const { firstSeq, lastSeq } = (await control('POST', '/im/bulk-insert', {
+    conversationId: 'conv-group-1001',
+    count: 40,
+    sender: '100002',
+    text: 'text',
+  })) as { firstSeq: number; lastSeq: number };
   const { services, requests } = await createStandInComposition([archiveFeature], 'mira@lurq.test');
   await services.core.httpClient.post('/api/friend/100002/delete', { body: { keep } });
   window.history.replaceState(null, '', '/');
@@ -27,7 +32,7 @@ async function openArchive(keep = true) {
       <RouterProvider router={router} />
     </TestProvider>,
   );
-  return { services, requests, router };
+  return { services, requests, router, newest: `text ${lastSeq}`, fifth: `text ${firstSeq + 4}` };
 }
 
 const shownSeqs = () =>
@@ -60,29 +65,31 @@ describe.skipIf(!STAND_IN_API)('the archive page against the backend stand-in', 
   });
 
   it('reads the newest 30 messages, read-only, in day groups', async () => {
-    await openArchive();
-    await waitFor(() => expect(texts()).toContain('text 40'));
+    const { newest } = await openArchive();
+    await waitFor(() => expect(texts()).toContain(newest));
     const seqs = shownSeqs();
     expect(seqs).toHaveLength(30);
     expect(seqs).toEqual([...seqs].sort((a, b) => a - b));
-    expect(texts().at(-1)).toBe('text 40');
+    expect(texts().at(-1)).toBe(newest);
     expect(document.querySelectorAll('[data-archive-day]').length).toBeGreaterThan(0);
     expect(screen.getByTestId('archive-readonly').textContent).toBe('This archive is read-only');
     expect(screen.queryByRole('textbox')).toBeNull();
   });
 
   it('finds a message through the menu, opens the messages around it and returns to the latest', async () => {
-    const { requests } = await openArchive();
-    await waitFor(() => expect(texts()).toContain('text 40'));
+    const { requests, newest, fifth } = await openArchive();
+    await waitFor(() => expect(texts()).toContain(newest));
     await openMenuItem('Search the archive');
-    fireEvent.change(screen.getByTestId('archive-search-input'), { target: { value: 'text 5' } });
-    const hit = await screen.findByText('text 5', { selector: 'b' }, { timeout: 5_000 });
+    fireEvent.change(screen.getByTestId('archive-search-input'), { target: { value: fifth } });
+    const hit = await screen.findByText(fifth, { selector: 'b' }, { timeout: 5_000 });
     fireEvent.click(hit.closest('button')!);
-    await waitFor(() => expect(document.querySelector('[data-archive-target]')?.textContent).toContain('text 5'));
+    await waitFor(() =>
+      expect(document.querySelector('[data-archive-target] [data-archive-content]')?.textContent).toBe(fifth),
+    );
     expect(shownSeqs()).toHaveLength(15);
     expect(requests.some((r) => r.path.endsWith('/messages/around'))).toBe(true);
     fireEvent.click(screen.getByRole('button', { name: 'Back to the latest messages' }));
-    await waitFor(() => expect(texts().at(-1)).toBe('text 40'));
+    await waitFor(() => expect(texts().at(-1)).toBe(newest));
     expect(document.querySelector('[data-archive-target]')).toBeNull();
   });
 
@@ -90,8 +97,8 @@ describe.skipIf(!STAND_IN_API)('the archive page against the backend stand-in', 
     ['removes it after the confirmation and goes back', false, 'home'],
     ['stays and says so when the removal fails', true, null],
   ])('%s', async (_, failing, landing) => {
-    const { services, router } = await openArchive();
-    await waitFor(() => expect(texts()).toContain('text 40'));
+    const { services, router, newest } = await openArchive();
+    await waitFor(() => expect(texts()).toContain(newest));
     if (failing) await control('POST', '/faults', { path: REMOVE, status: 503, times: 1 });
     await openMenuItem('Remove the archive');
     expect(useAlertDialogStore.getState().request?.title).toBe('Remove this archive?');
