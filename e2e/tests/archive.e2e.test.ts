@@ -72,7 +72,19 @@ describe("the archive of Mira's island with Theo, in the real shell", () => {
         ),
       'the row "Remove friend"',
     );
-    await press(session, '[role=dialog][aria-label="Remove friend"] button', 'the sheet\'s "Remove friend"');
+    // the sheet's own "Remove friend", with keeping the archive left on as it opens
+    await waitUntil(
+      () =>
+        session.execute<boolean>(
+          `const sheet = document.querySelector('[role=dialog][aria-label="Remove friend"]');
+           const keep = sheet?.querySelector('[role=switch]');
+           const go = [...(sheet?.querySelectorAll('button') ?? [])].find((b) => b.textContent.trim() === 'Remove friend');
+           if (!go || keep?.getAttribute('aria-checked') !== 'true') return false;
+           go.click();
+           return true;`,
+        ),
+      'the sheet\'s "Remove friend" with the archive kept',
+    );
     await onPath(session, '/');
 
     await press(session, 'button[data-archived][data-space-no="1001"]', 'the archived island in the list');

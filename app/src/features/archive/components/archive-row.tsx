@@ -42,9 +42,6 @@ export function ArchiveRowView({ row, now, target }: { row: ArchiveRow; now: num
         flexDirection: 'column',
         alignItems: row.mine ? 'flex-end' : 'flex-start',
         padding: '4px 16px',
-        // rows off screen skip layout and paint: long archives stay light to scroll
-        contentVisibility: 'auto',
-        containIntrinsicSize: 'auto 56px',
       }}
     >
       {!row.mine && row.senderName ? (
