@@ -53,6 +53,13 @@ TEST(FriendArchive, PagesSearchAndAroundReadWhatTheIslandHeld)
     EXPECT_EQ(seqs(window["items"]).size(), 15u);
     EXPECT_TRUE(window["hasMoreBefore"]);
     EXPECT_TRUE(window["hasMoreAfter"]);
+
+    // The control samples read the archive the user kept, so client schemas meet what it really answers.
+    const json samples = body_of(t.control("GET", "/samples?userNo=100001"))["data"];
+    for (const char* route :
+         {"GET /api/friend/archive/{spaceNo}/messages", "GET /api/friend/archive/{spaceNo}/messages/around",
+          "GET /api/friend/archive/{spaceNo}/messages/search"})
+        EXPECT_EQ(samples[route]["code"], 0) << route;
 }
 
 TEST(FriendArchive, OnlyTheArchivingUserReadsItAndLimitsAreBounded)
