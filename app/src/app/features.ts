@@ -1,5 +1,6 @@
 import type { FeatureManifest } from './feature-api/feature-manifest';
 import { agentFeature } from '../features/agent/feature';
+import { archiveFeature } from '../features/archive/feature';
 import { chatFeature } from '../features/chat/feature';
 import { conversationsFeature } from '../features/conversations/feature';
 import { costumeFeature } from '../features/costume/feature';
@@ -22,4 +23,5 @@ export const FEATURES: readonly FeatureManifest[] = [
   desktopAlertsFeature,
   islandSettingsFeature,
   agentFeature,
+  archiveFeature,
 ];

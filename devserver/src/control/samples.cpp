@@ -97,7 +97,13 @@ http::Response samples(Context& context)
         {"/api/im/conversations/{conversationId}/participants", "avatarScope=global"},
         {"/api/attachment/oss/signature", "scene=message_image&fileName=photo.jpg"},
         {"/api/spaces", "avatarScope=global"},
+        {"/api/friend/archive/{spaceNo}/messages", "limit=5"},
+        {"/api/friend/archive/{spaceNo}/messages/around", "aroundSeq=1&limit=3"},
+        {"/api/friend/archive/{spaceNo}/messages/search", "keyword=the&limit=5"},
     };
+    // The archive reads answer only for an island the user archived: sampled with that island, or not at all.
+    const auto archived = db.query_one(
+        "SELECT space_no FROM space_members WHERE user_no = ? AND archived = 1 ORDER BY space_no LIMIT 1", user_no);
     for (const std::string& route : context.app.api_routes())
     {
         if (route.rfind("GET ", 0) != 0)
@@ -108,7 +114,17 @@ http::Response samples(Context& context)
         if (has_params && (pattern.rfind("/api/", 0) != 0 || !group))
             continue;
         auto query = queries.find(pattern);
-        sampler.call("GET", pattern, query == queries.end() ? "" : query->second, nullptr);
+        const std::string query_text = query == queries.end() ? "" : query->second;
+        if (pattern.rfind("/api/friend/archive/", 0) == 0)
+        {
+            if (!archived)
+                continue;
+            Sampler archive{context, user_no, {{"spaceNo", (*archived)["space_no"].get<std::string>()}}};
+            archive.call("GET", pattern, query_text, nullptr);
+            sampler.out.update(archive.out);
+            continue;
+        }
+        sampler.call("GET", pattern, query_text, nullptr);
     }
     if (group)
     {

@@ -137,6 +137,8 @@ export * from './islands/island-summary.ts';
 export * from './islands/notification-settings.ts';
 export * from './islands/settings/island-settings-api.ts';
 export * from './islands/settings/island-settings-rules.ts';
+export * from './islands/archive/archive-api.ts';
+export * from './islands/archive/archive-rows.ts';
 export * from './islands/groups/group-plan.ts';
 export * from './islands/groups/group-membership.ts';
 export * from './islands/groups/group-session.ts';
