@@ -12,6 +12,13 @@ import {
   type QuickBarRecord,
 } from './quick-bar-model.ts';
 import type { QuickBarTransport } from './quick-bar-api.ts';
+import type { KeyValueStorage } from '../storage/key-value-storage.ts';
+import {
+  loadQuickBarCache,
+  saveQuickBarCache,
+  type QuickBarCacheRecord,
+  type QuickBarScope,
+} from './quick-bar-cache.ts';
 
 interface PinSet {
   pinned: string[] | null;
@@ -29,6 +36,17 @@ export interface QuickBarReceipt {
   etag: string | null;
 }
 
+/** Edits of the pins, plus dropping a chat's own set and making it the default. */
+export type QuickBarSubmitIntent = QuickBarIntent | { type: 'use_default' } | { type: 'set_default' };
+
+export interface QuickBarConfiguration {
+  /** The signed-in account and environment; none when signed out. */
+  scope: QuickBarScope | null;
+  /** The launch setting that turns the simple bar into the personal one. */
+  customize: boolean;
+  divinationEntry: string | null;
+}
+
 export interface QuickBarOutcome {
   kind: QuickBarOutcomeKind;
   reason?: QuickBarErrorKind | 'readonly';
@@ -36,6 +54,11 @@ export interface QuickBarOutcome {
 }
 
 export interface QuickBarSnapshot {
+  /** Personal pins are on for a signed-in scope. */
+  enabled: boolean;
+  /** The cached bar (if any) has been loaded: what shows is no longer a guess. */
+  hydrated: boolean;
+  configured: boolean;
   pinned: string[];
   mode: 'default' | 'custom';
   editable: boolean;
@@ -51,7 +74,8 @@ export interface QuickBarSnapshot {
 
 export interface QuickBarControllerDeps {
   transport: QuickBarTransport;
-  divinationEntry: string | null;
+  /** Where the last known bar of each scope is kept; none keeps nothing. */
+  storage?: KeyValueStorage;
   setTimer(run: () => void, ms: number): unknown;
   clearTimer(handle: unknown): void;
 }
@@ -71,7 +95,9 @@ class Timeout extends Error {
  * depends on the order), and a timeout re-reads before trying again.
  */
 export function createQuickBarController(deps: QuickBarControllerDeps) {
+  let config: QuickBarConfiguration = { scope: null, customize: false, divinationEntry: null };
   let generation = 0;
+  let hydrated = false;
   let protocol: QuickBarProtocol | null = null;
   let base: PinSet = { pinned: null, etag: null, v: 1 };
   let chats = new Map<string, PinSet>();
@@ -82,10 +108,12 @@ export function createQuickBarController(deps: QuickBarControllerDeps) {
   const projected = new Map<string, string[]>();
   let pending = 0;
   let queue: Promise<unknown> = Promise.resolve();
+  let cacheChain: Promise<void> = Promise.resolve();
   const listeners = new Set<() => void>();
   const notify = () => listeners.forEach((listener) => listener());
 
-  const defaults = () => base.pinned ?? defaultQuickBarItems(deps.divinationEntry);
+  const enabled = () => config.scope !== null && config.customize;
+  const defaults = () => base.pinned ?? defaultQuickBarItems(config.divinationEntry);
 
   function bounded<T>(run: () => Promise<T>): Promise<T> {
     return new Promise<T>((resolve, reject) => {
@@ -103,6 +131,18 @@ export function createQuickBarController(deps: QuickBarControllerDeps) {
     });
   }
 
+  function saveCache(): void {
+    const { storage } = deps;
+    const scope = config.scope;
+    if (!storage || !scope || !protocol) return;
+    const record: QuickBarCacheRecord = {
+      protocol,
+      default: { pinned: base.pinned, etag: base.etag },
+      chats: Object.fromEntries([...chats].map(([id, set]) => [id, { pinned: set.pinned, etag: set.etag }])),
+    };
+    cacheChain = cacheChain.then(() => saveQuickBarCache(storage, scope, record));
+  }
+
   function applyRecord(record: QuickBarRecord): void {
     protocol = record.chats ? 'v5' : 'v4.1';
     base = { pinned: record.pinned, etag: record.etag, v: record.v };
@@ -111,13 +151,19 @@ export function createQuickBarController(deps: QuickBarControllerDeps) {
     );
     chatLimit = record.chatLimit ?? QUICK_BAR_DEFAULT_CHAT_LIMIT;
     readOk = true;
+    saveCache();
   }
 
   async function read(): Promise<boolean> {
+    const mine = generation;
+    if (!enabled()) return false;
     try {
-      applyRecord(await bounded(() => deps.transport.read()));
+      const record = await bounded(() => deps.transport.read());
+      if (mine !== generation) return false;
+      applyRecord(record);
       return true;
     } catch (error) {
+      if (mine !== generation) return false;
       if (quickBarApiErrorKind(error) === 'unsupported') unsupported.base = true;
       readOk = false;
       return false;
@@ -126,7 +172,21 @@ export function createQuickBarController(deps: QuickBarControllerDeps) {
     }
   }
 
+  async function hydrate(mine: number, scope: QuickBarScope): Promise<void> {
+    const cached = deps.storage ? await loadQuickBarCache(deps.storage, scope) : null;
+    if (mine !== generation) return;
+    if (cached) {
+      protocol = cached.protocol;
+      base = { ...cached.default, v: 1 };
+      chats = new Map(Object.entries(cached.chats).map(([id, set]) => [id, { ...set, v: 1 }]));
+    }
+    hydrated = true;
+    notify();
+    await read();
+  }
+
   const editable = (conversationId?: string) =>
+    enabled() &&
     readOk &&
     base.v === 1 &&
     !unsupported.base &&
@@ -142,6 +202,19 @@ export function createQuickBarController(deps: QuickBarControllerDeps) {
   function currentSet(target: 'default' | 'chat', conversationId: string): PinSet {
     return target === 'chat' ? (chats.get(conversationId) ?? { pinned: null, etag: null, v: 1 }) : base;
   }
+
+  /** Failures that no retry can mend settle at once; the endpoint or chat is remembered where it says so. */
+  function settleFinal(kind: QuickBarErrorKind, target: 'default' | 'chat', conversationId: string) {
+    if (kind === 'unsupported') {
+      if (target === 'default') unsupported.base = true;
+      else unsupported.chats = true;
+    }
+    if (kind === 'forbidden' && target === 'chat') forbiddenChats.add(conversationId);
+    return kind === 'unsupported' || kind === 'forbidden' || kind === 'precondition' || kind === 'validation';
+  }
+
+  const errorKind = (error: unknown): QuickBarErrorKind =>
+    error instanceof Timeout ? 'transport' : quickBarApiErrorKind(error);
 
   async function write(
     target: 'default' | 'chat',
@@ -161,11 +234,11 @@ export function createQuickBarController(deps: QuickBarControllerDeps) {
   }
 
   async function runEdit(
+    mine: number,
     conversationId: string,
     intent: QuickBarIntent,
     options: { attempts: number; fixedTarget?: 'default' | 'chat'; firstEtag?: string | null },
   ): Promise<QuickBarOutcome> {
-    const mine = generation;
     const ordered = intent.type !== 'pin' && intent.type !== 'unpin';
     const target = options.fixedTarget ?? targetOf(conversationId, intent);
     const startProtocol = protocol;
@@ -177,7 +250,7 @@ export function createQuickBarController(deps: QuickBarControllerDeps) {
       }
       const own = currentSet(target, conversationId);
       const before = own.pinned ?? (target === 'chat' ? [...defaults()] : defaults());
-      const result = applyQuickBarIntent(before, intent, deps.divinationEntry);
+      const result = applyQuickBarIntent(before, intent, config.divinationEntry);
       if (result.outcome !== 'ok') return { kind: result.outcome };
       const exists = target === 'default' ? own.pinned !== null : chats.has(conversationId);
       if (samePins(result.pinned, before) && exists) return { kind: 'ok' };
@@ -188,6 +261,7 @@ export function createQuickBarController(deps: QuickBarControllerDeps) {
         if (saved.v !== 1 || !samePins(saved.pinned, result.pinned)) throw new Error('Quick bar answer differs');
         if (target === 'default') base = saved;
         else chats.set(conversationId, saved);
+        saveCache();
         return {
           kind: 'ok',
           receipt: {
@@ -201,17 +275,10 @@ export function createQuickBarController(deps: QuickBarControllerDeps) {
           },
         };
       } catch (error) {
-        const kind = error instanceof Timeout ? 'transport' : quickBarApiErrorKind(error);
+        if (mine !== generation) return { kind: 'failed', reason: 'readonly' };
+        const kind = errorKind(error);
         lastKind = kind;
-        if (kind === 'unsupported') {
-          if (target === 'default') unsupported.base = true;
-          else unsupported.chats = true;
-          return { kind: 'failed', reason: kind };
-        }
-        if (kind === 'forbidden' || kind === 'precondition' || kind === 'validation') {
-          if (kind === 'forbidden' && target === 'chat') forbiddenChats.add(conversationId);
-          return { kind: 'failed', reason: kind };
-        }
+        if (settleFinal(kind, target, conversationId)) return { kind: 'failed', reason: kind };
         const etagBefore = own.etag;
         if (!(await read()) || mine !== generation) return { kind: 'failed', reason: kind };
         if (kind === 'conflict' && ordered) return { kind: 'conflict' };
@@ -227,11 +294,76 @@ export function createQuickBarController(deps: QuickBarControllerDeps) {
     return { kind: 'failed', reason: lastKind };
   }
 
-  function enqueue(conversationId: string, preview: string[] | null, run: () => Promise<QuickBarOutcome>) {
+  /** Drops a chat's own set; after an error the fresh record decides whether it is already gone. */
+  async function runDrop(mine: number, conversationId: string, firstEtag?: string | null): Promise<QuickBarOutcome> {
+    let lastKind: QuickBarErrorKind = 'transport';
+    for (let attempt = 0; attempt < UNDO_ATTEMPTS; attempt += 1) {
+      if (mine !== generation || !editable(conversationId)) return { kind: 'failed', reason: 'readonly' };
+      const own = chats.get(conversationId);
+      if (!own) return { kind: 'ok' };
+      const etag = attempt === 0 && firstEtag !== undefined ? firstEtag : own.etag;
+      try {
+        await bounded(() => deps.transport.deleteChat(conversationId, etag));
+        if (mine !== generation) return { kind: 'failed', reason: 'readonly' };
+        chats.delete(conversationId);
+        saveCache();
+        return { kind: 'ok' };
+      } catch (error) {
+        if (mine !== generation) return { kind: 'failed', reason: 'readonly' };
+        lastKind = errorKind(error);
+        if (settleFinal(lastKind, 'chat', conversationId)) return { kind: 'failed', reason: lastKind };
+        if (!(await read()) || mine !== generation) return { kind: 'failed', reason: lastKind };
+        const fresh = chats.get(conversationId);
+        if (!fresh) return { kind: 'ok' };
+        if (fresh.etag !== own.etag) return { kind: 'conflict' };
+      }
+    }
+    return { kind: 'failed', reason: lastKind };
+  }
+
+  /** Makes a chat's own set the default; both etags guard against a write elsewhere. */
+  async function runPromote(mine: number, conversationId: string): Promise<QuickBarOutcome> {
+    let lastKind: QuickBarErrorKind = 'transport';
+    for (let attempt = 0; attempt < UNDO_ATTEMPTS; attempt += 1) {
+      if (mine !== generation || !editable(conversationId)) return { kind: 'failed', reason: 'readonly' };
+      const own = chats.get(conversationId);
+      if (!own) return { kind: 'ok' };
+      const defaultEtag = base.etag;
+      try {
+        const answer = await bounded(() => deps.transport.promoteChat(conversationId, own.etag, defaultEtag));
+        if (mine !== generation) return { kind: 'failed', reason: 'readonly' };
+        if (answer.default.v !== 1 || !samePins(answer.default.pinned, own.pinned)) {
+          throw new Error('Quick bar answer differs');
+        }
+        base = { ...answer.default };
+        chats.delete(conversationId);
+        saveCache();
+        return { kind: 'ok' };
+      } catch (error) {
+        if (mine !== generation) return { kind: 'failed', reason: 'readonly' };
+        lastKind = errorKind(error);
+        if (settleFinal(lastKind, 'chat', conversationId)) return { kind: 'failed', reason: lastKind };
+        if (!(await read()) || mine !== generation) return { kind: 'failed', reason: lastKind };
+        const fresh = chats.get(conversationId);
+        if (lastKind === 'transport' && !fresh && samePins(base.pinned, own.pinned)) return { kind: 'ok' };
+        if (fresh?.etag !== own.etag || base.etag !== defaultEtag) return { kind: 'conflict' };
+      }
+    }
+    return { kind: 'failed', reason: lastKind };
+  }
+
+  /** Work is bound to the configuration it was submitted under, not the one current when its turn comes. */
+  function enqueue(
+    conversationId: string,
+    preview: string[] | null,
+    run: (mine: number) => Promise<QuickBarOutcome>,
+  ): Promise<QuickBarOutcome> {
+    const mine = generation;
     pending += 1;
     if (preview) projected.set(conversationId, preview);
     notify();
-    const result = queue.then(run, run);
+    const step = () => run(mine);
+    const result = queue.then(step, step);
     queue = result.catch(() => undefined);
     return result
       .catch((): QuickBarOutcome => ({ kind: 'failed', reason: 'transport' }))
@@ -242,19 +374,43 @@ export function createQuickBarController(deps: QuickBarControllerDeps) {
       });
   }
 
+  const sameConfig = (next: QuickBarConfiguration) =>
+    next.customize === config.customize &&
+    next.divinationEntry === config.divinationEntry &&
+    next.scope?.account === config.scope?.account &&
+    next.scope?.environment === config.scope?.environment;
+
   const controller = {
-    /** A new scope or switch: everything known is dropped, pending work settles as read-only. */
-    configure() {
+    /**
+     * Called whenever the user, the environment or the launch settings change. A different scope or switch drops
+     * everything known (pending work settles read-only), shows the cached bar, then reads the server.
+     */
+    configure(next: QuickBarConfiguration): Promise<unknown> {
+      if (sameConfig(next) && generation > 0) return queue;
+      config = {
+        scope: next.scope ? { ...next.scope } : null,
+        customize: next.customize,
+        divinationEntry: next.divinationEntry,
+      };
       generation += 1;
+      hydrated = !enabled();
       protocol = null;
       base = { pinned: null, etag: null, v: 1 };
       chats = new Map();
+      chatLimit = QUICK_BAR_DEFAULT_CHAT_LIMIT;
       readOk = false;
       unsupported = { base: false, chats: false };
       forbiddenChats.clear();
       projected.clear();
       notify();
+      const scope = config.scope;
+      if (!scope || !enabled()) return queue;
+      const mine = generation;
+      const load = () => hydrate(mine, scope);
+      queue = queue.then(load, load);
+      return queue;
     },
+    /** Reads the server again (the chat gained focus, the app came back, the network recovered, the sheet opened). */
     refresh(): Promise<boolean> {
       const result = queue.then(read, read);
       queue = result;
@@ -264,6 +420,9 @@ export function createQuickBarController(deps: QuickBarControllerDeps) {
       const own = protocol === 'v5' ? chats.get(conversationId) : undefined;
       const shown = projected.get(conversationId) ?? own?.pinned ?? defaults();
       return {
+        enabled: enabled(),
+        hydrated,
+        configured: base.pinned !== null,
         pinned: [...shown],
         mode: own ? 'custom' : 'default',
         editable: editable(conversationId),
@@ -281,20 +440,31 @@ export function createQuickBarController(deps: QuickBarControllerDeps) {
       listeners.add(listener);
       return () => listeners.delete(listener);
     },
-    submitForConversation(conversationId: string, intent: QuickBarIntent): Promise<QuickBarOutcome> {
+    submitForConversation(conversationId: string, intent: QuickBarSubmitIntent): Promise<QuickBarOutcome> {
+      if (intent.type === 'use_default') {
+        return enqueue(conversationId, [...defaults()], (mine) => runDrop(mine, conversationId));
+      }
+      if (intent.type === 'set_default')
+        return enqueue(conversationId, null, (mine) => runPromote(mine, conversationId));
       const now = controller.getConversationSnapshot(conversationId).pinned;
-      const preview = applyQuickBarIntent(now, intent, deps.divinationEntry);
-      return enqueue(conversationId, preview.outcome === 'ok' ? preview.pinned : null, () =>
-        runEdit(conversationId, intent, { attempts: EDIT_ATTEMPTS }),
+      const preview = applyQuickBarIntent(now, intent, config.divinationEntry);
+      return enqueue(conversationId, preview.outcome === 'ok' ? preview.pinned : null, (mine) =>
+        runEdit(mine, conversationId, intent, { attempts: EDIT_ATTEMPTS }),
       );
     },
-    /** Puts back the set an operation replaced, based on the etag that operation produced. */
+    /** Puts back what an operation replaced: a chat set it created is dropped, else the old set is written on its etag. */
     undo(receipt: QuickBarReceipt): Promise<QuickBarOutcome> {
-      if (receipt.generation !== generation || receipt.protocol !== protocol || receipt.action !== 'update') {
+      if (receipt.generation !== generation || receipt.protocol !== protocol) {
         return Promise.resolve({ kind: 'failed', reason: 'readonly' });
       }
-      return enqueue(receipt.conversationId, [...receipt.before], () =>
+      if (receipt.action === 'create' && receipt.target === 'chat') {
+        return enqueue(receipt.conversationId, [...defaults()], (mine) =>
+          runDrop(mine, receipt.conversationId, receipt.etag),
+        );
+      }
+      return enqueue(receipt.conversationId, [...receipt.before], (mine) =>
         runEdit(
+          mine,
           receipt.conversationId,
           { type: 'undo', items: receipt.before },
           { attempts: UNDO_ATTEMPTS, fixedTarget: receipt.target, firstEtag: receipt.etag },

@@ -15,7 +15,6 @@ async function barOfMira() {
   let next = 0;
   const bar = createQuickBarController({
     transport: createQuickBarApi(services.httpClient, { isContextCurrent: () => true }),
-    divinationEntry: null,
     setTimer: (run) => {
       next += 1;
       handles.set(next, run);
@@ -27,7 +26,7 @@ async function barOfMira() {
       if (run) timers.delete(run);
     },
   });
-  bar.configure();
+  await bar.configure({ scope: { account: '100001', environment: 'dev' }, customize: true, divinationEntry: null });
   const expireRequests = () => {
     const due = [...timers];
     timers.clear();
@@ -43,7 +42,6 @@ describe.skipIf(!STAND_IN_API)('the personal quick bar against the backend stand
 
   it('gives up on a write that stalls past its timeout, reads again and finds the set already kept', async () => {
     const { bar, expireRequests } = await barOfMira();
-    await bar.refresh();
     await control('POST', '/quick-bar/config', { userNo: '100001', stallMs: 11_000 });
 
     const outcome = bar.submitForConversation('conv-group-1002', { type: 'pin', item: 'private' });
