@@ -367,7 +367,14 @@ export function ChatScreen(props: ChatScreenProps) {
                 voice={can('voice') && !(kind === 'dm' && listed) ? COMPOSER_VOICE : undefined}
                 shouldShowLooking={() => kind !== 'group'}
                 StickersPage={StickersPage}
-                quickBar={<ChatQuickBar conversationId={conversationId} kind={kind} agentName={identity.aiName} />}
+                quickBar={
+                  <ChatQuickBar
+                    conversationId={conversationId}
+                    kind={kind}
+                    agentName={identity.aiName}
+                    focused={focused}
+                  />
+                }
                 onAttachmentPanelOpen={() => {
                   if (chat.jumpState) list.backToLatest?.press();
                   else {
