@@ -52,7 +52,13 @@ export function useQuickBarSubmit(conversationId: string, openSheet: () => void)
       } else if (intent.type === 'pin') {
         showToast(t(custom ? 'chat.quickBar.pinnedChat' : 'chat.quickBar.pinned'));
       } else if (intent.type === 'unpin') {
-        const key = custom ? 'chat.quickBar.removedChat' : 'chat.quickBar.removed';
+        // the reminder and divination stay one press away in the attachment panel, and the toast says where
+        const inPanel = intent.item === 'reminder' || intent.item === 'divination';
+        const key = inPanel
+          ? 'chat.quickBar.removedMiniApp'
+          : custom
+            ? 'chat.quickBar.removedChat'
+            : 'chat.quickBar.removed';
         showToast(
           t(key, { name: nameOf(intent.item) }),
           undo ? { actionLabel: t('chat.quickBar.undo'), onPress: undo } : {},
