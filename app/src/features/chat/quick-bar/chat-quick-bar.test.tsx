@@ -79,7 +79,9 @@ describe('the chip row above the composer', () => {
     const { writes } = await open({ launch: CUSTOMIZE, bar: defaultOnlyServer(['private', 'reminder']) });
     await waitFor(() => expect(shownPins()).toEqual(['private', 'reminder']));
     fireEvent.contextMenu(screen.getAllByTestId('quick-bar-pin')[0]!);
-    fireEvent.click(await screen.findByRole('button', { name: 'Remove' }));
+    const menu = await screen.findByTestId('quick-bar-menu');
+    await within(menu).findByText(/Your quick bar follows you into every chat/);
+    fireEvent.click(within(menu).getByRole('button', { name: 'Remove' }));
     const toast = await screen.findByRole('button', { name: /Removed Private chat from your quick bar/ });
     expect(writes).toEqual([{ method: 'PUT', path: '/api/me/quick-bar', body: { v: 1, pinned: ['reminder'] } }]);
     expect(shownPins()).toEqual(['reminder']);
@@ -92,6 +94,13 @@ describe('the chip row above the composer', () => {
       path: '/api/me/quick-bar',
       body: { v: 1, pinned: ['private', 'reminder'] },
     });
+
+    // once something was pinned or removed, the first-use hint is gone
+    fireEvent.contextMenu(screen.getAllByTestId('quick-bar-pin')[0]!);
+    const again = await screen.findByTestId('quick-bar-menu');
+    await within(again).findByText('Position 1 on your quick bar');
+    await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+    expect(within(again).queryByText(/Your quick bar follows you/)).toBeNull();
   });
 
   it('reorders from the customisation sheet and announces the new place', async () => {

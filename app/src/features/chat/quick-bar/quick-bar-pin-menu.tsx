@@ -4,7 +4,7 @@ import { BottomSheet } from '../../../ui/sheet/bottom-sheet';
 import { useI18n } from '../../../ui/i18n/i18n';
 import { color } from '../../../ui/tokens/color';
 import { fontSize } from '../../../ui/tokens/tokens';
-import { useQuickBarItemName } from './use-personal-quick-bar';
+import { usePersonalHintPending, useQuickBarItemName } from './use-personal-quick-bar';
 
 const LONG_PRESS_MS = 350;
 const LONG_PRESS_SLOP_PX = 8;
@@ -64,6 +64,7 @@ export function QuickBarEntryMenu(props: {
   const { t } = useI18n();
   const nameOf = useQuickBarItemName();
   const [shown, setShown] = useState<string | null>(null);
+  const hintPending = usePersonalHintPending(props.item !== null);
   const item = props.item ?? shown;
   if (props.item && props.item !== shown) setShown(props.item);
   const position = item ? props.pinned.indexOf(item) : -1;
@@ -75,8 +76,10 @@ export function QuickBarEntryMenu(props: {
           <div style={{ fontSize: fontSize.sm, color: color.textSecondary }}>
             {position >= 0 ? t('chat.quickBar.position', { position: position + 1 }) : t('chat.quickBar.notPinned')}
           </div>
-          {props.custom ? (
-            <div style={{ fontSize: fontSize.sm, color: color.textSecondary }}>{t('chat.quickBar.chatOnlyHint')}</div>
+          {props.custom || hintPending ? (
+            <div style={{ fontSize: fontSize.sm, color: color.textSecondary }}>
+              {t(props.custom ? 'chat.quickBar.chatOnlyHint' : 'chat.quickBar.personalHint')}
+            </div>
           ) : null}
           {position >= 0 ? (
             <Button variant="secondary" title={t('chat.quickBar.remove')} onPress={() => props.onRemove(item)} />

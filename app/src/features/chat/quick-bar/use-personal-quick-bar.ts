@@ -16,6 +16,23 @@ export function useQuickBarItemName(): (item: string) => string {
   return useCallback((item) => t(NAME_KEYS[item] ?? 'chat.quickBar.unknownItem'), [t]);
 }
 
+const PERSONAL_HINT_KEY = '@lurq/quick_bar_personal_hint_v1';
+
+/** Whether the first-use hint of the pin menu still shows: until the user has pinned or removed something. */
+export function usePersonalHintPending(visible: boolean): boolean {
+  const storage = useCore().storage;
+  const [pending, setPending] = useState(false);
+  useEffect(() => {
+    if (!visible) return;
+    let live = true;
+    void storage.getItem(PERSONAL_HINT_KEY).then((value) => live && setPending(value !== '1'));
+    return () => {
+      live = false;
+    };
+  }, [storage, visible]);
+  return pending;
+}
+
 /** The bar as it applies to one chat, kept current with the app's one quick-bar controller. */
 export function usePersonalQuickBar(conversationId: string, focused: boolean) {
   const bar = useCore().quickBar;
@@ -35,13 +52,17 @@ export function usePersonalQuickBar(conversationId: string, focused: boolean) {
  * a lost race with another device says so.
  */
 export function useQuickBarSubmit(conversationId: string, openSheet: () => void) {
-  const bar = useCore().quickBar;
+  const core = useCore();
+  const bar = core.quickBar;
   const { t } = useI18n();
   const nameOf = useQuickBarItemName();
   return useCallback(
     async (intent: QuickBarSubmitIntent): Promise<QuickBarOutcome> => {
       const custom = bar.getConversationSnapshot(conversationId).mode === 'custom';
       const outcome = await bar.submitForConversation(conversationId, intent);
+      if (outcome.kind === 'ok' && (intent.type === 'pin' || intent.type === 'unpin')) {
+        void core.storage.setItem(PERSONAL_HINT_KEY, '1');
+      }
       const undo = outcome.receipt ? () => void bar.undo(outcome.receipt!) : undefined;
       if (outcome.kind === 'limit') {
         showToast(t('chat.quickBar.limit'), { actionLabel: t('chat.quickBar.adjust'), onPress: openSheet });
@@ -75,6 +96,6 @@ export function useQuickBarSubmit(conversationId: string, openSheet: () => void)
       }
       return outcome;
     },
-    [bar, conversationId, nameOf, openSheet, t],
+    [bar, conversationId, core.storage, nameOf, openSheet, t],
   );
 }
