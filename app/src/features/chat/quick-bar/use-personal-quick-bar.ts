@@ -35,15 +35,28 @@ export function usePersonalHintPending(visible: boolean): boolean {
 
 /** The bar as it applies to one chat, kept current with the app's one quick-bar controller. */
 export function usePersonalQuickBar(conversationId: string, focused: boolean) {
-  const bar = useCore().quickBar;
+  const core = useCore();
+  const bar = core.quickBar;
   const [, setTick] = useState(0);
   useEffect(() => bar.subscribe(() => setTick((n) => n + 1)), [bar]);
   const snapshot = bar.getConversationSnapshot(conversationId);
   const enabled = snapshot.enabled;
   // another device may have changed the bar while this chat was out of sight
   useEffect(() => {
-    if (enabled && focused) void bar.refresh();
-  }, [bar, enabled, focused]);
+    if (!enabled || !focused) return;
+    const refresh = () => void bar.refresh();
+    refresh();
+    const onVisibility = () => {
+      if (document.visibilityState === 'visible') refresh();
+    };
+    document.addEventListener('visibilitychange', onVisibility);
+    // the network came back: edits made elsewhere meanwhile are read before the next one here
+    const stopRetry = core.realtime.subscribeRetryNow(refresh);
+    return () => {
+      document.removeEventListener('visibilitychange', onVisibility);
+      stopRetry();
+    };
+  }, [bar, core, enabled, focused]);
   return snapshot;
 }
 
