@@ -43,7 +43,7 @@ async function writes(): Promise<{ chatSet: number; defaultSet: number }> {
 }
 
 describe('the personal quick bar in the shell', () => {
-  it('shows the pins after the reply-mode switch, and an older server takes a reorder on the default set', async () => {
+  it('shows the pins after the reply-mode switch; an older server takes a reorder on the default set and a stale one is refused', async () => {
     await standIn.control('POST', '/quick-bar/config', { userNo: MIRA, shape: 'v4.1' });
     await standIn.control('POST', '/launch/settings', {
       userNo: MIRA,
@@ -76,6 +76,12 @@ describe('the personal quick bar in the shell', () => {
     await waitForText(session, 'Private chat is now 2 of 2');
     await waitUntil(async () => (await writes()).defaultSet === 1, 'the reorder written to the default set');
     expect((await writes()).chatSet).toBe(0);
+
+    // another device writes in between: the next reorder is based on a stale tag and is not forced through
+    await standIn.control('POST', '/quick-bar/external', { userNo: MIRA, pinned: ['reminder', 'private'] });
+    await clickButton(session, 'Move up');
+    await waitForText(session, 'Your quick bar changed on another device. Please try again.');
+    expect((await writes()).defaultSet).toBe(2);
     await clickButton(session, 'Done');
   });
 });
