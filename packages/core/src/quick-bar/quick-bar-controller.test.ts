@@ -329,3 +329,42 @@ describe('the cached bar', () => {
     );
   });
 });
+
+describe('how an edit settled is reported', () => {
+  it.each([
+    [
+      'a pin on the default set',
+      { pinned: ['reminder'] },
+      { type: 'pin', item: 'private' } as const,
+      { action: 'pin', outcome: 'ok', item: 'private', pinned_count: 2, mode_before: 'default', scope: 'default' },
+    ],
+    [
+      'a sixth pin',
+      { pinned: ['app:aa', 'app:bb', 'app:cc', 'app:dd', 'reminder'] },
+      { type: 'pin', item: 'private' } as const,
+      { action: 'pin', outcome: 'limit', item: 'private', pinned_count: 5 },
+    ],
+    [
+      'dropping a chat set',
+      { pinned: ['reminder'], chats: { c1: ['private'] } },
+      { type: 'use_default' } as const,
+      { action: 'use_default', outcome: 'ok', mode_before: 'custom', scope: 'chat', custom_chat_count: 0 },
+    ],
+  ])('%s', async (_name, serverOptions, intent, expected) => {
+    const server = fakeServer(serverOptions);
+    const track = vi.fn();
+    const bar = createQuickBarController({
+      transport: server.transport,
+      track,
+      setTimer: () => 0,
+      clearTimer: () => undefined,
+    });
+    await bar.configure(MIRA);
+    await bar.submitForConversation('c1', intent, { kind: 'group', source: 'long_press_menu' });
+    expect(track).toHaveBeenCalledTimes(1);
+    expect(track).toHaveBeenCalledWith(
+      'quick_bar_pin_change',
+      expect.objectContaining({ ...expected, source: 'long_press_menu', chat_kind: 'group', conversation_id: 'c1' }),
+    );
+  });
+});

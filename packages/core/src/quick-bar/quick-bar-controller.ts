@@ -39,6 +39,12 @@ export interface QuickBarReceipt {
 /** Edits of the pins, plus dropping a chat's own set and making it the default. */
 export type QuickBarSubmitIntent = QuickBarIntent | { type: 'use_default' } | { type: 'set_default' };
 
+/** Where an edit came from, for the report of how it settled. */
+export interface QuickBarSubmitContext {
+  kind?: 'group' | 'dm';
+  source?: string;
+}
+
 export interface QuickBarConfiguration {
   /** The signed-in account and environment; none when signed out. */
   scope: QuickBarScope | null;
@@ -76,6 +82,8 @@ export interface QuickBarControllerDeps {
   transport: QuickBarTransport;
   /** Where the last known bar of each scope is kept; none keeps nothing. */
   storage?: KeyValueStorage;
+  /** Where each settled operation is reported ("quick_bar_pin_change"). */
+  track?: (name: string, props: Record<string, unknown>) => void;
   setTimer(run: () => void, ms: number): unknown;
   clearTimer(handle: unknown): void;
 }
@@ -352,13 +360,40 @@ export function createQuickBarController(deps: QuickBarControllerDeps) {
     return { kind: 'failed', reason: lastKind };
   }
 
+  function report(
+    conversationId: string,
+    action: string,
+    item: string | null,
+    context: QuickBarSubmitContext,
+    modeBefore: 'default' | 'custom',
+    outcome: QuickBarOutcome,
+  ) {
+    const after = controller.getConversationSnapshot(conversationId);
+    deps.track?.('quick_bar_pin_change', {
+      action,
+      source: context.source ?? null,
+      outcome: outcome.kind,
+      reason: outcome.reason ?? null,
+      pinned_count: after.pinned.length,
+      item,
+      app_key: item?.startsWith('app:') ? item.slice(4) : null,
+      chat_kind: context.kind ?? null,
+      custom_chat_count: after.customChatCount,
+      conversation_id: conversationId,
+      mode_before: modeBefore,
+      scope: after.mode === 'custom' || modeBefore === 'custom' ? 'chat' : 'default',
+    });
+  }
+
   /** Work is bound to the configuration it was submitted under, not the one current when its turn comes. */
   function enqueue(
     conversationId: string,
     preview: string[] | null,
     run: (mine: number) => Promise<QuickBarOutcome>,
+    reportAs?: { action: string; item: string | null; context: QuickBarSubmitContext },
   ): Promise<QuickBarOutcome> {
     const mine = generation;
+    const modeBefore = controller.getConversationSnapshot(conversationId).mode;
     pending += 1;
     if (preview) projected.set(conversationId, preview);
     notify();
@@ -371,6 +406,10 @@ export function createQuickBarController(deps: QuickBarControllerDeps) {
         pending -= 1;
         if (pending === 0) projected.clear();
         notify();
+      })
+      .then((outcome) => {
+        if (reportAs) report(conversationId, reportAs.action, reportAs.item, reportAs.context, modeBefore, outcome);
+        return outcome;
       });
   }
 
@@ -440,35 +479,51 @@ export function createQuickBarController(deps: QuickBarControllerDeps) {
       listeners.add(listener);
       return () => listeners.delete(listener);
     },
-    submitForConversation(conversationId: string, intent: QuickBarSubmitIntent): Promise<QuickBarOutcome> {
+    submitForConversation(
+      conversationId: string,
+      intent: QuickBarSubmitIntent,
+      context: QuickBarSubmitContext = {},
+    ): Promise<QuickBarOutcome> {
+      const reportAs = { action: intent.type, item: 'item' in intent ? intent.item : null, context };
       if (intent.type === 'use_default') {
-        return enqueue(conversationId, [...defaults()], (mine) => runDrop(mine, conversationId));
+        return enqueue(conversationId, [...defaults()], (mine) => runDrop(mine, conversationId), reportAs);
       }
       if (intent.type === 'set_default')
-        return enqueue(conversationId, null, (mine) => runPromote(mine, conversationId));
+        return enqueue(conversationId, null, (mine) => runPromote(mine, conversationId), reportAs);
       const now = controller.getConversationSnapshot(conversationId).pinned;
       const preview = applyQuickBarIntent(now, intent, config.divinationEntry);
-      return enqueue(conversationId, preview.outcome === 'ok' ? preview.pinned : null, (mine) =>
-        runEdit(mine, conversationId, intent, { attempts: EDIT_ATTEMPTS }),
+      return enqueue(
+        conversationId,
+        preview.outcome === 'ok' ? preview.pinned : null,
+        (mine) => runEdit(mine, conversationId, intent, { attempts: EDIT_ATTEMPTS }),
+        reportAs,
       );
     },
     /** Puts back what an operation replaced: a chat set it created is dropped, else the old set is written on its etag. */
-    undo(receipt: QuickBarReceipt): Promise<QuickBarOutcome> {
+    undo(receipt: QuickBarReceipt, context: QuickBarSubmitContext = {}): Promise<QuickBarOutcome> {
       if (receipt.generation !== generation || receipt.protocol !== protocol) {
         return Promise.resolve({ kind: 'failed', reason: 'readonly' });
       }
+      const reportAs = { action: 'undo', item: null, context };
       if (receipt.action === 'create' && receipt.target === 'chat') {
-        return enqueue(receipt.conversationId, [...defaults()], (mine) =>
-          runDrop(mine, receipt.conversationId, receipt.etag),
+        return enqueue(
+          receipt.conversationId,
+          [...defaults()],
+          (mine) => runDrop(mine, receipt.conversationId, receipt.etag),
+          reportAs,
         );
       }
-      return enqueue(receipt.conversationId, [...receipt.before], (mine) =>
-        runEdit(
-          mine,
-          receipt.conversationId,
-          { type: 'undo', items: receipt.before },
-          { attempts: UNDO_ATTEMPTS, fixedTarget: receipt.target, firstEtag: receipt.etag },
-        ),
+      return enqueue(
+        receipt.conversationId,
+        [...receipt.before],
+        (mine) =>
+          runEdit(
+            mine,
+            receipt.conversationId,
+            { type: 'undo', items: receipt.before },
+            { attempts: UNDO_ATTEMPTS, fixedTarget: receipt.target, firstEtag: receipt.etag },
+          ),
+        reportAs,
       );
     },
   };

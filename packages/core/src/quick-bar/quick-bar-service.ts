@@ -10,6 +10,7 @@ export interface QuickBarServiceDeps {
   currentUserNo(): string | null;
   currentEnvironment(): string;
   launchSettings(): Readonly<Record<string, unknown>> | null;
+  track(name: string, props: Record<string, unknown>): void;
   /** Each source whose change may move the scope or the switch (session, environment, launch settings). */
   changes: readonly ((listener: () => void) => () => void)[];
 }
@@ -24,6 +25,7 @@ export function createQuickBarService(deps: QuickBarServiceDeps): QuickBarContro
     // an older configuration
     transport: createQuickBarApi(deps.httpClient, { isContextCurrent: () => true }),
     storage: deps.storage,
+    track: deps.track,
     setTimer: (run, ms) => setTimeout(run, ms),
     clearTimer: (handle) => clearTimeout(handle as ReturnType<typeof setTimeout>),
   });

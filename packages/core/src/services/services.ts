@@ -343,6 +343,7 @@ export function createCoreServices(options: CoreServicesOptions): CoreServices {
     currentUserNo,
     currentEnvironment: getCurrentEnvironment,
     launchSettings,
+    track: (name, props) => void telemetry.safeTrack(name, props),
     changes: [
       (listener) => auth.store.subscribe(listener),
       (listener) => launch.subscribe(listener),

@@ -34,7 +34,7 @@ export function ChatQuickBar(props: ChatQuickBarProps) {
     // the sheet offers edits against what the server holds now
     void bar.refresh();
   };
-  const submit = useQuickBarSubmit(props.conversationId, openSheet);
+  const submit = useQuickBarSubmit(props.conversationId, props.kind, openSheet);
   const agentSwitch = props.kind === 'group' && mode.available;
   const entryOf = (id: string) => declared.find((entry) => entry.id === id);
   const available = declared
@@ -81,11 +81,11 @@ export function ChatQuickBar(props: ChatQuickBarProps) {
             custom={snapshot.mode === 'custom'}
             onPin={(item) => {
               setMenuItem(null);
-              void submit({ type: 'pin', item });
+              void submit({ type: 'pin', item }, 'long_press_menu');
             }}
             onRemove={(item) => {
               setMenuItem(null);
-              void submit({ type: 'unpin', item });
+              void submit({ type: 'unpin', item }, 'long_press_menu');
             }}
             onEdit={() => {
               setMenuItem(null);
@@ -98,7 +98,7 @@ export function ChatQuickBar(props: ChatQuickBarProps) {
             snapshot={snapshot}
             available={available}
             agentSwitch={agentSwitch}
-            submit={(intent) => void submit(intent)}
+            submit={(intent) => void submit(intent, 'customize_sheet')}
             onClose={() => setSheetOpen(false)}
           />
         </>

@@ -64,19 +64,19 @@ export function usePersonalQuickBar(conversationId: string, focused: boolean) {
  * Submits an edit and says how it went: limits offer the customisation sheet, removals and resets offer undo,
  * a lost race with another device says so.
  */
-export function useQuickBarSubmit(conversationId: string, openSheet: () => void) {
+export function useQuickBarSubmit(conversationId: string, kind: 'group' | 'dm', openSheet: () => void) {
   const core = useCore();
   const bar = core.quickBar;
   const { t } = useI18n();
   const nameOf = useQuickBarItemName();
   return useCallback(
-    async (intent: QuickBarSubmitIntent): Promise<QuickBarOutcome> => {
+    async (intent: QuickBarSubmitIntent, source: string): Promise<QuickBarOutcome> => {
       const custom = bar.getConversationSnapshot(conversationId).mode === 'custom';
-      const outcome = await bar.submitForConversation(conversationId, intent);
+      const outcome = await bar.submitForConversation(conversationId, intent, { kind, source });
       if (outcome.kind === 'ok' && (intent.type === 'pin' || intent.type === 'unpin')) {
         void core.storage.setItem(PERSONAL_HINT_KEY, '1');
       }
-      const undo = outcome.receipt ? () => void bar.undo(outcome.receipt!) : undefined;
+      const undo = outcome.receipt ? () => void bar.undo(outcome.receipt!, { kind, source: 'toast' }) : undefined;
       if (outcome.kind === 'limit') {
         showToast(t('chat.quickBar.limit'), { actionLabel: t('chat.quickBar.adjust'), onPress: openSheet });
       } else if (outcome.kind === 'conflict') {
@@ -109,6 +109,6 @@ export function useQuickBarSubmit(conversationId: string, openSheet: () => void)
       }
       return outcome;
     },
-    [bar, conversationId, core.storage, nameOf, openSheet, t],
+    [bar, conversationId, core.storage, kind, nameOf, openSheet, t],
   );
 }
