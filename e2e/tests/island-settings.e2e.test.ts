@@ -109,18 +109,24 @@ describe("Book club's settings in the real shell", () => {
     );
   });
 
-  it('quiets the octopus from the chat header; the settings page shows the new mode', async () => {
+  it('quiets the octopus from the chip row above the composer; the settings page shows the new mode', async () => {
     signedIn = await startSignedInShell(standIn, 'mira@lurq.test');
     const session = signedIn.shell.session;
     await openPath(session, '/chat/group/conv-group-1002');
     const switchState = () =>
       session.execute<string | null>(
-        `const chip = document.querySelector('[data-testid=chat-screen] [data-testid=chat-agent-mode]');
+        `const chip = document.querySelector('[data-testid=chat-screen] [data-testid=chat-quick-bar] [data-testid=chat-agent-mode]');
          return chip ? chip.getAttribute('aria-checked') + ' ' + chip.textContent : null;`,
       );
-    await waitUntil(async () => (await switchState()) === 'false Replies freely', 'the free octopus in the header');
+    await waitUntil(
+      async () => (await switchState()) === 'false Replies freely',
+      'the free octopus above the composer',
+    );
     await session.execute("document.querySelector('[data-testid=chat-agent-mode]').click()");
-    await waitUntil(async () => (await switchState()) === "true Replies when @'d", 'the quiet octopus in the header');
+    await waitUntil(
+      async () => (await switchState()) === "true Replies when @'d",
+      'the quiet octopus above the composer',
+    );
     await waitForText(session, 'Octo will reply only when you @ it');
     await waitUntil(
       async () => (await bookClubOf('100001')).agent?.replyMode === 'MENTION_ONLY',

@@ -157,6 +157,8 @@ export * from './im/search/history-page.ts';
 export * from './quick-bar/quick-bar-model.ts';
 export * from './quick-bar/quick-bar-api.ts';
 export * from './quick-bar/quick-bar-controller.ts';
+export * from './quick-bar/quick-bar-cache.ts';
+export * from './quick-bar/quick-bar-service.ts';
 export * from './im/message-time.ts';
 export * from './im/messaging-context.ts';
 export * from './im/messaging-services.ts';

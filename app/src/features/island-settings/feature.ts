@@ -1,7 +1,11 @@
 import { defineFeature } from '../../app/feature-api/feature-manifest';
+import { PrivateChatChip } from './components/private-chat-chip';
 import { SettingsHeaderEntry } from './components/settings-header-entry';
 
-/** The island's settings page and the settings of its private AI chat, opened from the chat header. */
+/**
+ * The island's settings page and the settings of its private AI chat, opened from the chat header; the quick
+ * bar's chip to the private chat.
+ */
 export const islandSettingsFeature = defineFeature({
   name: 'island-settings',
   routes: {
@@ -10,5 +14,7 @@ export const islandSettingsFeature = defineFeature({
   },
   entries: {
     chatHeaderEntries: [{ id: 'island-settings.more', order: 90, Component: SettingsHeaderEntry }],
+    // the personal quick bar's "private" pin: the island's private chat, opened as its own page
+    quickBarEntries: [{ id: 'private', Component: PrivateChatChip }],
   },
 });

@@ -62,6 +62,11 @@ export const readQuickBarCustomizeEnabled = (s: Settings): boolean => {
 export const readFriendRelationV2Enabled = (s: Settings): boolean => offUnlessTrue(s, 'friendRelationV2');
 export const readIslandGuardEnabled = (s: Settings): boolean => offUnlessTrue(s, 'islandGuardConfig');
 export const readTimezoneNoticeEnabled = (s: Settings): boolean => onUnlessFalse(s, 'timezoneNoticeConfig');
+/** Where the divination entry sits ("plusPanel" keeps it off the default quick bar); null when not said. */
+export const readDivinationEntry = (s: Settings): string | null => {
+  const value = entry(s, 'divination')?.entry;
+  return typeof value === 'string' ? value : null;
+};
 export const readDivinationEnabled = (s: Settings): boolean => offUnlessTrue(s, 'divination');
 export const readMiniAppsEnabled = (s: Settings): boolean => offUnlessTrue(s, 'miniApps');
 export const readRandomStickerEnabled = (s: Settings): boolean => offUnlessTrue(s, 'randomSticker');

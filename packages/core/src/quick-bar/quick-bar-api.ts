@@ -19,6 +19,14 @@ export interface QuickBarTransport {
     etag: string | null,
     baseDefaultEtag?: string | null,
   ): Promise<QuickBarChatRecord & { evicted: string[] }>;
+  /** Drops a chat's own set, which then follows the default again. */
+  deleteChat(conversationId: string, etag: string | null): Promise<{ deleted: boolean }>;
+  /** Makes a chat's own set the default and drops it from the chat. */
+  promoteChat(
+    conversationId: string,
+    chatEtag: string | null,
+    defaultEtag: string | null,
+  ): Promise<{ default: { v: number; pinned: string[] | null; etag: string | null } }>;
 }
 
 const chatWriteAnswer = quickBarChatRecordSchema.and(
@@ -29,6 +37,11 @@ const chatWriteAnswer = quickBarChatRecordSchema.and(
       .transform((v) => v ?? []),
   }),
 );
+
+const deleteAnswer = z.object({ deleted: z.boolean() }).passthrough();
+const promoteAnswer = z
+  .object({ default: quickBarRecordSchema.pick({ v: true, pinned: true, etag: true }) })
+  .passthrough();
 
 const etagHeaders = (etag: string | null): Record<string, string> =>
   etag ? { 'If-Match': etag } : { 'If-None-Match': '*' };
@@ -67,6 +80,20 @@ export function createQuickBarApi(http: HttpClient, options: { isContextCurrent(
             headers: etagHeaders(etag),
             body: { v: 1, pinned, ...(etag === null && baseDefaultEtag ? { baseDefaultEtag } : {}) },
           }),
+        ),
+      ),
+    deleteChat: (conversationId, etag) =>
+      call(async () =>
+        parseStrict(
+          deleteAnswer,
+          await http.delete(chatPath(conversationId), { ...common, headers: etag ? { 'If-Match': etag } : {} }),
+        ),
+      ),
+    promoteChat: (conversationId, chatEtag, defaultEtag) =>
+      call(async () =>
+        parseStrict(
+          promoteAnswer,
+          await http.post(`${chatPath(conversationId)}/promote`, { ...common, body: { chatEtag, defaultEtag } }),
         ),
       ),
   };

@@ -7,54 +7,35 @@ import {
   samePins,
   type QuickBarErrorKind,
   type QuickBarIntent,
-  type QuickBarOutcomeKind,
   type QuickBarProtocol,
   type QuickBarRecord,
 } from './quick-bar-model.ts';
-import type { QuickBarTransport } from './quick-bar-api.ts';
+import {
+  loadQuickBarCache,
+  saveQuickBarCache,
+  type QuickBarCacheRecord,
+  type QuickBarScope,
+} from './quick-bar-cache.ts';
+import type {
+  PinSet,
+  QuickBarConfiguration,
+  QuickBarControllerDeps,
+  QuickBarOutcome,
+  QuickBarReceipt,
+  QuickBarSnapshot,
+  QuickBarSubmitContext,
+  QuickBarSubmitIntent,
+} from './quick-bar-types.ts';
 
-interface PinSet {
-  pinned: string[] | null;
-  etag: string | null;
-  v: number;
-}
-
-export interface QuickBarReceipt {
-  generation: number;
-  protocol: QuickBarProtocol;
-  target: 'default' | 'chat';
-  conversationId: string;
-  before: string[];
-  action: 'create' | 'update';
-  etag: string | null;
-}
-
-export interface QuickBarOutcome {
-  kind: QuickBarOutcomeKind;
-  reason?: QuickBarErrorKind | 'readonly';
-  receipt?: QuickBarReceipt;
-}
-
-export interface QuickBarSnapshot {
-  pinned: string[];
-  mode: 'default' | 'custom';
-  editable: boolean;
-  ready: boolean;
-  saving: boolean;
-  pendingCount: number;
-  readFailed: boolean;
-  protocol: QuickBarProtocol | null;
-  defaultPinned: string[];
-  customChatCount: number;
-  chatLimit: number;
-}
-
-export interface QuickBarControllerDeps {
-  transport: QuickBarTransport;
-  divinationEntry: string | null;
-  setTimer(run: () => void, ms: number): unknown;
-  clearTimer(handle: unknown): void;
-}
+export type {
+  QuickBarConfiguration,
+  QuickBarControllerDeps,
+  QuickBarOutcome,
+  QuickBarReceipt,
+  QuickBarSnapshot,
+  QuickBarSubmitContext,
+  QuickBarSubmitIntent,
+} from './quick-bar-types.ts';
 
 const EDIT_ATTEMPTS = 3;
 const UNDO_ATTEMPTS = 2;
@@ -71,7 +52,9 @@ class Timeout extends Error {
  * depends on the order), and a timeout re-reads before trying again.
  */
 export function createQuickBarController(deps: QuickBarControllerDeps) {
+  let config: QuickBarConfiguration = { scope: null, customize: false, divinationEntry: null };
   let generation = 0;
+  let hydrated = false;
   let protocol: QuickBarProtocol | null = null;
   let base: PinSet = { pinned: null, etag: null, v: 1 };
   let chats = new Map<string, PinSet>();
@@ -82,10 +65,12 @@ export function createQuickBarController(deps: QuickBarControllerDeps) {
   const projected = new Map<string, string[]>();
   let pending = 0;
   let queue: Promise<unknown> = Promise.resolve();
+  let cacheChain: Promise<void> = Promise.resolve();
   const listeners = new Set<() => void>();
   const notify = () => listeners.forEach((listener) => listener());
 
-  const defaults = () => base.pinned ?? defaultQuickBarItems(deps.divinationEntry);
+  const enabled = () => config.scope !== null && config.customize;
+  const defaults = () => base.pinned ?? defaultQuickBarItems(config.divinationEntry);
 
   function bounded<T>(run: () => Promise<T>): Promise<T> {
     return new Promise<T>((resolve, reject) => {
@@ -103,6 +88,18 @@ export function createQuickBarController(deps: QuickBarControllerDeps) {
     });
   }
 
+  function saveCache(): void {
+    const { storage } = deps;
+    const scope = config.scope;
+    if (!storage || !scope || !protocol) return;
+    const record: QuickBarCacheRecord = {
+      protocol,
+      default: { pinned: base.pinned, etag: base.etag },
+      chats: Object.fromEntries([...chats].map(([id, set]) => [id, { pinned: set.pinned, etag: set.etag }])),
+    };
+    cacheChain = cacheChain.then(() => saveQuickBarCache(storage, scope, record));
+  }
+
   function applyRecord(record: QuickBarRecord): void {
     protocol = record.chats ? 'v5' : 'v4.1';
     base = { pinned: record.pinned, etag: record.etag, v: record.v };
@@ -111,13 +108,19 @@ export function createQuickBarController(deps: QuickBarControllerDeps) {
     );
     chatLimit = record.chatLimit ?? QUICK_BAR_DEFAULT_CHAT_LIMIT;
     readOk = true;
+    saveCache();
   }
 
   async function read(): Promise<boolean> {
+    const mine = generation;
+    if (!enabled()) return false;
     try {
-      applyRecord(await bounded(() => deps.transport.read()));
+      const record = await bounded(() => deps.transport.read());
+      if (mine !== generation) return false;
+      applyRecord(record);
       return true;
     } catch (error) {
+      if (mine !== generation) return false;
       if (quickBarApiErrorKind(error) === 'unsupported') unsupported.base = true;
       readOk = false;
       return false;
@@ -126,7 +129,21 @@ export function createQuickBarController(deps: QuickBarControllerDeps) {
     }
   }
 
+  async function hydrate(mine: number, scope: QuickBarScope): Promise<void> {
+    const cached = deps.storage ? await loadQuickBarCache(deps.storage, scope) : null;
+    if (mine !== generation) return;
+    if (cached) {
+      protocol = cached.protocol;
+      base = { ...cached.default, v: 1 };
+      chats = new Map(Object.entries(cached.chats).map(([id, set]) => [id, { ...set, v: 1 }]));
+    }
+    hydrated = true;
+    notify();
+    await read();
+  }
+
   const editable = (conversationId?: string) =>
+    enabled() &&
     readOk &&
     base.v === 1 &&
     !unsupported.base &&
@@ -142,6 +159,19 @@ export function createQuickBarController(deps: QuickBarControllerDeps) {
   function currentSet(target: 'default' | 'chat', conversationId: string): PinSet {
     return target === 'chat' ? (chats.get(conversationId) ?? { pinned: null, etag: null, v: 1 }) : base;
   }
+
+  /** Failures that no retry can mend settle at once; the endpoint or chat is remembered where it says so. */
+  function settleFinal(kind: QuickBarErrorKind, target: 'default' | 'chat', conversationId: string) {
+    if (kind === 'unsupported') {
+      if (target === 'default') unsupported.base = true;
+      else unsupported.chats = true;
+    }
+    if (kind === 'forbidden' && target === 'chat') forbiddenChats.add(conversationId);
+    return kind === 'unsupported' || kind === 'forbidden' || kind === 'precondition' || kind === 'validation';
+  }
+
+  const errorKind = (error: unknown): QuickBarErrorKind =>
+    error instanceof Timeout ? 'transport' : quickBarApiErrorKind(error);
 
   async function write(
     target: 'default' | 'chat',
@@ -161,11 +191,11 @@ export function createQuickBarController(deps: QuickBarControllerDeps) {
   }
 
   async function runEdit(
+    mine: number,
     conversationId: string,
     intent: QuickBarIntent,
     options: { attempts: number; fixedTarget?: 'default' | 'chat'; firstEtag?: string | null },
   ): Promise<QuickBarOutcome> {
-    const mine = generation;
     const ordered = intent.type !== 'pin' && intent.type !== 'unpin';
     const target = options.fixedTarget ?? targetOf(conversationId, intent);
     const startProtocol = protocol;
@@ -177,7 +207,7 @@ export function createQuickBarController(deps: QuickBarControllerDeps) {
       }
       const own = currentSet(target, conversationId);
       const before = own.pinned ?? (target === 'chat' ? [...defaults()] : defaults());
-      const result = applyQuickBarIntent(before, intent, deps.divinationEntry);
+      const result = applyQuickBarIntent(before, intent, config.divinationEntry);
       if (result.outcome !== 'ok') return { kind: result.outcome };
       const exists = target === 'default' ? own.pinned !== null : chats.has(conversationId);
       if (samePins(result.pinned, before) && exists) return { kind: 'ok' };
@@ -188,6 +218,7 @@ export function createQuickBarController(deps: QuickBarControllerDeps) {
         if (saved.v !== 1 || !samePins(saved.pinned, result.pinned)) throw new Error('Quick bar answer differs');
         if (target === 'default') base = saved;
         else chats.set(conversationId, saved);
+        saveCache();
         return {
           kind: 'ok',
           receipt: {
@@ -201,17 +232,10 @@ export function createQuickBarController(deps: QuickBarControllerDeps) {
           },
         };
       } catch (error) {
-        const kind = error instanceof Timeout ? 'transport' : quickBarApiErrorKind(error);
+        if (mine !== generation) return { kind: 'failed', reason: 'readonly' };
+        const kind = errorKind(error);
         lastKind = kind;
-        if (kind === 'unsupported') {
-          if (target === 'default') unsupported.base = true;
-          else unsupported.chats = true;
-          return { kind: 'failed', reason: kind };
-        }
-        if (kind === 'forbidden' || kind === 'precondition' || kind === 'validation') {
-          if (kind === 'forbidden' && target === 'chat') forbiddenChats.add(conversationId);
-          return { kind: 'failed', reason: kind };
-        }
+        if (settleFinal(kind, target, conversationId)) return { kind: 'failed', reason: kind };
         const etagBefore = own.etag;
         if (!(await read()) || mine !== generation) return { kind: 'failed', reason: kind };
         if (kind === 'conflict' && ordered) return { kind: 'conflict' };
@@ -227,11 +251,103 @@ export function createQuickBarController(deps: QuickBarControllerDeps) {
     return { kind: 'failed', reason: lastKind };
   }
 
-  function enqueue(conversationId: string, preview: string[] | null, run: () => Promise<QuickBarOutcome>) {
+  /** Drops a chat's own set; after an error the fresh record decides whether it is already gone. */
+  async function runDrop(mine: number, conversationId: string, firstEtag?: string | null): Promise<QuickBarOutcome> {
+    let lastKind: QuickBarErrorKind = 'transport';
+    for (let attempt = 0; attempt < UNDO_ATTEMPTS; attempt += 1) {
+      if (mine !== generation || !editable(conversationId)) return { kind: 'failed', reason: 'readonly' };
+      const own = chats.get(conversationId);
+      if (!own) return { kind: 'ok' };
+      const etag = attempt === 0 && firstEtag !== undefined ? firstEtag : own.etag;
+      try {
+        await bounded(() => deps.transport.deleteChat(conversationId, etag));
+        if (mine !== generation) return { kind: 'failed', reason: 'readonly' };
+        chats.delete(conversationId);
+        saveCache();
+        return { kind: 'ok' };
+      } catch (error) {
+        if (mine !== generation) return { kind: 'failed', reason: 'readonly' };
+        lastKind = errorKind(error);
+        if (settleFinal(lastKind, 'chat', conversationId)) return { kind: 'failed', reason: lastKind };
+        if (!(await read()) || mine !== generation) return { kind: 'failed', reason: lastKind };
+        const fresh = chats.get(conversationId);
+        if (!fresh) return { kind: 'ok' };
+        if (fresh.etag !== own.etag) return { kind: 'conflict' };
+      }
+    }
+    return { kind: 'failed', reason: lastKind };
+  }
+
+  /** Makes a chat's own set the default; both etags guard against a write elsewhere. */
+  async function runPromote(mine: number, conversationId: string): Promise<QuickBarOutcome> {
+    let lastKind: QuickBarErrorKind = 'transport';
+    for (let attempt = 0; attempt < UNDO_ATTEMPTS; attempt += 1) {
+      if (mine !== generation || !editable(conversationId)) return { kind: 'failed', reason: 'readonly' };
+      const own = chats.get(conversationId);
+      if (!own) return { kind: 'ok' };
+      const defaultEtag = base.etag;
+      try {
+        const answer = await bounded(() => deps.transport.promoteChat(conversationId, own.etag, defaultEtag));
+        if (mine !== generation) return { kind: 'failed', reason: 'readonly' };
+        if (answer.default.v !== 1 || !samePins(answer.default.pinned, own.pinned)) {
+          throw new Error('Quick bar answer differs');
+        }
+        base = { ...answer.default };
+        chats.delete(conversationId);
+        saveCache();
+        return { kind: 'ok' };
+      } catch (error) {
+        if (mine !== generation) return { kind: 'failed', reason: 'readonly' };
+        lastKind = errorKind(error);
+        if (settleFinal(lastKind, 'chat', conversationId)) return { kind: 'failed', reason: lastKind };
+        if (!(await read()) || mine !== generation) return { kind: 'failed', reason: lastKind };
+        const fresh = chats.get(conversationId);
+        if (lastKind === 'transport' && !fresh && samePins(base.pinned, own.pinned)) return { kind: 'ok' };
+        if (fresh?.etag !== own.etag || base.etag !== defaultEtag) return { kind: 'conflict' };
+      }
+    }
+    return { kind: 'failed', reason: lastKind };
+  }
+
+  function report(
+    conversationId: string,
+    action: string,
+    item: string | null,
+    context: QuickBarSubmitContext,
+    modeBefore: 'default' | 'custom',
+    outcome: QuickBarOutcome,
+  ) {
+    const after = controller.getConversationSnapshot(conversationId);
+    deps.track?.('quick_bar_pin_change', {
+      action,
+      source: context.source ?? null,
+      outcome: outcome.kind,
+      reason: outcome.reason ?? null,
+      pinned_count: after.pinned.length,
+      item,
+      app_key: item?.startsWith('app:') ? item.slice(4) : null,
+      chat_kind: context.kind ?? null,
+      custom_chat_count: after.customChatCount,
+      conversation_id: conversationId,
+      mode_before: modeBefore,
+      scope: after.mode === 'custom' || modeBefore === 'custom' ? 'chat' : 'default',
+    });
+  }
+
+  /** Work is bound to the configuration it was submitted under, not the one current when its turn comes. */
+  function enqueue(
+    conversationId: string,
+    preview: string[] | null,
+    run: (mine: number) => Promise<QuickBarOutcome>,
+    reportAs?: { action: string; item: string | null; context: QuickBarSubmitContext },
+  ): Promise<QuickBarOutcome> {
+    const mine = generation;
+    const modeBefore = controller.getConversationSnapshot(conversationId).mode;
     pending += 1;
     if (preview) projected.set(conversationId, preview);
     notify();
-    const result = queue.then(run, run);
+    const step = () => run(mine);
+    const result = queue.then(step, step);
     queue = result.catch(() => undefined);
     return result
       .catch((): QuickBarOutcome => ({ kind: 'failed', reason: 'transport' }))
@@ -239,22 +355,50 @@ export function createQuickBarController(deps: QuickBarControllerDeps) {
         pending -= 1;
         if (pending === 0) projected.clear();
         notify();
+      })
+      .then((outcome) => {
+        if (reportAs) report(conversationId, reportAs.action, reportAs.item, reportAs.context, modeBefore, outcome);
+        return outcome;
       });
   }
 
+  const sameConfig = (next: QuickBarConfiguration) =>
+    next.customize === config.customize &&
+    next.divinationEntry === config.divinationEntry &&
+    next.scope?.account === config.scope?.account &&
+    next.scope?.environment === config.scope?.environment;
+
   const controller = {
-    /** A new scope or switch: everything known is dropped, pending work settles as read-only. */
-    configure() {
+    /**
+     * Called whenever the user, the environment or the launch settings change. A different scope or switch drops
+     * everything known (pending work settles read-only), shows the cached bar, then reads the server.
+     */
+    configure(next: QuickBarConfiguration): Promise<unknown> {
+      if (sameConfig(next) && generation > 0) return queue;
+      config = {
+        scope: next.scope ? { ...next.scope } : null,
+        customize: next.customize,
+        divinationEntry: next.divinationEntry,
+      };
       generation += 1;
+      hydrated = !enabled();
       protocol = null;
       base = { pinned: null, etag: null, v: 1 };
       chats = new Map();
+      chatLimit = QUICK_BAR_DEFAULT_CHAT_LIMIT;
       readOk = false;
       unsupported = { base: false, chats: false };
       forbiddenChats.clear();
       projected.clear();
       notify();
+      const scope = config.scope;
+      if (!scope || !enabled()) return queue;
+      const mine = generation;
+      const load = () => hydrate(mine, scope);
+      queue = queue.then(load, load);
+      return queue;
     },
+    /** Reads the server again (the chat gained focus, the app came back, the network recovered, the sheet opened). */
     refresh(): Promise<boolean> {
       const result = queue.then(read, read);
       queue = result;
@@ -264,6 +408,9 @@ export function createQuickBarController(deps: QuickBarControllerDeps) {
       const own = protocol === 'v5' ? chats.get(conversationId) : undefined;
       const shown = projected.get(conversationId) ?? own?.pinned ?? defaults();
       return {
+        enabled: enabled(),
+        hydrated,
+        configured: base.pinned !== null,
         pinned: [...shown],
         mode: own ? 'custom' : 'default',
         editable: editable(conversationId),
@@ -281,24 +428,51 @@ export function createQuickBarController(deps: QuickBarControllerDeps) {
       listeners.add(listener);
       return () => listeners.delete(listener);
     },
-    submitForConversation(conversationId: string, intent: QuickBarIntent): Promise<QuickBarOutcome> {
+    submitForConversation(
+      conversationId: string,
+      intent: QuickBarSubmitIntent,
+      context: QuickBarSubmitContext = {},
+    ): Promise<QuickBarOutcome> {
+      const reportAs = { action: intent.type, item: 'item' in intent ? intent.item : null, context };
+      if (intent.type === 'use_default') {
+        return enqueue(conversationId, [...defaults()], (mine) => runDrop(mine, conversationId), reportAs);
+      }
+      if (intent.type === 'set_default')
+        return enqueue(conversationId, null, (mine) => runPromote(mine, conversationId), reportAs);
       const now = controller.getConversationSnapshot(conversationId).pinned;
-      const preview = applyQuickBarIntent(now, intent, deps.divinationEntry);
-      return enqueue(conversationId, preview.outcome === 'ok' ? preview.pinned : null, () =>
-        runEdit(conversationId, intent, { attempts: EDIT_ATTEMPTS }),
+      const preview = applyQuickBarIntent(now, intent, config.divinationEntry);
+      return enqueue(
+        conversationId,
+        preview.outcome === 'ok' ? preview.pinned : null,
+        (mine) => runEdit(mine, conversationId, intent, { attempts: EDIT_ATTEMPTS }),
+        reportAs,
       );
     },
-    /** Puts back the set an operation replaced, based on the etag that operation produced. */
-    undo(receipt: QuickBarReceipt): Promise<QuickBarOutcome> {
-      if (receipt.generation !== generation || receipt.protocol !== protocol || receipt.action !== 'update') {
+    /** Puts back what an operation replaced: a chat set it created is dropped, else the old set is written on its etag. */
+    undo(receipt: QuickBarReceipt, context: QuickBarSubmitContext = {}): Promise<QuickBarOutcome> {
+      if (receipt.generation !== generation || receipt.protocol !== protocol) {
         return Promise.resolve({ kind: 'failed', reason: 'readonly' });
       }
-      return enqueue(receipt.conversationId, [...receipt.before], () =>
-        runEdit(
+      const reportAs = { action: 'undo', item: null, context };
+      if (receipt.action === 'create' && receipt.target === 'chat') {
+        return enqueue(
           receipt.conversationId,
-          { type: 'undo', items: receipt.before },
-          { attempts: UNDO_ATTEMPTS, fixedTarget: receipt.target, firstEtag: receipt.etag },
-        ),
+          [...defaults()],
+          (mine) => runDrop(mine, receipt.conversationId, receipt.etag),
+          reportAs,
+        );
+      }
+      return enqueue(
+        receipt.conversationId,
+        [...receipt.before],
+        (mine) =>
+          runEdit(
+            mine,
+            receipt.conversationId,
+            { type: 'undo', items: receipt.before },
+            { attempts: UNDO_ATTEMPTS, fixedTarget: receipt.target, firstEtag: receipt.etag },
+          ),
+        reportAs,
       );
     },
   };

@@ -15,7 +15,6 @@ async function barOfMira() {
   let next = 0;
   const bar = createQuickBarController({
     transport: createQuickBarApi(services.httpClient, { isContextCurrent: () => true }),
-    divinationEntry: null,
     setTimer: (run) => {
       next += 1;
       handles.set(next, run);
@@ -27,7 +26,7 @@ async function barOfMira() {
       if (run) timers.delete(run);
     },
   });
-  bar.configure();
+  await bar.configure({ scope: { account: '100001', environment: 'dev' }, customize: true, divinationEntry: null });
   const expireRequests = () => {
     const due = [...timers];
     timers.clear();
@@ -43,7 +42,6 @@ describe.skipIf(!STAND_IN_API)('the personal quick bar against the backend stand
 
   it('gives up on a write that stalls past its timeout, reads again and finds the set already kept', async () => {
     const { bar, expireRequests } = await barOfMira();
-    await bar.refresh();
     await control('POST', '/quick-bar/config', { userNo: '100001', stallMs: 11_000 });
 
     const outcome = bar.submitForConversation('conv-group-1002', { type: 'pin', item: 'private' });
@@ -54,5 +52,49 @@ describe.skipIf(!STAND_IN_API)('the personal quick bar against the backend stand
     expect(await requestCount('PUT /api/me/quick-bar')).toBe(1);
     expect(await requestCount('GET /api/me/quick-bar')).toBe(2);
     expect(bar.getConversationSnapshot('conv-group-1002').pinned).toContain('private');
+  });
+});
+
+describe.skipIf(!STAND_IN_API)('the quick bar protocol as the stand-in speaks it', () => {
+  beforeEach(async () => {
+    await control('POST', '/reset');
+  });
+
+  it('with the older shape, without chat sets, takes every edit on the default set', async () => {
+    await control('POST', '/quick-bar/config', { userNo: '100001', shape: 'v4.1' });
+    const { bar } = await barOfMira();
+    expect(bar.getConversationSnapshot('conv-group-1002').protocol).toBe('v4.1');
+    expect((await bar.submitForConversation('conv-group-1002', { type: 'pin', item: 'private' })).kind).toBe('ok');
+    const order = [...bar.getConversationSnapshot('conv-group-1002').pinned].reverse();
+    expect((await bar.submitForConversation('conv-group-1002', { type: 'reorder', items: order })).kind).toBe('ok');
+    expect(await requestCount('PUT /api/me/quick-bar')).toBe(2);
+    expect(await requestCount('PUT /api/me/quick-bar/chats/{conversationId}')).toBe(0);
+    expect(bar.getConversationSnapshot('conv-dm-other').pinned).toEqual(order);
+  });
+
+  it.each([
+    ['a pin is applied again on the fresh set', { type: 'pin', item: 'private' } as const, 'ok', 2],
+    ['a reorder reports the conflict', { type: 'reorder', items: ['reminder', 'divination'] } as const, 'conflict', 1],
+  ])('after another device wrote the default set, %s', async (_name, intent, outcome, writes) => {
+    await control('POST', '/quick-bar/config', { userNo: '100001', shape: 'v4.1' });
+    await control('POST', '/quick-bar/external', { userNo: '100001', pinned: ['divination', 'reminder'] });
+    const { bar } = await barOfMira();
+    await control('POST', '/quick-bar/external', { userNo: '100001', pinned: ['divination', 'reminder'] });
+    expect((await bar.submitForConversation('conv-group-1002', intent)).kind).toBe(outcome);
+    expect(await requestCount('PUT /api/me/quick-bar')).toBe(writes);
+  });
+
+  it('is read-only when the chat paths are missing', async () => {
+    await control('POST', '/quick-bar/config', { userNo: '100001', chatPaths404: true });
+    const { bar } = await barOfMira();
+    const outcome = await bar.submitForConversation('conv-group-1002', {
+      type: 'reorder',
+      items: ['reminder', 'divination'],
+    });
+    expect(outcome).toEqual({ kind: 'failed', reason: 'unsupported' });
+    expect(bar.getConversationSnapshot('conv-group-1002').editable).toBe(false);
+    expect((await bar.submitForConversation('conv-group-1002', { type: 'pin', item: 'private' })).reason).toBe(
+      'readonly',
+    );
   });
 });

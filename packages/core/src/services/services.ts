@@ -1,5 +1,10 @@
 import { isOverseas, getAppBuildConfig } from '../env/app-config.ts';
-import { resolveApiBaseUrl, resolveWsUrl } from '../env/environment.ts';
+import {
+  getCurrentEnvironment,
+  resolveApiBaseUrl,
+  resolveWsUrl,
+  subscribeEnvironmentChange,
+} from '../env/environment.ts';
 import { AuthController } from '../auth/auth-controller.ts';
 import { createAuthApi } from '../auth/auth-api.ts';
 import { createAuthStore, type AuthStore } from '../auth/auth-store.ts';
@@ -63,6 +68,8 @@ import { generateVideoThumbnail } from '../media/video-frames.ts';
 import { pageStorageFetch, type StorageFetch } from '../media/signed-upload.ts';
 import { createUploadApi, type UploadApi } from '../media/upload-api.ts';
 import type { PendingFileStore } from '../im/chat/pending-files.ts';
+import type { QuickBarController } from '../quick-bar/quick-bar-controller.ts';
+import { createQuickBarService } from '../quick-bar/quick-bar-service.ts';
 
 export interface CoreServicesOptions {
   /** The one key-value storage of the page; every failure reads as absent data. */
@@ -138,6 +145,8 @@ export interface CoreServices {
   agentActivity: AgentActivityStore;
   /** `useInterpretPendingStore`: a fortune or card reading the agent is interpreting. */
   agentInterpret: InterpretPendingStore;
+  /** The personal quick bar of the signed-in account (one writer for all chats). */
+  quickBar: QuickBarController;
 }
 
 export function createCoreServices(options: CoreServicesOptions): CoreServices {
@@ -328,6 +337,20 @@ export function createCoreServices(options: CoreServicesOptions): CoreServices {
     if (session && userNo) seedIslandCapabilities(messaging.islands, session.spaces);
   });
 
+  const quickBar = createQuickBarService({
+    httpClient,
+    storage,
+    currentUserNo,
+    currentEnvironment: getCurrentEnvironment,
+    launchSettings,
+    track: (name, props) => void telemetry.safeTrack(name, props),
+    changes: [
+      (listener) => auth.store.subscribe(listener),
+      (listener) => launch.subscribe(listener),
+      subscribeEnvironmentChange,
+    ],
+  });
+
   return {
     storage,
     httpClient,
@@ -351,6 +374,7 @@ export function createCoreServices(options: CoreServicesOptions): CoreServices {
     agentTyping,
     agentActivity,
     agentInterpret,
+    quickBar,
   };
 }
 

@@ -18,8 +18,6 @@ export interface ChatHeaderProps {
   /** Closes the private-chat sheet (sheet mode). */
   onClose?: () => void;
   onTitlePress?: () => void;
-  /** The octopus's reply-mode switch of a group chat, first among the entries. */
-  agentSwitch?: ReactNode;
   /** Sheet mode and selection mode show no entries. */
   showEntries: boolean;
   selection: { count: number; onClose: () => void } | null;
@@ -134,7 +132,6 @@ export function ChatHeader(props: ChatHeaderProps) {
           onPress={props.sheetSize.onToggle}
         />
       ) : null}
-      {props.showEntries ? props.agentSwitch : null}
       {props.showEntries
         ? [...entries]
             .sort((a, b) => (a.order ?? 0) - (b.order ?? 0))

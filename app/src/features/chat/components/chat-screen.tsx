@@ -33,7 +33,7 @@ import { ListEmpty, MessageList } from '../list/message-list';
 import { useChatList } from '../list/use-chat-list';
 import type { ChatRow } from '../rows/chat-row-types';
 import { buildImageGallery, canPreviewImage, findGalleryIndex } from '../rows/image-gallery';
-import { AgentModeSwitch } from './agent-mode-switch';
+import { ChatQuickBar } from '../quick-bar/chat-quick-bar';
 import { ChatHeader } from './chat-header';
 import { AgentStatusLine } from '../../../ui/agent/agent-status-line';
 import { useShownActivity } from '../../../ui/agent/use-shown-activity';
@@ -345,9 +345,6 @@ export function ChatScreen(props: ChatScreenProps) {
                 : undefined
             }
             showEntries={!sheetMode}
-            agentSwitch={
-              kind === 'group' ? <AgentModeSwitch conversationId={conversationId} agentName={identity.aiName} /> : null
-            }
             selection={selecting ? { count: selection.ids.size, onClose: selection.exit } : null}
             sheetSize={props.sheetSize ?? null}
           />
@@ -370,6 +367,14 @@ export function ChatScreen(props: ChatScreenProps) {
                 voice={can('voice') && !(kind === 'dm' && listed) ? COMPOSER_VOICE : undefined}
                 shouldShowLooking={() => kind !== 'group'}
                 StickersPage={StickersPage}
+                quickBar={
+                  <ChatQuickBar
+                    conversationId={conversationId}
+                    kind={kind}
+                    agentName={identity.aiName}
+                    focused={focused}
+                  />
+                }
                 onAttachmentPanelOpen={() => {
                   if (chat.jumpState) list.backToLatest?.press();
                   else {

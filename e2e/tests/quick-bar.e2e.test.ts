@@ -1,0 +1,87 @@
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import {
+  openPath,
+  rightClickAt,
+  startSignedInShell,
+  startStandIn,
+  type SignedInShell,
+  type StandIn,
+} from '../src/app-fixtures.ts';
+import { saveScreenshot } from '../src/harness.ts';
+import { clickButton, waitForText } from '../src/signin-fixtures.ts';
+import { waitUntil } from '../src/webdriver.ts';
+
+const MIRA = '100001';
+let standIn: StandIn;
+let signedIn: SignedInShell | undefined;
+
+beforeAll(async () => {
+  standIn = await startStandIn();
+});
+
+afterAll(async () => {
+  await standIn?.stop();
+});
+
+afterEach(async (context) => {
+  if (signedIn && context.task.result?.state === 'fail') {
+    await saveScreenshot(signedIn.shell.session, `quick-bar-${context.task.name.replace(/\W+/g, '-')}`).catch(
+      () => undefined,
+    );
+  }
+  await signedIn?.stop();
+  signedIn = undefined;
+  await standIn.control('POST', '/reset', {});
+});
+
+async function writes(): Promise<{ chatSet: number; defaultSet: number }> {
+  const counters = await standIn.control<{ requests?: Record<string, number> }>('GET', '/counters');
+  return {
+    defaultSet: counters.requests?.['PUT /api/me/quick-bar'] ?? 0,
+    chatSet: counters.requests?.['PUT /api/me/quick-bar/chats/{conversationId}'] ?? 0,
+  };
+}
+
+describe('the personal quick bar in the shell', () => {
+  it('shows the pins after the reply-mode switch; an older server takes a reorder on the default set and a stale one is refused', async () => {
+    await standIn.control('POST', '/quick-bar/config', { userNo: MIRA, shape: 'v4.1' });
+    await standIn.control('POST', '/launch/settings', {
+      userNo: MIRA,
+      settings: { quickBar: { customize: { enabled: true } } },
+    });
+    await standIn.control('POST', '/quick-bar/external', { userNo: MIRA, pinned: ['private', 'reminder'] });
+    signedIn = await startSignedInShell(standIn, 'mira@lurq.test');
+    const session = signedIn.shell.session;
+    await openPath(session, '/chat/group/conv-group-1002');
+
+    const row = () =>
+      session.execute<string[]>(
+        `const bar = document.querySelector('[data-testid=chat-screen] [data-testid=chat-quick-bar]');
+         return bar ? [...bar.children].map((chip) => chip.getAttribute('data-testid') + ':' + (chip.getAttribute('data-item-id') ?? '')) : [];`,
+      );
+    await waitUntil(
+      async () => JSON.stringify(await row()) === JSON.stringify(['chat-agent-mode:', 'quick-bar-pin:private']),
+      'the switch, then the private chat pin (the reminder has no chip on this desktop yet)',
+    );
+
+    const at = await session.execute<{ x: number; y: number }>(
+      `const rect = document.querySelector('[data-testid=quick-bar-pin]').getBoundingClientRect();
+       return { x: Math.round(rect.x + rect.width / 2), y: Math.round(rect.y + rect.height / 2) };`,
+    );
+    await rightClickAt(session, at.x, at.y);
+    await waitForText(session, 'Position 1 on your quick bar');
+    await clickButton(session, 'Edit quick bar');
+    await waitForText(session, 'On the bar (2/5)');
+    await clickButton(session, 'Move down');
+    await waitForText(session, 'Private chat is now 2 of 2');
+    await waitUntil(async () => (await writes()).defaultSet === 1, 'the reorder written to the default set');
+    expect((await writes()).chatSet).toBe(0);
+
+    // another device writes in between: the next reorder is based on a stale tag and is not forced through
+    await standIn.control('POST', '/quick-bar/external', { userNo: MIRA, pinned: ['reminder', 'private'] });
+    await clickButton(session, 'Move up');
+    await waitForText(session, 'Your quick bar changed on another device. Please try again.');
+    expect((await writes()).defaultSet).toBe(2);
+    await clickButton(session, 'Done');
+  });
+});
