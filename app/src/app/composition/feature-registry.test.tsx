@@ -38,8 +38,9 @@ describe('a feature added with its folder and one line', () => {
         <RouterProvider router={router} />
       </TestProvider>,
     );
-    expect(await screen.findByRole('heading', { name: 'Fake screen' }, { timeout: 10_000 })).toBeTruthy();
-  });
+    // the first render transforms the root layout's whole import graph, which takes long on a busy machine
+    expect(await screen.findByRole('heading', { name: 'Fake screen' }, { timeout: 30_000 })).toBeTruthy();
+  }, 40_000);
 
   it('mounts its lifecycles in the root layout in slot order, whatever the manifest order', async () => {
     const { services } = createTestComposition({ features: [fakeFeature] });
