@@ -106,10 +106,6 @@ export * from './rich-text/trusted-host.ts';
 export * from './rich-text/link-opener.ts';
 export * from './rich-text/rich-text-api.ts';
 export * from './rich-text/link-preview.ts';
-export * from './rich-text/markdown/markdown-nodes.ts';
-export * from './rich-text/markdown/parse-markdown.ts';
-export * from './rich-text/markdown/table-layout.ts';
-export * from './rich-text/markdown/text-bar-chart.ts';
 
 export * from './reactions/recent-reactions.ts';
 export * from './reactions/recent-reactions-store.ts';

@@ -1,4 +1,4 @@
-import type { MdInline } from '@lurq/core';
+import type { MdInline } from '@lurq/core/markdown';
 import { Fragment, type ReactNode } from 'react';
 import { fontFamily } from '../../../../ui/tokens/font-family';
 import { InlineEmojiImage } from '../inline-emoji';

@@ -1,4 +1,5 @@
-import { isLightTextColor, parseMarkdownMessage, type MdBlock, type TableVariant } from '@lurq/core';
+import { isLightTextColor } from '@lurq/core';
+import { parseMarkdownMessage, type MdBlock, type TableVariant } from '@lurq/core/markdown';
 import { useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type ReactNode } from 'react';
 import { color } from '../../../../ui/tokens/color';
 import { fontFamily } from '../../../../ui/tokens/font-family';

@@ -5,7 +5,7 @@ import {
   TABLE_FADE_WIDTH,
   type MdTable,
   type TableVariant,
-} from '@lurq/core';
+} from '@lurq/core/markdown';
 import type { CSSProperties } from 'react';
 import { fontSize, weight } from '../../../../ui/tokens/tokens';
 import { renderInline, type InlineContext } from './markdown-inline';

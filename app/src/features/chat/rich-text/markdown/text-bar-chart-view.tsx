@@ -1,4 +1,4 @@
-import type { TextBarChart } from '@lurq/core';
+import type { TextBarChart } from '@lurq/core/markdown';
 import { color } from '../../../../ui/tokens/color';
 import { fontSize } from '../../../../ui/tokens/tokens';
 
