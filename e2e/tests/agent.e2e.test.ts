@@ -131,11 +131,7 @@ describe('the agent in island chats and in its own conversation', () => {
     expect(await count(session(), '[data-testid="big-octopus-own-message"]')).toBe(2);
   });
 
-  // Held back: in about one run in three under Xvfb the web view drops the work the page queues in the moment the
-  // hidden window comes back on screen (the router's navigation never lands, later events and timers of that page
-  // do not run), so the toast's click is lost. The agent's toast without a tray alert, and its click opening the
-  // conversation, are covered by the desktop alerts' unit rows; this row comes back once that moment is understood.
-  it.skip('with the window hidden, an agent message toasts once without a tray alert, and the toast opens it', async () => {
+  it('with the window hidden, an agent message toasts once without a tray alert, and the toast opens it', async () => {
     // toasts name the sender only once private mode is known
     await waitUntil(
       async () =>

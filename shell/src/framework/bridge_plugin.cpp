@@ -91,7 +91,12 @@ void BridgePlugin::configure_web_view(const WindowConfig& window, WebViewSetup& 
         {
             return reply(util::make_error("permission_denied"));
         }
-        channel->second->open_request(std::move(reply));
+        const auto document = message.find("document");
+        if (document == message.end() || !is_document_id(*document))
+        {
+            return reply(util::make_error("invalid_argument", "`document` must be a short id"));
+        }
+        channel->second->open_request(document->get<std::string>(), std::move(reply));
     };
     if (!m_channels.contains(window.label))
     {

@@ -59,9 +59,13 @@ constexpr std::string_view script_body = R"JS(
       }
     }
   };
+  // This document's own id on the events channel: a newer document (after a reload) takes the channel, and this
+  // one's request is then answered null, which ends its polling.
+  const DOCUMENT = Array.from(crypto.getRandomValues(new Uint32Array(4)), (n) => n.toString(36)).join('-');
   const poll = () => {
-    postEvents({ key: KEY }).then(
+    postEvents({ key: KEY, document: DOCUMENT }).then(
       (batch) => {
+        if (batch === null) return;
         deliver(batch);
         poll();
       },

@@ -1,11 +1,27 @@
 #include "framework/events_channel.hpp"
 
+#include <algorithm>
 #include <memory>
 
 #include "framework/bridge_message.hpp"
 
 namespace lurq::framework
 {
+
+bool is_document_id(const nlohmann::json& value)
+{
+    if (!value.is_string())
+    {
+        return false;
+    }
+    const auto& text = value.get_ref<const std::string&>();
+    return !text.empty() && text.size() <= 64 &&
+           std::all_of(text.begin(), text.end(),
+                       [](char c) {
+                           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                  c == '-';
+                       });
+}
 
 PageEventChannel::PageEventChannel(Post post) : m_post(std::move(post)) {}
 
@@ -25,16 +41,37 @@ void PageEventChannel::deliver_event(std::string_view name, std::string_view pay
         });
 }
 
-void PageEventChannel::open_request(ScriptMessageReply reply)
+void PageEventChannel::open_request(const std::string& document, ScriptMessageReply reply)
 {
+    if (retired(document))
+    {
+        return reply(std::string("null"));
+    }
+    // A document first seen now is newer than the one holding the channel: documents are seen in load order, as
+    // each polls from its first script on.
+    const bool newer = document != m_document;
+    if (newer && !m_document.empty())
+    {
+        m_retired.push_back(m_document);
+        if (m_retired.size() > max_retired)
+        {
+            m_retired.pop_front();
+        }
+    }
+    m_document = document;
     if (m_open)
     {
         auto superseded = std::move(m_open);
         m_open = nullptr;
-        superseded(std::string("[]"));
+        superseded(std::string(newer ? "null" : "[]"));
     }
     m_open = std::move(reply);
     flush();
+}
+
+bool PageEventChannel::retired(const std::string& document) const
+{
+    return std::find(m_retired.begin(), m_retired.end(), document) != m_retired.end();
 }
 
 void PageEventChannel::enqueue(std::string item)

@@ -37,8 +37,7 @@ export async function openBigOctopus(
   }
   const known = store.getState().summary;
   if (known && (!conversationId || known.conversationId === conversationId)) {
-    // Known to exist: go while the click is being handled. The window is coming back on screen at this moment,
-    // and a navigation that waits for a network answer can be dropped by the web view meanwhile.
+    // Known to exist: the person sees it open at once, and the refresh brings it up to date beside it.
     go();
     void store.getState().refreshBigOctopus('baseline');
     return true;
