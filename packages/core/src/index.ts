@@ -150,6 +150,7 @@ export * from './im/search/conversation-search.ts';
 export * from './im/search/chat-search.ts';
 export * from './im/search/history-projection.ts';
 export * from './im/search/history-page.ts';
+export * from './im/search/history-image-source.ts';
 export * from './quick-bar/quick-bar-model.ts';
 export * from './quick-bar/quick-bar-api.ts';
 export * from './quick-bar/quick-bar-controller.ts';

@@ -1,9 +1,9 @@
 import { useEffect, useRef, useState } from 'react';
-import { useMessaging } from '../../../app/feature-api/messaging-hooks';
 import { useI18n } from '../../../ui/i18n/i18n';
 import { Spinner } from '../../../ui/primitives/spinner';
 import { color } from '../../../ui/tokens/color';
 import type { ChatImage } from '../rows/chat-row-types';
+import { useChatPhotoSource } from './chat-photo-source';
 
 export function ChatPhotoPlaceholder({ pending }: { pending: boolean }) {
   const { t } = useI18n();
@@ -48,13 +48,12 @@ export function UploadLayer() {
 }
 
 /**
- * A chat image. A server image with a media id that fails to load asks the pending-media source to refresh the
+ * A chat image. A server image with a media id that fails to load asks the rows' picture source to refresh the
  * message's media and tries again with a new attempt (after the source's delay); once refreshing is exhausted,
  * or for an image without one, the placeholder stays.
  */
 export function ChatPhotoImage({ image, onLoad }: { image: ChatImage; onLoad?: () => void }) {
-  const messaging = useMessaging();
-  const source = messaging.chatImageSource;
+  const source = useChatPhotoSource();
   const [attempt, setAttempt] = useState(0);
   const [failed, setFailed] = useState(false);
   const ref =

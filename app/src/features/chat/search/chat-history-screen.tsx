@@ -10,6 +10,7 @@ import { MeSubpageHeader } from '../../../ui/primitives/settings-kit';
 import { Spinner } from '../../../ui/primitives/spinner';
 import { color } from '../../../ui/tokens/color';
 import { ChatRowActionsProvider, ChatRowView, type ChatRowActions, type ChatRowState } from '../bubbles/chat-row-view';
+import { ChatPhotoSourceProvider } from '../bubbles/chat-photo-source';
 import { ChatRowHooksProvider } from '../bubbles/row-renderers';
 import { useChatRows } from '../components/use-chat-rows';
 import type { ChatRow } from '../rows/chat-row-types';
@@ -110,57 +111,65 @@ export default function ChatHistoryScreen() {
 
   return (
     <ChatRowHooksProvider hooks={viewer.hooks}>
-      <ChatRowActionsProvider value={actions}>
-        <main
-          data-testid="chat-history-screen"
-          style={{ position: 'absolute', inset: 0, display: 'flex', flexDirection: 'column', background: color.bgApp }}
-        >
-          <MeSubpageHeader title={t('chatSearch.historyTitle')} onBack={back} />
-          {history.status === 'ready' && history.targetMissing && !history.expired ? (
-            <div data-testid="chat-history-missing" style={notice}>
-              {t('chatSearch.historyMissing')}
-            </div>
-          ) : null}
-          {errorText ? (
-            <div data-testid="chat-history-error" style={{ ...notice, color: color.danger }}>
-              {errorText}
-              {history.status === 'error' && history.retryable && !history.expired ? (
-                <Button variant="secondary" size="sm" onPress={history.retry} style={{ marginLeft: 12 }}>
-                  {t('common.retry')}
-                </Button>
-              ) : null}
-            </div>
-          ) : null}
-          <div ref={list} data-testid="chat-history-list" style={{ flex: 1, minHeight: 0, overflowY: 'auto' }}>
-            {history.status === 'loading' ? (
-              <div style={{ display: 'flex', justifyContent: 'center', padding: 24 }}>
-                <Spinner />
+      <ChatPhotoSourceProvider source={history.imageSource}>
+        <ChatRowActionsProvider value={actions}>
+          <main
+            data-testid="chat-history-screen"
+            style={{
+              position: 'absolute',
+              inset: 0,
+              display: 'flex',
+              flexDirection: 'column',
+              background: color.bgApp,
+            }}
+          >
+            <MeSubpageHeader title={t('chatSearch.historyTitle')} onBack={back} />
+            {history.status === 'ready' && history.targetMissing && !history.expired ? (
+              <div data-testid="chat-history-missing" style={notice}>
+                {t('chatSearch.historyMissing')}
               </div>
             ) : null}
-            {history.hasMoreBefore ? (
-              <EdgeButton label={t('chatSearch.historyOlder')} disabled={busy} onPress={history.loadOlder} />
+            {errorText ? (
+              <div data-testid="chat-history-error" style={{ ...notice, color: color.danger }}>
+                {errorText}
+                {history.status === 'error' && history.retryable && !history.expired ? (
+                  <Button variant="secondary" size="sm" onPress={history.retry} style={{ marginLeft: 12 }}>
+                    {t('common.retry')}
+                  </Button>
+                ) : null}
+              </div>
             ) : null}
-            {rows.map((row) => {
-              const seq = rowSeq(row);
-              const target = seq === targetSeq;
-              return (
-                <div
-                  key={row.kind === 'message' ? (row.messageId ?? row.id) : row.id}
-                  data-history-seq={seq ?? undefined}
-                  data-history-target={target || undefined}
-                  style={{ borderLeft: `2px solid ${target ? color.accent : 'transparent'}` }}
-                >
-                  <ChatRowView row={row} state={state} />
+            <div ref={list} data-testid="chat-history-list" style={{ flex: 1, minHeight: 0, overflowY: 'auto' }}>
+              {history.status === 'loading' ? (
+                <div style={{ display: 'flex', justifyContent: 'center', padding: 24 }}>
+                  <Spinner />
                 </div>
-              );
-            })}
-            {history.hasMoreAfter ? (
-              <EdgeButton label={t('chatSearch.historyNewer')} disabled={busy} onPress={history.loadNewer} />
-            ) : null}
-          </div>
-          {viewer.element}
-        </main>
-      </ChatRowActionsProvider>
+              ) : null}
+              {history.hasMoreBefore ? (
+                <EdgeButton label={t('chatSearch.historyOlder')} disabled={busy} onPress={history.loadOlder} />
+              ) : null}
+              {rows.map((row) => {
+                const seq = rowSeq(row);
+                const target = seq === targetSeq;
+                return (
+                  <div
+                    key={row.kind === 'message' ? (row.messageId ?? row.id) : row.id}
+                    data-history-seq={seq ?? undefined}
+                    data-history-target={target || undefined}
+                    style={{ borderLeft: `2px solid ${target ? color.accent : 'transparent'}` }}
+                  >
+                    <ChatRowView row={row} state={state} />
+                  </div>
+                );
+              })}
+              {history.hasMoreAfter ? (
+                <EdgeButton label={t('chatSearch.historyNewer')} disabled={busy} onPress={history.loadNewer} />
+              ) : null}
+            </div>
+            {viewer.element}
+          </main>
+        </ChatRowActionsProvider>
+      </ChatPhotoSourceProvider>
     </ChatRowHooksProvider>
   );
 }

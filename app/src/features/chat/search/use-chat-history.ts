@@ -1,4 +1,11 @@
-import { canRetryIslandMessage, createHistoryPage, projectHistory, type HistoryPageState } from '@lurq/core';
+import {
+  canRetryIslandMessage,
+  createHistoryImageSource,
+  createHistoryPage,
+  editedWithoutBody,
+  projectHistory,
+  type HistoryPageState,
+} from '@lurq/core';
 import { useEffect, useMemo, useState } from 'react';
 import { useStore } from 'zustand';
 import { useMessaging } from '../../../app/feature-api/messaging-hooks';
@@ -22,6 +29,16 @@ export function useChatHistory(conversationId: string, targetSeq: number) {
       }),
     [messaging, conversationId, targetSeq],
   );
+  // pictures that fail to load are refreshed into the page's own copies
+  const imageSource = useMemo(
+    () =>
+      createHistoryImageSource({
+        fetchMessageMedia: (ids) => messaging.imApi.fetchMessageMedia(conversationId, ids),
+        shown: (id) => page.store.getState().messages.find((message) => message.messageId === id) ?? null,
+        replaceImage: page.replaceImage,
+      }),
+    [messaging, conversationId, page],
+  );
   useEffect(() => {
     page.load();
     return () => page.dispose();
@@ -42,6 +59,19 @@ export function useChatHistory(conversationId: string, targetSeq: number) {
     }
   }, [page, staleKey]); // eslint-disable-line react-hooks/exhaustive-deps
 
+  // an edit announced without its body is read again here too: the cache holds only the chat's own window
+  useEffect(
+    () =>
+      messaging.events.subscribe(conversationId, (event) => {
+        const target = editedWithoutBody(event, page.store.getState().messages);
+        if (!target) return;
+        void page.refetchExact(target).then((ok) => {
+          if (!ok) setRefetchFailed(true);
+        });
+      }),
+    [messaging, conversationId, page],
+  );
+
   const expired = state.error?.kind === 'expired' || (state.status === 'ready' && generation !== state.generation);
   const shown = projection.messages;
   const targetMissing = state.status === 'ready' && !shown.some((message) => message.conversationSeq === targetSeq);
@@ -54,5 +84,6 @@ export function useChatHistory(conversationId: string, targetSeq: number) {
     loadOlder: page.loadOlder,
     loadNewer: page.loadNewer,
     retry: page.retry,
+    imageSource,
   };
 }

@@ -1,5 +1,12 @@
-import type { ImMessage, ImParticipantItem } from '@lurq/schemas';
+import {
+  IM_EVENT_TYPES,
+  imEditNoticeSchema,
+  type ImImage,
+  type ImMessage,
+  type ImParticipantItem,
+} from '@lurq/schemas';
 import { createStore, type StoreApi } from 'zustand/vanilla';
+import { withMessageImage } from '../cache/images.ts';
 import { HISTORY_PAGE_SIZE, mergeHistoryPage } from './history-projection.ts';
 
 export interface HistoryPageState {
@@ -47,6 +54,8 @@ export interface HistoryPage {
   retry(): void;
   /** Replaces one message with a fresher copy read exactly; false when it could not be read. */
   refetchExact(message: ImMessage): Promise<boolean>;
+  /** Puts a refreshed picture into one of the page's messages. */
+  replaceImage(messageId: string, image: ImImage): void;
   dispose(): void;
 }
 
@@ -65,6 +74,28 @@ const START: HistoryPageState = {
 };
 
 const isTargetSeq = (seq: number) => Number.isSafeInteger(seq) && seq > 0;
+
+/**
+ * The page's message that an edit announced without its body names, if the page shows it: that one message is
+ * then read again exactly. Edits that carry the message reach the page through the cache, and media-only ones
+ * through the image source.
+ */
+export function editedWithoutBody(
+  event: { eventType: string; payload: Record<string, unknown> },
+  messages: readonly ImMessage[],
+): ImMessage | null {
+  if (event.eventType !== IM_EVENT_TYPES.messageEdited || event.payload.message) return null;
+  const notice = imEditNoticeSchema.safeParse(event.payload);
+  if (!notice.success || notice.data.mediaChanged || !notice.data.messageId) return null;
+  const { messageId, conversationSeq } = notice.data;
+  return (
+    messages.find(
+      (message) =>
+        message.messageId === messageId &&
+        (typeof conversationSeq !== 'number' || message.conversationSeq === conversationSeq),
+    ) ?? null
+  );
+}
 
 /** The messages around one target, paged outwards on request; late answers of an older load are dropped. */
 export function createHistoryPage(targetSeq: number, deps: HistoryPageDeps): HistoryPage {
@@ -178,6 +209,15 @@ export function createHistoryPage(targetSeq: number, deps: HistoryPageDeps): His
       } catch {
         return false;
       }
+    },
+    replaceImage(messageId, image) {
+      const messages = store.getState().messages;
+      if (!messages.some((message) => message.messageId === messageId)) return;
+      store.setState({
+        messages: messages.map((message) =>
+          message.messageId === messageId ? withMessageImage(message, image) : message,
+        ),
+      });
     },
     dispose() {
       tag += 1;

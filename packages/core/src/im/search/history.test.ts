@@ -2,7 +2,7 @@ import type { ImMessage } from '@lurq/schemas';
 import { describe, expect, it, vi } from 'vitest';
 import { emptyConversationCache, type ConversationCache, type VersionRecord } from '../cache/cache-types.ts';
 import { PersistentMap } from '../cache/persistent-map.ts';
-import { createHistoryPage } from './history-page.ts';
+import { createHistoryPage, editedWithoutBody } from './history-page.ts';
 import { mergeHistoryPage, projectHistory } from './history-projection.ts';
 
 const msg = (seq: number, over: Partial<ImMessage> = {}): ImMessage => ({
@@ -98,5 +98,27 @@ describe('loading the history around a target', () => {
     await vi.waitFor(() => expect(history.store.getState().loadingDirection).toBeNull());
     expect(d.fetchPage).toHaveBeenCalledWith({ beforeSeq: 4, limit: 40 });
     expect(history.store.getState().hasMoreBefore).toBe(false);
+  });
+});
+
+describe('edits announced without the message', () => {
+  const shown = [msg(4), msg(5)];
+  const edited = (payload: Record<string, unknown>, eventType = 'MESSAGE_EDITED') => ({ eventType, payload });
+
+  it.each([
+    ['names a shown message by id and number', edited({ messageId: 'm5', conversationSeq: 5 }), 'm5'],
+    ['names it by id alone', edited({ messageId: 'm4' }), 'm4'],
+    ['carries the message (the cache brings it)', edited({ messageId: 'm5', message: msg(5) }), null],
+    [
+      'changes only the media (the image source refreshes it)',
+      edited({ messageId: 'm5', conversationSeq: 5, mediaChanged: { mediaId: 'x', mediaRevision: 2 } }),
+      null,
+    ],
+    ['names a message the page does not show', edited({ messageId: 'm9', conversationSeq: 9 }), null],
+    ['names the id with another number', edited({ messageId: 'm5', conversationSeq: 6 }), null],
+    ['is another event', edited({ messageId: 'm5', conversationSeq: 5 }, 'MESSAGE_RECALLED'), null],
+    ['has no usable id', edited({ messageId: 7, conversationSeq: 5 }), null],
+  ])('%s', (_name, event, expected) => {
+    expect(editedWithoutBody(event, shown)?.messageId ?? null).toBe(expected);
   });
 });
