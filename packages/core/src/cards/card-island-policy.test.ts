@@ -1,7 +1,11 @@
 import { describe, expect, it, vi } from 'vitest';
 import { ApiResponseError } from '../errors/api-response-error.ts';
 import type { CardAction } from './card-actions.ts';
-import { createIslandCardPolicy, isDefinitiveReminderWriteError } from './card-island-policy.ts';
+import {
+  createIslandCardPolicy,
+  isDefinitiveReminderWriteError,
+  isReminderAttachedCard,
+} from './card-island-policy.ts';
 import { createRecommendAdoptions } from './reminder-recommend.ts';
 
 const pause: CardAction = { type: 'reminder.setStatus', args: { taskId: 1, status: 'PAUSED' } };
@@ -55,6 +59,17 @@ describe('card policy of islands', () => {
     ['a network failure', new TypeError('fetch failed'), false],
   ])('a reminder write refused by %s is definitive: %s', (_, error, definitive) => {
     expect(isDefinitiveReminderWriteError(error)).toBe(definitive);
+  });
+});
+
+describe('reminder cards hidden where reminders are not allowed', () => {
+  it.each<[string, unknown, boolean]>([
+    ['a deferred card without a template', { data: null }, true],
+    ['a reminder template', { template: { key: 'reminder.single' }, data: {} }, true],
+    ['a mini-app record', { template: { key: 'app.record' }, data: {} }, false],
+    ['a moment link', { template: { key: 'moment.link' }, data: {} }, false],
+  ])('%s: %s', (_, card, hidden) => {
+    expect(isReminderAttachedCard(card)).toBe(hidden);
   });
 });
 

@@ -27,6 +27,17 @@ const setsActive = (action: CardAction) =>
   (action.type === 'reminder.setStatus' || action.type === 'fire.setStatus') &&
   (action.args as { status?: unknown }).status === 'ACTIVE';
 
+/**
+ * A live card that belongs to reminders (its template is a reminder one, or it has none yet): a cross-region
+ * island without its reminder capability shows none of them.
+ */
+export function isReminderAttachedCard(card: unknown): boolean {
+  const template = card && typeof card === 'object' ? (card as { template?: unknown }).template : undefined;
+  if (!template || typeof template !== 'object') return true;
+  const key = (template as { key?: unknown }).key;
+  return typeof key !== 'string' || key.startsWith('reminder.');
+}
+
 type Checks = Pick<IslandChecks, 'isCrossRegionGroup' | 'canUseIslandCapability'>;
 
 /** Whether a card action may run in this conversation: on a cross-region island reminders need their writes. */
