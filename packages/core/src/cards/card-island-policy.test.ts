@@ -6,6 +6,7 @@ import {
   isDefinitiveReminderWriteError,
   isReminderAttachedCard,
 } from './card-island-policy.ts';
+import { createKeyValueStorage, createMemoryStorage } from '../storage/key-value-storage.ts';
 import { createRecommendAdoptions } from './reminder-recommend.ts';
 
 const pause: CardAction = { type: 'reminder.setStatus', args: { taskId: 1, status: 'PAUSED' } };
@@ -46,18 +47,18 @@ describe('card policy of islands', () => {
     expect(policyFor(false, []).policy.onCapabilityError!('c1', refused)).toBe(false);
   });
 
-  it.each<[string, unknown, boolean]>([
-    ['a plain client error', new ApiResponseError(400, 'bad', null, 400), true],
-    ['not found', new ApiResponseError(404, 'gone', null, 404), true],
-    ['a business code on a client status', new ApiResponseError(40012, 'x', null, 409), true],
-    ['sign-in', new ApiResponseError(401, 'x', null, 401), false],
-    ['forbidden', new ApiResponseError(403, 'x', null, 403), false],
-    ['rate limited', new ApiResponseError(429, 'x', null, 429), false],
-    ['capability', new ApiResponseError(43101, 'x', null, 400), false],
-    ['server error', new ApiResponseError(500, 'x', null, 500), false],
-    ['a client code on a server status', new ApiResponseError(400, 'x', null, 502), false],
-    ['a network failure', new TypeError('fetch failed'), false],
-  ])('a reminder write refused by %s is definitive: %s', (_, error, definitive) => {
+  it.each<[string, boolean, unknown]>([
+    ['a plain client error', true, new ApiResponseError(400, 'bad', null, 400)],
+    ['not found', true, new ApiResponseError(404, 'gone', null, 404)],
+    ['a business code on a client status', true, new ApiResponseError(40012, 'x', null, 409)],
+    ['sign-in', false, new ApiResponseError(401, 'x', null, 401)],
+    ['forbidden', false, new ApiResponseError(403, 'x', null, 403)],
+    ['rate limited', false, new ApiResponseError(429, 'x', null, 429)],
+    ['capability', false, new ApiResponseError(43101, 'x', null, 400)],
+    ['server error', false, new ApiResponseError(500, 'x', null, 500)],
+    ['a client code on a server status', false, new ApiResponseError(400, 'x', null, 502)],
+    ['a network failure', false, new TypeError('fetch failed')],
+  ])('a reminder write refused by %s is definitive: %s', (_, definitive, error) => {
     expect(isDefinitiveReminderWriteError(error)).toBe(definitive);
   });
 });
@@ -76,12 +77,12 @@ describe('reminder cards hidden where reminders are not allowed', () => {
 describe('reminder recommendation adoptions', () => {
   function setup(options: { allowed?: boolean; fail?: unknown } = {}) {
     let release: () => void = () => undefined;
-    const adopt = vi.fn(
-      () =>
-        new Promise<{ adopted: boolean; firstAck: boolean }>((resolve, reject) => {
-          release = () => (options.fail ? reject(options.fail) : resolve({ adopted: true, firstAck: true }));
-        }),
-    );
+    const gate = new Promise<void>((resolve) => (release = resolve));
+    const adopt = vi.fn(async () => {
+      await gate;
+      if (options.fail) throw options.fail;
+      return { adopted: true, firstAck: true };
+    });
     const send = vi.fn();
     const onError = vi.fn();
     const adoptions = createRecommendAdoptions({
@@ -119,6 +120,28 @@ describe('reminder recommendation adoptions', () => {
     expect(failing.onError).toHaveBeenCalledTimes(1);
     expect(failing.send).not.toHaveBeenCalled();
     expect(failing.adoptions.store.getState().items).toEqual({});
+  });
+
+  it("keeps what an account took up across a restart, and never another account's", async () => {
+    const memory = createMemoryStorage();
+    const storage = createKeyValueStorage(() => memory);
+    let user = 'u1';
+    const make = () =>
+      createRecommendAdoptions({
+        storage,
+        userNo: () => user,
+        adopt: async () => ({ adopted: true, firstAck: true }),
+        requireAllowed: () => true,
+        onError: () => undefined,
+        send: vi.fn(),
+      });
+    expect(await make().adopt('c1', 'm1', 's1', 'x')).toBe('adopted');
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    const restarted = make();
+    expect(await restarted.adopt('c1', 'm1', 's1', 'x')).toBe('busy');
+    expect(restarted.store.getState().items).toEqual({ 'c1|m1|s1': 'adopted' });
+    user = 'u2';
+    expect(await make().adopt('c1', 'm1', 's1', 'x')).toBe('adopted');
   });
 
   it('an answer that arrives after an account change is dropped', async () => {

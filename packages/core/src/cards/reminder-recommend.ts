@@ -2,6 +2,8 @@ import { z } from 'zod';
 import { createStore, type StoreApi } from 'zustand/vanilla';
 import { parseStrict } from '../errors/validation-error.ts';
 import type { HttpClient } from '../http/http-types.ts';
+import type { KeyValueStorage } from '../storage/key-value-storage.ts';
+import { perAccountKey } from '../storage/storage-keys.ts';
 
 export const reminderRecommendationAdoptSchema = z
   .object({ adopted: z.boolean(), firstAck: z.boolean() })
@@ -46,6 +48,13 @@ export const adoptionKey = (conversationId: string, messageId: string, itemId: s
 
 export type AdoptOutcome = 'adopted' | 'busy' | 'refused' | 'failed';
 
+/** Where the suggestions an account took up are kept (per account), so a card offers each once even after a restart. */
+export const RECOMMEND_ADOPTIONS_KEY = 'lurq.reminderRecommend.adopted.v1';
+/** The newest ones kept; older cards are long out of sight. */
+export const MAX_KEPT_ADOPTIONS = 500;
+
+const keptSchema = z.array(z.string()).catch([]);
+
 export interface RecommendAdoptionsDeps {
   adopt(conversationId: string, itemId: string): Promise<ReminderRecommendationAdopt>;
   /** The island allows the card's suggestions here (reminder and text, not a cross-region group); else it says why. */
@@ -54,6 +63,8 @@ export interface RecommendAdoptionsDeps {
   onError(error: unknown): void;
   /** Sends the suggestion's text as the person's message, with the card's extension. */
   send(conversationId: string, text: string, ext: Record<string, unknown>): void;
+  storage?: KeyValueStorage;
+  userNo?(): string | null;
 }
 
 /**
@@ -64,6 +75,39 @@ export interface RecommendAdoptionsDeps {
 export function createRecommendAdoptions(deps: RecommendAdoptionsDeps) {
   const store: StoreApi<RecommendAdoptionsState> = createStore(() => ({ items: {} }));
   let generation = 0;
+  let loaded: Promise<void> | null = null;
+  let writes: Promise<unknown> = Promise.resolve();
+  const keyOf = () => perAccountKey(RECOMMEND_ADOPTIONS_KEY, deps.userNo?.() ?? null);
+
+  /** Reads the account's kept adoptions once (unreadable storage reads as none). */
+  function ensureLoaded(): Promise<void> {
+    if (!deps.storage) return Promise.resolve();
+    const storage = deps.storage;
+    const started = generation;
+    loaded ??= storage
+      .getItem(keyOf())
+      .then((raw) => (raw ? keptSchema.parse(JSON.parse(raw)) : []))
+      .catch(() => [] as string[])
+      .then((kept) => {
+        if (started !== generation) return;
+        store.setState((s) => ({
+          items: { ...Object.fromEntries(kept.map((key) => [key, 'adopted' as const])), ...s.items },
+        }));
+      });
+    return loaded;
+  }
+
+  function keep() {
+    const storage = deps.storage;
+    if (!storage) return;
+    const key = keyOf();
+    const kept = Object.entries(store.getState().items)
+      .filter(([, state]) => state === 'adopted')
+      .map(([id]) => id)
+      .slice(-MAX_KEPT_ADOPTIONS);
+    writes = writes.then(() => storage.setItem(key, JSON.stringify(kept))).catch(() => undefined);
+  }
+
   const set = (key: string, state: AdoptionState | null) =>
     store.setState((s) => {
       const items = { ...s.items };
@@ -74,9 +118,11 @@ export function createRecommendAdoptions(deps: RecommendAdoptionsDeps) {
 
   async function adopt(conversationId: string, messageId: string, itemId: string, text: string): Promise<AdoptOutcome> {
     const key = adoptionKey(conversationId, messageId, itemId);
+    const started = generation;
+    await ensureLoaded();
+    if (started !== generation) return 'failed';
     if (store.getState().items[key]) return 'busy';
     if (!deps.requireAllowed(conversationId)) return 'refused';
-    const started = generation;
     set(key, 'adopting');
     try {
       await deps.adopt(conversationId, itemId);
@@ -88,6 +134,7 @@ export function createRecommendAdoptions(deps: RecommendAdoptionsDeps) {
     }
     if (started !== generation) return 'failed';
     set(key, 'adopted');
+    keep();
     deps.send(conversationId, text, cardItemEntryExt('reminderRecommend', messageId, itemId));
     return 'adopted';
   }
@@ -95,8 +142,10 @@ export function createRecommendAdoptions(deps: RecommendAdoptionsDeps) {
   return {
     store,
     adopt,
+    ensureLoaded,
     reset() {
       generation += 1;
+      loaded = null;
       store.setState({ items: {} });
     },
   };

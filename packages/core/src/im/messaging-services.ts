@@ -207,6 +207,8 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
   });
   const recalledDrafts = createRecalledDraftsStore(storage, clock);
   const recommendAdoptions = createRecommendAdoptions({
+    storage,
+    userNo: () => context.getUserNo(),
     adopt: (id, itemId) => callAdoptReminderRecommendation(deps.http, id, itemId),
     requireAllowed: (id) =>
       checks.isCrossRegionGroup(id)

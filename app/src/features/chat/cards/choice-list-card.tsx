@@ -1,4 +1,5 @@
 import { adoptionKey, cardItemEntryExt, type CardMessageItem, type CardMessageValue } from '@lurq/core';
+import { useEffect } from 'react';
 import { useStore } from 'zustand';
 import { useMessaging } from '../../../app/feature-api/messaging-hooks';
 import { useI18n } from '../../../ui/i18n/i18n';
@@ -67,6 +68,7 @@ function ItemRow(props: { item: CardMessageItem; onPress?: (() => void) | undefi
 function AdoptButton({ chat, messageId, item }: { chat: CardMessageChat; messageId: string; item: CardMessageItem }) {
   const { t } = useI18n();
   const messaging = useMessaging();
+  useEffect(() => void messaging.recommendAdoptions.ensureLoaded(), [messaging]);
   const state = useStore(
     messaging.recommendAdoptions.store,
     (s) => s.items[adoptionKey(chat.conversationId, messageId, item.id)],
