@@ -88,5 +88,23 @@ TEST(ChatCards, EveryFixturePostsAsTheAgent)
         400u);
 }
 
+TEST(ChatCards, ASuggestionIsTakenUpOncePerMember)
+{
+    TestApp t;
+    const std::string mira = t.sign_in("100001")["accessToken"];
+    const std::string theo = t.sign_in("100002")["accessToken"];
+    const std::string adopt = "/api/im/conversations/" + k_conversation + "/reminder-recommendation/items/";
+    // before any card offers it, the suggestion is unknown
+    EXPECT_EQ(t.call_as(mira, "POST", adopt + "s1/adopt").status, 404u);
+    const std::string id = post_fixture(t, {{"fixture", "reminder_recommend"}})["messageId"];
+    EXPECT_EQ(data_of(t.call_as(mira, "POST", adopt + "s1/adopt")), json({{"adopted", true}, {"firstAck", true}}));
+    EXPECT_EQ(data_of(t.call_as(mira, "POST", adopt + "s1/adopt")), json({{"adopted", true}, {"firstAck", false}}));
+    EXPECT_EQ(data_of(t.call_as(theo, "POST", adopt + "s1/adopt"))["firstAck"], true);
+    EXPECT_EQ(t.call_as(mira, "POST", adopt + "s2/adopt").status, 404u);
+    // the card message is no live card: its state is never read as one
+    const json state = data_of(t.call_as(mira, "POST", k_base + "/state", json{{"messageIds", {id}}}.dump()));
+    EXPECT_EQ(state["cards"].size(), 0u);
+}
+
 } // namespace
 } // namespace lurq::devserver::testing

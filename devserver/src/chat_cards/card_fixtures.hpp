@@ -18,6 +18,9 @@ bool is_live_fixture(const std::string& fixture);
 /// "reminder_recommend", "choice_list", "qian", "tarot".
 bool is_card_message_fixture(const std::string& fixture);
 
+/// The card message fixture whose suggestions members take up; its state keeps who took up which.
+inline constexpr const char* k_recommend_fixture = "reminder_recommend";
+
 /// The state a live card starts from; `task_id` numbers its reminders.
 nlohmann::json initial_state(const std::string& fixture, int64_t task_id);
 

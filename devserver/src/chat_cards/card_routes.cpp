@@ -166,6 +166,9 @@ http::Response post_fixture(Context& context)
         message.payload = card_message_payload(*fixture, "card-" + std::to_string(now) + "-" + *fixture);
         message.preview = message.payload["fallbackText"].get<std::string>();
         row = im::insert_message(db, message);
+        if (*fixture == k_recommend_fixture)
+            db.run("INSERT INTO card_states (message_id, fixture, state, valid_until) VALUES (?, ?, ?, NULL)",
+                   {row, *fixture, json{{"adopted", json::object()}}.dump()});
     }
     const json record = im::message_record(db, *im::load_message_row(db, row), context.app.origin_of(context.request));
     im::push_outbox(context.effects, im::member_user_nos(db, *conversation_id),

@@ -12,7 +12,7 @@ std::optional<json> current_card(db::Database& db, const std::string& conversati
     auto state = db.query_one("SELECT s.fixture, s.state, s.valid_until FROM card_states s JOIN messages m ON m.id = "
                               "s.message_id WHERE s.message_id = ? AND m.conversation_id = ? AND m.status = 'NORMAL'",
                               row, conversation_id);
-    if (!state)
+    if (!state || !is_live_fixture((*state)["fixture"].get<std::string>()))
         return std::nullopt;
     const auto valid_until = (*state)["valid_until"].is_number_integer()
                                  ? std::optional<int64_t>((*state)["valid_until"].get<int64_t>())

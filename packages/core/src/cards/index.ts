@@ -9,3 +9,8 @@ export * from './card-sync.ts';
 export * from './cards-api.ts';
 export * from './card-lifecycle.ts';
 export * from './device-alarm.ts';
+export * from './card-messages.ts';
+export * from './card-item-press.ts';
+export * from './card-island-policy.ts';
+export * from './reminder-recommend.ts';
+export * from './group-invite-card.ts';

@@ -35,6 +35,8 @@ import { createCardsApi } from '../cards/cards-api.ts';
 import { createCardStateLifecycle } from '../cards/card-lifecycle.ts';
 import type { CardAction } from '../cards/card-actions.ts';
 import { createCardOpIds } from '../cards/card-op-ids.ts';
+import { createIslandCardPolicy } from '../cards/card-island-policy.ts';
+import { callAdoptReminderRecommendation, createRecommendAdoptions } from '../cards/reminder-recommend.ts';
 import { ownershipIn } from '../islands/island-checks.ts';
 import { parseServerTimestampMs } from './message-time.ts';
 import type { MessagingContext } from './messaging-context.ts';
@@ -87,7 +89,8 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
   const cardSync = createCardSync({
     api: createCardsApi(deps.http),
     uuid: () => createClientMessageId(),
-    ...(deps.cardPolicy ? { policy: deps.cardPolicy } : {}),
+    // asked only once cards are read or pressed, after the island list below exists
+    policy: deps.cardPolicy ?? createIslandCardPolicy({ checks: () => checks, islandErrors: () => islandErrors }),
   });
   // Held while cards are on screen: a reconnect or a return to the foreground reads them again.
   const subscribeCardStateLifecycle = createCardStateLifecycle(cardSync, {
@@ -203,6 +206,20 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
     ...(deps.agent ? { agent: deps.agent } : {}),
   });
   const recalledDrafts = createRecalledDraftsStore(storage, clock);
+  const recommendAdoptions = createRecommendAdoptions({
+    storage,
+    userNo: () => context.getUserNo(),
+    adopt: (id, itemId) => callAdoptReminderRecommendation(deps.http, id, itemId),
+    requireAllowed: (id) =>
+      checks.isCrossRegionGroup(id)
+        ? (toast(translate('island.unsupported')), false)
+        : checks.requireIslandCapability(id, 'reminder') && checks.requireIslandCapability(id, 'text'),
+    onError: (error) => toast(islandErrors.handleIslandError(error, 'message') ?? translate('chat.cardActionFailed')),
+    send: (id, text, ext) => {
+      const group = conversations.getState().groups.some((island) => island.conversationId === id);
+      send.send(id, text, undefined, { source: 'user', ext, looking: !group });
+    },
+  });
   const jumpIntent = createJumpIntentStore();
   const folds = createMessageFoldStore();
   const drafts = createChatDraftStore();
@@ -274,6 +291,8 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
       await cardOpIds.settle(request, outcome);
       return outcome;
     },
+    /** Suggestions of reminder recommendation cards that were taken up (once per card). */
+    recommendAdoptions,
     endpoints,
     islands,
     checks,
@@ -324,6 +343,7 @@ export function createMessagingServices(deps: MessagingServicesDeps) {
     reset() {
       send.reset();
       cardSync.reset();
+      recommendAdoptions.reset();
       cache.getState().reset();
       access.getState().reset();
       pendingMedia.reset();

@@ -1,8 +1,17 @@
-import { displayedCard, isAllowedMediaUrl, resolveAttachedCard, type CardEntry, type CardShell } from '@lurq/core';
+import {
+  cardActionAllowed,
+  displayedCard,
+  inertDeviceAlarm,
+  isAllowedMediaUrl,
+  isReminderAttachedCard,
+  resolveAttachedCard,
+  type CardEntry,
+  type CardShell,
+} from '@lurq/core';
 import type { ImMessage } from '@lurq/schemas';
 import { Component, useEffect, type ReactNode } from 'react';
 import { useStore } from 'zustand';
-import { useMessaging } from '../../../app/feature-api/messaging-hooks';
+import { useCrossRegionGroup, useIslandCapabilities, useMessaging } from '../../../app/feature-api/messaging-hooks';
 import { useI18n } from '../../../ui/i18n/i18n';
 import { Spinner } from '../../../ui/primitives/spinner';
 import { color } from '../../../ui/tokens/color';
@@ -42,7 +51,11 @@ export function AttachedCardView({ message, messageBody }: { message: ImMessage;
   const sent = message.displayPayload?.attachedCard;
   const entry = useStore(sync.store, (s) => s.conversations[conversationId]?.entries[messageId]) as
     CardEntry | undefined;
-  const hasCard = sent !== undefined;
+  // a cross-region island without reminders shows none of its reminder cards
+  const crossRegion = useCrossRegionGroup(conversationId);
+  const can = useIslandCapabilities(conversationId);
+  const hidden = crossRegion && !can('reminder') && isReminderAttachedCard(sent);
+  const hasCard = sent !== undefined && !hidden;
   useCardVisibility(sync, conversationId, messageId, hasCard);
   useEffect(() => (hasCard ? messaging.subscribeCardStateLifecycle() : undefined), [messaging, hasCard]);
   // A message that came over the realtime connection was not part of a read: its card starts the entry here.
@@ -98,7 +111,10 @@ export function AttachedCardView({ message, messageBody }: { message: ImMessage;
     const context = {
       messageBody,
       onAction: (action: Parameters<typeof executeCardAction>[3]) =>
-        executeCardAction(messaging.actOnCard, conversationId, messageId, action, data),
+        executeCardAction(messaging.actOnCard, conversationId, messageId, action, data, inertDeviceAlarm, {
+          crossRegion: messaging.checks.isCrossRegionGroup(conversationId),
+          allows: (pressed) => cardActionAllowed(messaging.checks, conversationId, pressed),
+        }),
     };
     body = (
       <div

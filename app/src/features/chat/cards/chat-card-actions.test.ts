@@ -58,6 +58,23 @@ describe('card actions in a chat', () => {
     release('success');
   });
 
+  it('on a cross-region island refuses a reminder change its capabilities do not allow, and runs one at a time', async () => {
+    let release: (outcome: CardActionOutcome) => void = () => undefined;
+    const { sync, act } = fakeSync(() => new Promise((resolve) => (release = resolve)));
+    const island = { crossRegion: true, allows: (action: CardAction) => action !== resume };
+    executeCardAction(sync, 'c1', 'm1', resume, null, inertDeviceAlarm, island);
+    expect(toast()).toBe("This island doesn't support this yet");
+    expect(act).not.toHaveBeenCalled();
+    executeCardAction(sync, 'c1', 'm1', pause, null, inertDeviceAlarm, island);
+    executeCardAction(sync, 'c1', 'm1', pause, null, inertDeviceAlarm, island);
+    expect(act).toHaveBeenCalledTimes(1);
+    release('success');
+    await settle();
+    executeCardAction(sync, 'c1', 'm1', pause, null, inertDeviceAlarm, island);
+    expect(act).toHaveBeenCalledTimes(2);
+    release('success');
+  });
+
   it.each<[CardAction, boolean]>([
     [pause, true],
     [{ type: 'reminder.openManage', args: { conversationId: 'c1' } }, false],

@@ -2,6 +2,7 @@ import {
   alarmStopUnconfirmed,
   cardAlarmTaskId,
   inertDeviceAlarm,
+  isReminderCardAction,
   t,
   type CardAction,
   type CardActionOutcome,
@@ -52,19 +53,37 @@ function report(action: CardAction, outcome: CardActionOutcome) {
   }
 }
 
-async function run(act: ActOnCard, conversationId: string, messageId: string, action: CardAction, headline?: string) {
+/** What the island of the chat says about card actions; an ordinary island allows them all. */
+export interface CardActionIsland {
+  /** A cross-region island: one action at a time per card, switch changes included. */
+  crossRegion: boolean;
+  /** Whether the island's capabilities allow this action now. */
+  allows(action: CardAction): boolean;
+}
+
+const ORDINARY_ISLAND: CardActionIsland = { crossRegion: false, allows: () => true };
+
+async function run(
+  act: ActOnCard,
+  island: CardActionIsland,
+  ids: { conversationId: string; messageId: string },
+  action: CardAction,
+  headline?: string,
+) {
+  const { conversationId, messageId } = ids;
   const cardKey = `${conversationId}:${messageId}`;
   const appKey = APP_ACTIONS.has(action.type) ? `${cardKey}:${(action.args as { id: string }).id}` : null;
+  const oneAtATime = island.crossRegion || action.type !== 'reminder.setStatus';
   if (appKey && runningAppActions.has(appKey)) return;
-  if (action.type !== 'reminder.setStatus' && runningCardActions.has(cardKey)) return;
+  if (oneAtATime && runningCardActions.has(cardKey)) return;
   if (appKey) runningAppActions.add(appKey);
-  if (action.type !== 'reminder.setStatus') runningCardActions.add(cardKey);
+  if (oneAtATime) runningCardActions.add(cardKey);
   try {
     const outcome = await act(conversationId, messageId, action, headline);
     report(action, outcome);
   } finally {
     if (appKey) runningAppActions.delete(appKey);
-    if (action.type !== 'reminder.setStatus') runningCardActions.delete(cardKey);
+    if (oneAtATime) runningCardActions.delete(cardKey);
   }
 }
 
@@ -87,8 +106,14 @@ export function executeCardAction(
   action: CardAction,
   data: Record<string, unknown> | null,
   alarm: DeviceAlarm = inertDeviceAlarm,
+  island: CardActionIsland = ORDINARY_ISLAND,
 ): void {
   if (!chatCardActionFilter(action)) return;
+  if (isReminderCardAction(action) && !island.allows(action)) {
+    showToast(t('island.unsupported'));
+    return;
+  }
+  const ids = { conversationId, messageId };
   if (action.type === 'app.open') {
     showToast(t('miniApp.openOnPhone'));
     return;
@@ -99,12 +124,12 @@ export function executeCardAction(
       {
         text: t('chat.card.app.deleteConfirm'),
         style: 'destructive',
-        onPress: () => void run(act, conversationId, messageId, action),
+        onPress: () => void run(act, island, ids, action),
       },
     ]);
     return;
   }
   if (action.type === 'fire.ack') stopAlarm(alarm, cardAlarmTaskId(data));
   const headline = action.type === 'fire.ack' && typeof data?.ackHeadline === 'string' ? data.ackHeadline : undefined;
-  void run(act, conversationId, messageId, action, headline);
+  void run(act, island, ids, action, headline);
 }

@@ -1,4 +1,4 @@
-import { selectInlineEmojiCatalog, type LocalMedia, type PendingSend } from '@lurq/core';
+import { resolveCardMessagePayload, selectInlineEmojiCatalog, type LocalMedia, type PendingSend } from '@lurq/core';
 import type { ImMessage, ImParticipantItem } from '@lurq/schemas';
 import { useEffect, useMemo, useState } from 'react';
 import { useStore } from 'zustand';
@@ -9,6 +9,8 @@ import { createChatRowBuilder } from '../rows/build-chat-rows';
 import type { ChatRow } from '../rows/chat-row-types';
 
 const EMPTY_IDS: ReadonlySet<string> = new Set();
+// one function for every chat, so a row is rebuilt only when its message changes
+const resolveCard = (message: ImMessage) => resolveCardMessagePayload(message.displayPayload);
 
 /** The current time rounded down to the minute, moving on at each new minute. */
 function useMinute(): number {
@@ -67,6 +69,7 @@ export function useChatRows(input: {
       localMedia: input.localMedia,
       reeditableMessageIds: reeditable,
       playOnceMessageIds: playOnce,
+      resolveCard,
     });
     if (input.kind !== 'dm') return rows;
     const shown = rows.filter((row) => row.kind !== 'message' || row.role !== 'them');

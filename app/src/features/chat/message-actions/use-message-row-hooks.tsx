@@ -1,5 +1,6 @@
 import type { ImMessage } from '@lurq/schemas';
 import { useMemo, type ReactNode } from 'react';
+import { CardMessageView } from '../cards/card-message-view';
 import { RichTextContent, RichTextExtras, RowReactions } from '../rich-text/row-content';
 import { VoiceContent } from '../voice/voice-content';
 import { rectOf, useMessageActionMenu, type MessageActionMenuOptions } from './use-message-action-menu';
@@ -15,6 +16,7 @@ export interface MessageRowHooks {
   TextExtras: typeof RichTextExtras;
   Reactions: typeof RowReactions;
   VoiceContent: typeof VoiceContent;
+  CardContent: typeof CardMessageView;
   openActionMenu(row: MenuRow, anchor: DOMRect): boolean;
 }
 
@@ -35,6 +37,7 @@ export function useMessageRowHooks(options: MessageActionMenuOptions): {
       TextExtras: RichTextExtras,
       Reactions: RowReactions,
       VoiceContent,
+      CardContent: CardMessageView,
       openActionMenu: (row, anchor) =>
         row.kind !== 'divider' &&
         !!row.message &&
