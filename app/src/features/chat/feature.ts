@@ -9,6 +9,7 @@ import { LazyEmbeddedChat } from './screens/lazy-embedded-chat';
 import { voiceStores } from './voice/voice-stores';
 import { useStickerCatalogueRefresh } from './stickers/use-sticker-catalogue-refresh';
 import { SearchHeaderEntry } from './search/search-header-entry';
+import { PrivateSheetChip } from './quick-bar/private-sheet-chip';
 
 export const chatFeature = defineFeature({
   name: 'chat',
@@ -72,5 +73,7 @@ export const chatFeature = defineFeature({
   entries: {
     splitPaneChat: LazyEmbeddedChat,
     chatHeaderEntries: [{ id: 'chat.search', order: 10, Component: SearchHeaderEntry }],
+    // the "private" pin: the island's private chat in a sheet over its group chat
+    quickBarEntries: [{ id: 'private', Component: PrivateSheetChip }],
   },
 });

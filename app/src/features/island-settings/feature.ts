@@ -1,11 +1,7 @@
 import { defineFeature } from '../../app/feature-api/feature-manifest';
-import { PrivateChatChip } from './components/private-chat-chip';
 import { SettingsHeaderEntry } from './components/settings-header-entry';
 
-/**
- * The island's settings page and the settings of its private AI chat, opened from the chat header; the quick
- * bar's chip to the private chat.
- */
+/** The island's settings page and the settings of its private AI chat, opened from the chat header. */
 export const islandSettingsFeature = defineFeature({
   name: 'island-settings',
   routes: {
@@ -14,7 +10,5 @@ export const islandSettingsFeature = defineFeature({
   },
   entries: {
     chatHeaderEntries: [{ id: 'island-settings.more', order: 90, Component: SettingsHeaderEntry }],
-    // the personal quick bar's "private" pin: the island's private chat, opened as its own page
-    quickBarEntries: [{ id: 'private', Component: PrivateChatChip }],
   },
 });

@@ -46,6 +46,9 @@ import { useStopVoiceWhen } from '../voice/use-stop-voice-when';
 import { useVoiceMenu } from '../voice/use-voice-menu';
 import { COMPOSER_VOICE } from '../voice/composer-voice';
 import { useChatViewers } from '../viewers/use-chat-viewers';
+import { PrivateChatSheet } from '../private-sheet/private-chat-sheet';
+import { PrivateSheetContext } from '../private-sheet/private-sheet-context';
+import { usePrivateSheet } from '../private-sheet/use-private-sheet';
 
 const NO_HOOKS: ChatRowHooks = {};
 
@@ -85,9 +88,16 @@ export function ChatScreen(props: ChatScreenProps) {
   const userNo = core.currentUserNo();
   const selection = useSelection(() => showToast(t('chat.selectLimitReached', { count: SELECTION_LIMIT })));
   const [deleting, setDeleting] = useState(false);
+  const [host, setHost] = useState<HTMLElement | null>(null);
+  // the island's private chat in a sheet over the group chat, which reads nothing meanwhile
+  const privateSheet = usePrivateSheet(conversationId, kind === 'group' && !sheetMode && can('direct_ai'));
+  const sheetControl = useMemo(
+    () => (kind === 'group' && !sheetMode ? { request: privateSheet.request, busy: privateSheet.busy } : null),
+    [kind, sheetMode, privateSheet.request, privateSheet.busy],
+  );
 
   const chat = useChat(conversationId, {
-    readEnabled: props.readEnabled ?? true,
+    readEnabled: (props.readEnabled ?? true) && !privateSheet.open,
     shouldShowLooking: () => kind !== 'group',
     getReadingAnchor: () => list.readingAnchor(),
     onReadingAnchorRestored: (seq) => void list.jumpTo(seq),
@@ -318,76 +328,100 @@ export function ChatScreen(props: ChatScreenProps) {
   return (
     <ChatRowHooksProvider hooks={rowHooks}>
       <ChatRowActionsProvider value={actions}>
-        <section
-          data-testid="chat-screen"
-          data-conversation-id={conversationId}
-          style={{
-            height: '100%',
-            display: 'flex',
-            flexDirection: 'column',
-            background: color.bgApp,
-            minWidth: 0,
-          }}
-        >
-          <ChatHeader
-            conversationId={conversationId}
-            kind={kind}
-            title={title}
-            subtitle={subtitle}
-            subtitleBadge={badge}
-            status={status}
-            avatar={identity.avatar}
-            onBack={!embedded && !sheetMode ? leave : undefined}
-            onClose={sheetMode ? props.onCloseSheet : undefined}
-            onTitlePress={
-              kind === 'group' && groupSettings && !sheetMode
-                ? () => void navigate(`/group/${encodeURIComponent(conversationId)}?source=chat-header`)
-                : undefined
-            }
-            showEntries={!sheetMode}
-            selection={selecting ? { count: selection.ids.size, onClose: selection.exit } : null}
-            sheetSize={props.sheetSize ?? null}
-          />
-          {kind === 'dm' ? <PrivateChatBanner name={identity.aiName} /> : null}
-          <div style={{ flex: 1, minHeight: 0, display: 'flex', flexDirection: 'column' }}>{body}</div>
-          {selecting ? (
-            <SelectionBar count={selection.ids.size} busy={deleting} onDelete={deleteSelected} />
-          ) : chat.phase === 'terminal' ? null : (
-            <>
-              {listed && island?.reachable === false ? <ChatHint text={t('island.connectionUnstable')} /> : null}
-              {aiPending ? <ChatHint text={t('collaboration.chatAiPending')} /> : null}
-              <ChatComposer
-                conversationId={conversationId}
-                kind={kind}
-                aiName={identity.aiName}
-                focused={focused}
-                // nothing is sent before the history is in, and not where the island takes text away
-                disabled={!ready || !can('text')}
-                textOnly={kind === 'dm' && listed}
-                voice={can('voice') && !(kind === 'dm' && listed) ? COMPOSER_VOICE : undefined}
-                shouldShowLooking={() => kind !== 'group'}
-                StickersPage={StickersPage}
-                quickBar={
-                  <ChatQuickBar
-                    conversationId={conversationId}
-                    kind={kind}
-                    agentName={identity.aiName}
-                    focused={focused}
-                  />
-                }
-                onAttachmentPanelOpen={() => {
-                  if (chat.jumpState) list.backToLatest?.press();
-                  else {
-                    chat.returnToLatest();
-                    list.scroller.scrollToEnd(false);
+        <PrivateSheetContext.Provider value={sheetControl}>
+          <section
+            ref={setHost}
+            data-testid="chat-screen"
+            data-conversation-id={conversationId}
+            style={{
+              height: '100%',
+              display: 'flex',
+              flexDirection: 'column',
+              background: color.bgApp,
+              minWidth: 0,
+            }}
+          >
+            <ChatHeader
+              conversationId={conversationId}
+              kind={kind}
+              title={title}
+              subtitle={subtitle}
+              subtitleBadge={badge}
+              status={status}
+              avatar={identity.avatar}
+              onBack={!embedded && !sheetMode ? leave : undefined}
+              onClose={sheetMode ? props.onCloseSheet : undefined}
+              onTitlePress={
+                kind === 'group' && groupSettings && !sheetMode
+                  ? () => void navigate(`/group/${encodeURIComponent(conversationId)}?source=chat-header`)
+                  : undefined
+              }
+              showEntries={!sheetMode}
+              selection={selecting ? { count: selection.ids.size, onClose: selection.exit } : null}
+              sheetSize={props.sheetSize ?? null}
+            />
+            {kind === 'dm' ? <PrivateChatBanner name={identity.aiName} /> : null}
+            <div style={{ flex: 1, minHeight: 0, display: 'flex', flexDirection: 'column' }}>{body}</div>
+            {selecting ? (
+              <SelectionBar count={selection.ids.size} busy={deleting} onDelete={deleteSelected} />
+            ) : chat.phase === 'terminal' ? null : (
+              <>
+                {listed && island?.reachable === false ? <ChatHint text={t('island.connectionUnstable')} /> : null}
+                {aiPending ? <ChatHint text={t('collaboration.chatAiPending')} /> : null}
+                <ChatComposer
+                  conversationId={conversationId}
+                  kind={kind}
+                  aiName={identity.aiName}
+                  focused={focused}
+                  // nothing is sent before the history is in, and not where the island takes text away
+                  disabled={!ready || !can('text')}
+                  textOnly={kind === 'dm' && listed}
+                  voice={can('voice') && !(kind === 'dm' && listed) ? COMPOSER_VOICE : undefined}
+                  shouldShowLooking={() => kind !== 'group'}
+                  StickersPage={StickersPage}
+                  quickBar={
+                    <ChatQuickBar
+                      conversationId={conversationId}
+                      kind={kind}
+                      agentName={identity.aiName}
+                      focused={focused}
+                    />
                   }
-                }}
-              />
-            </>
-          )}
-          {message.element}
-          {viewers.element}
-        </section>
+                  onAttachmentPanelOpen={() => {
+                    if (chat.jumpState) list.backToLatest?.press();
+                    else {
+                      chat.returnToLatest();
+                      list.scroller.scrollToEnd(false);
+                    }
+                  }}
+                />
+              </>
+            )}
+            {message.element}
+            {viewers.element}
+            {sheetControl ? (
+              <PrivateChatSheet
+                open={privateSheet.open}
+                expanded={privateSheet.expanded}
+                host={host}
+                onClose={privateSheet.close}
+                onClosed={privateSheet.closed}
+              >
+                {privateSheet.shownId ? (
+                  <ChatScreen
+                    key={privateSheet.shownId}
+                    conversationId={privateSheet.shownId}
+                    kind="dm"
+                    sheetMode
+                    onCloseSheet={privateSheet.close}
+                    sheetGroupTitle={identity.title}
+                    sheetSize={{ expanded: privateSheet.expanded, onToggle: privateSheet.toggleSize }}
+                  />
+                ) : null}
+              </PrivateChatSheet>
+            ) : null}
+          </section>
+        </PrivateSheetContext.Provider>
       </ChatRowActionsProvider>
     </ChatRowHooksProvider>
   );

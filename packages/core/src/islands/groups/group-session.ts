@@ -6,6 +6,8 @@ export const GROUP_ACCOUNT_CHANGED = 'Group account changed';
 export interface GroupSession {
   /** True while the signed-in user and the API base are those the session started with. */
   current(): boolean;
+  /** The shared client's verbs, bound to the session like `api`, for island calls made under it. */
+  http: HttpClient;
   api: CollaborationGroupApi;
 }
 
@@ -41,5 +43,5 @@ export function createGroupSession(
     patch: bound((p, o) => http.patch(p, o)),
     delete: bound((p, o) => http.delete(p, o)),
   };
-  return { current, api: createCollaborationGroupApi(verbs) };
+  return { current, http: verbs, api: createCollaborationGroupApi(verbs) };
 }
