@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useStore } from 'zustand';
 import { useLatest } from '../../../ui/hooks/use-latest';
 import { useNavigate } from 'react-router';
@@ -20,7 +20,7 @@ import { color } from '../../../ui/tokens/color';
 import { ChatRowActionsProvider, type ChatRowActions, type ChatRowState } from '../bubbles/chat-row-view';
 import { quoteStateOf } from '../bubbles/quoted-message-block';
 import { ChatRowHooksProvider, type ChatRowHooks } from '../bubbles/row-renderers';
-import { ChatComposer } from '../composer/chat-composer';
+import { ChatComposer, type ChatComposerHandle } from '../composer/chat-composer';
 import { useChatEscape } from '../hooks/use-chat-escape';
 import { useReachabilityPoll } from '../hooks/use-reachability-poll';
 import { useSenderProfileOpener } from '../hooks/use-sender-profile';
@@ -95,6 +95,10 @@ export function ChatScreen(props: ChatScreenProps) {
     () => (kind === 'group' && !sheetMode ? { request: privateSheet.request, busy: privateSheet.busy } : null),
     [kind, sheetMode, privateSheet.request, privateSheet.busy],
   );
+  const composer = useRef<ChatComposerHandle>(null);
+  useEffect(() => {
+    if (privateSheet.open) composer.current?.closePanel();
+  }, [privateSheet.open]);
 
   const chat = useChat(conversationId, {
     readEnabled: (props.readEnabled ?? true) && !privateSheet.open,
@@ -369,6 +373,7 @@ export function ChatScreen(props: ChatScreenProps) {
                 {listed && island?.reachable === false ? <ChatHint text={t('island.connectionUnstable')} /> : null}
                 {aiPending ? <ChatHint text={t('collaboration.chatAiPending')} /> : null}
                 <ChatComposer
+                  ref={composer}
                   conversationId={conversationId}
                   kind={kind}
                   aiName={identity.aiName}
