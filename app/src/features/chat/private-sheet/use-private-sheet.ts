@@ -38,6 +38,8 @@ export function usePrivateSheet(groupConversationId: string, allowed: boolean): 
   const messaging = core.messaging;
   const [stored, setState] = useState(() => closedFor(groupConversationId));
   const state = stored.forId === groupConversationId ? stored : closedFor(groupConversationId);
+  // entering another conversation closes the sheet for good, so coming back does not bring it up again
+  if (stored !== state) setState(state);
   const [busy, setBusy] = useState(false);
   const [opener] = useState(() =>
     createPrivateChatOpener({
