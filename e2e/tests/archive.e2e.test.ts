@@ -1,30 +1,11 @@
-import { afterAll, afterEach, beforeAll, describe, it } from 'vitest';
-import { openPath, startSignedInShell, startStandIn, type SignedInShell, type StandIn } from '../src/app-fixtures.ts';
+import { describe, it } from 'vitest';
+import { openPath } from '../src/app-fixtures.ts';
+import { shellPerRow } from '../src/shell-per-row.ts';
 import { saveScreenshot } from '../src/harness.ts';
 import { clickButton, typeInto, waitForText } from '../src/signin-fixtures.ts';
 import { waitUntil, type Session } from '../src/webdriver.ts';
 
-let standIn: StandIn;
-let signedIn: SignedInShell | undefined;
-
-beforeAll(async () => {
-  standIn = await startStandIn();
-});
-
-afterAll(async () => {
-  await standIn?.stop();
-});
-
-afterEach(async (context) => {
-  if (signedIn && context.task.result?.state === 'fail') {
-    await saveScreenshot(signedIn.shell.session, `archive-${context.task.name.replace(/\W+/g, '-')}`).catch(
-      () => undefined,
-    );
-  }
-  await signedIn?.stop();
-  signedIn = undefined;
-  await standIn.control('POST', '/reset', {});
-});
+const rows = shellPerRow('archive');
 
 /** Clicks the first element the selector finds once it is there. */
 async function press(session: Session, selector: string, what: string) {
@@ -46,18 +27,21 @@ const onPath = (session: Session, path: string) =>
 
 describe("the archive of Mira's island with Theo, in the real shell", () => {
   it('Mira removes Theo keeping the archive, reads it, searches it and removes it', async () => {
-    await standIn.control('POST', '/launch/settings', {
+    await rows.standIn().control('POST', '/launch/settings', {
       userNo: '100001',
       settings: { friendRelationV2: { enabled: true } },
     });
-    const { firstSeq, lastSeq } = await standIn.control<{ firstSeq: number; lastSeq: number }>(
-      'POST',
-      '/im/bulk-insert',
-      { conversationId: 'conv-group-1001', count: 40, sender: '100002', text: 'text' },
-    );
+    const { firstSeq, lastSeq } = await rows
+      .standIn()
+      .control<{ firstSeq: number; lastSeq: number }>('POST', '/im/bulk-insert', {
+        conversationId: 'conv-group-1001',
+        count: 40,
+        sender: '100002',
+        text: 'text',
+      });
     const newest = `text ${lastSeq}`;
     const hit = `text ${firstSeq + 4}`;
-    signedIn = await startSignedInShell(standIn, 'mira@lurq.test');
+    const signedIn = await rows.signIn('mira@lurq.test');
     const session = signedIn.shell.session;
 
     await openPath(session, '/group/conv-group-1001');

@@ -3,15 +3,9 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import {
-  openPath,
-  settledPath,
-  startSignedInShell,
-  startStandIn,
-  type SignedInShell,
-  type StandIn,
-} from '../src/app-fixtures.ts';
+import { afterAll, describe, expect, it } from 'vitest';
+import { openPath, settledPath } from '../src/app-fixtures.ts';
+import { shellPerRow } from '../src/shell-per-row.ts';
 import { removeDataDir, saveScreenshot, startShell } from '../src/harness.ts';
 import { clickButton, waitForText } from '../src/signin-fixtures.ts';
 import { waitUntil, type Session } from '../src/webdriver.ts';
@@ -20,26 +14,7 @@ const CAPTAIN =
   '{"type":"octo","body":"c10","expression":"w01","mustache":"k02","hat":"h03","necklace":"a03","pet":"p12"}';
 const CUPCAKE = '{"type":"octo","body":"c01","expression":"w13","hat":"h19","held":"t01"}';
 
-let standIn: StandIn;
-let signedIn: SignedInShell | undefined;
-
-beforeAll(async () => {
-  standIn = await startStandIn();
-});
-
-afterAll(async () => {
-  await standIn?.stop();
-});
-
-afterEach(async (context) => {
-  if (signedIn && context.task.result?.state === 'fail') {
-    await saveScreenshot(signedIn.shell.session, `costume-${context.task.name.replace(/\W+/g, '-')}`).catch(
-      () => undefined,
-    );
-  }
-  await signedIn?.stop();
-  signedIn = undefined;
-});
+const rows = shellPerRow('costume', { resetAfterEach: false });
 
 interface Card {
   spaceNo: string;
@@ -49,15 +24,14 @@ interface Card {
 
 /** The island list as the stand-in answers it to a user (through its samples control). */
 async function islandsOf(userNo: string): Promise<Card[]> {
-  const samples = await standIn.control<Record<string, { data: Card[] }>>('GET', `/samples?userNo=${userNo}`);
+  const samples = await rows.standIn().control<Record<string, { data: Card[] }>>('GET', `/samples?userNo=${userNo}`);
   return samples['GET /api/spaces']!.data;
 }
 
 async function ownProfileOf(userNo: string): Promise<{ avatar?: string }> {
-  const samples = await standIn.control<Record<string, { data: { avatar?: string } }>>(
-    'GET',
-    `/samples?userNo=${userNo}`,
-  );
+  const samples = await rows
+    .standIn()
+    .control<Record<string, { data: { avatar?: string } }>>('GET', `/samples?userNo=${userNo}`);
   return samples['GET /api/me/profile']!.data;
 }
 
@@ -113,7 +87,7 @@ async function pictured(session: Session, parts: string[]) {
 describe('the costume editor in the real shell', () => {
   it("dresses Book club's octopus as the captain, and the look stays after a restart", async () => {
     expect((await islandsOf('100001')).find((card) => card.spaceNo === '1002')?.agent.avatar).toBe(CUPCAKE);
-    signedIn = await startSignedInShell(standIn, 'mira@lurq.test');
+    const signedIn = await rows.signIn('mira@lurq.test');
     const session = signedIn.shell.session;
     await openPath(session, '/costume?spaceNo=1002&target=ai');
     await waitForText(session, 'Dress up your octopus');
@@ -134,7 +108,7 @@ describe('the costume editor in the real shell', () => {
     const { dataDir } = signedIn;
     await signedIn.shell.stop();
     const again = await startShell(dataDir);
-    signedIn = { shell: again, dataDir, stop: async () => (await again.stop(), await removeDataDir(dataDir)) };
+    rows.track({ shell: again, dataDir, stop: async () => (await again.stop(), await removeDataDir(dataDir)) });
     await settledPath(again.session, '/');
     const kept = await again.session.execute<string | null>("return localStorage.getItem('@lurq/costume_fallback_v1')");
     expect(JSON.parse(kept ?? '{}')['100001:ai:1002']?.v).toBe(CAPTAIN);
@@ -154,7 +128,7 @@ describe('the costume editor in the real shell', () => {
   });
 
   it("keeps the unsaved costume on screen on an island whose octopus can't be dressed", async () => {
-    signedIn = await startSignedInShell(standIn, 'mira@lurq.test');
+    const signedIn = await rows.signIn('mira@lurq.test');
     const session = signedIn.shell.session;
     await openPath(session, '/costume?spaceNo=1004&target=ai');
     await pickPreset(session, 'detective');
@@ -170,7 +144,7 @@ describe('the costume editor in the real shell', () => {
   });
 
   it('saves the profile look to the own profile', async () => {
-    signedIn = await startSignedInShell(standIn, 'mira@lurq.test');
+    const signedIn = await rows.signIn('mira@lurq.test');
     const session = signedIn.shell.session;
     await openPath(session, '/costume?target=profile');
     await pickPreset(session, 'popstar');
@@ -194,7 +168,7 @@ describe('a photo from the album as the avatar', () => {
     pictures = await mkdtemp(path.join(tmpdir(), 'lurq-avatar-'));
     const photo = path.join(pictures, 'holiday.png');
     await promisify(execFile)('convert', ['-size', '640x480', 'gradient:orange-purple', photo]);
-    signedIn = await startSignedInShell(standIn, 'mira@lurq.test');
+    const signedIn = await rows.signIn('mira@lurq.test');
     const session = signedIn.shell.session;
     await openPath(session, '/settings/profile');
     await waitForText(session, 'Avatar');
@@ -220,7 +194,7 @@ describe('the camera entry of the avatar change', () => {
   // The test build's mock capture devices stand in for a webcam: the entry shows only where the web view lists
   // a video input, and a photo is taken from the stream the page opens.
   it('finds a camera and takes a video-only stream from it', async () => {
-    signedIn = await startSignedInShell(standIn, 'mira@lurq.test');
+    const signedIn = await rows.signIn('mira@lurq.test');
     const session = signedIn.shell.session;
     const answer = await session.executeAsync<string>(`
       const done = arguments[arguments.length - 1];

@@ -1,30 +1,11 @@
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { openPath, startSignedInShell, startStandIn, type SignedInShell, type StandIn } from '../src/app-fixtures.ts';
+import { describe, expect, it } from 'vitest';
+import { openPath } from '../src/app-fixtures.ts';
+import { shellPerRow } from '../src/shell-per-row.ts';
 import { saveScreenshot } from '../src/harness.ts';
 import { clickButton, typeInto, waitForText } from '../src/signin-fixtures.ts';
 import { waitUntil, type Session } from '../src/webdriver.ts';
 
-let standIn: StandIn;
-let signedIn: SignedInShell | undefined;
-
-beforeAll(async () => {
-  standIn = await startStandIn();
-});
-
-afterAll(async () => {
-  await standIn?.stop();
-});
-
-afterEach(async (context) => {
-  if (signedIn && context.task.result?.state === 'fail') {
-    await saveScreenshot(signedIn.shell.session, `island-settings-${context.task.name.replace(/\W+/g, '-')}`).catch(
-      () => undefined,
-    );
-  }
-  await signedIn?.stop();
-  signedIn = undefined;
-  await standIn.control('POST', '/reset', {});
-});
+const rows = shellPerRow('island-settings');
 
 interface Card {
   spaceNo: string;
@@ -33,7 +14,7 @@ interface Card {
 }
 
 async function bookClubOf(userNo: string): Promise<Card> {
-  const samples = await standIn.control<Record<string, { data: Card[] }>>('GET', `/samples?userNo=${userNo}`);
+  const samples = await rows.standIn().control<Record<string, { data: Card[] }>>('GET', `/samples?userNo=${userNo}`);
   return samples['GET /api/spaces']!.data.find((card) => card.spaceNo === '1002')!;
 }
 
@@ -68,7 +49,7 @@ async function picturesDrawn(session: Session) {
 
 describe("Book club's settings in the real shell", () => {
   it('renames the island from the chat header and mutes it; the list shows it muted', async () => {
-    signedIn = await startSignedInShell(standIn, 'mira@lurq.test');
+    const signedIn = await rows.signIn('mira@lurq.test');
     const session = signedIn.shell.session;
     await openPath(session, '/chat/group/conv-group-1002');
     await waitUntil(
@@ -110,7 +91,7 @@ describe("Book club's settings in the real shell", () => {
   });
 
   it('quiets the octopus from the chip row above the composer; the settings page shows the new mode', async () => {
-    signedIn = await startSignedInShell(standIn, 'mira@lurq.test');
+    const signedIn = await rows.signIn('mira@lurq.test');
     const session = signedIn.shell.session;
     await openPath(session, '/chat/group/conv-group-1002');
     const switchState = () =>
@@ -145,7 +126,7 @@ describe("Book club's settings in the real shell", () => {
   });
 
   it("shows the octopus and the members' avatars, framed where they wear a frame", async () => {
-    signedIn = await startSignedInShell(standIn, 'mira@lurq.test');
+    const signedIn = await rows.signIn('mira@lurq.test');
     const session = signedIn.shell.session;
     await openPath(session, '/group/conv-group-1002');
     await waitUntil(

@@ -1,40 +1,12 @@
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import {
-  pageText,
-  renderedPath,
-  seedSession,
-  settledPath,
-  signInByEmail,
-  startSignedInShell,
-  startStandIn,
-  type SignedInShell,
-  type StandIn,
-} from '../src/app-fixtures.ts';
-import { makeDataDir, removeDataDir, saveScreenshot, startShell } from '../src/harness.ts';
+import { describe, expect, it } from 'vitest';
+import { pageText, renderedPath, seedSession, settledPath, signInByEmail } from '../src/app-fixtures.ts';
+import { shellPerRow } from '../src/shell-per-row.ts';
+import { makeDataDir, removeDataDir, startShell } from '../src/harness.ts';
 import { clickButton, latestCode, typeInto, waitForText } from '../src/signin-fixtures.ts';
 import type { Session } from '../src/webdriver.ts';
 import { waitUntil } from '../src/webdriver.ts';
 
-let standIn: StandIn;
-let signedIn: SignedInShell | undefined;
-
-beforeAll(async () => {
-  standIn = await startStandIn();
-});
-
-afterAll(async () => {
-  await standIn?.stop();
-});
-
-afterEach(async (context) => {
-  if (signedIn && context.task.result?.state === 'fail') {
-    await saveScreenshot(signedIn.shell.session, `landing-${context.task.name.replace(/\W+/g, '-')}`).catch(
-      () => undefined,
-    );
-  }
-  await signedIn?.stop();
-  signedIn = undefined;
-});
+const rows = shellPerRow('landing', { resetAfterEach: false });
 
 const location = (session: Session) => session.execute<string>('return location.pathname + location.search');
 
@@ -62,12 +34,12 @@ describe('the first screen after sign-in', () => {
     ['a new address', '/onboarding/profile', 'someone.new@lurq.test'],
     ['Mira, who has islands,', '/', 'mira@lurq.test'],
   ])('%s lands on %s', async (_name, landing, email) => {
-    signedIn = await startSignedInShell(standIn, email, landing);
+    const signedIn = await rows.signIn(email, landing);
     expect(await renderedPath(signedIn.shell.session)).toBe(landing);
   });
 
   it('Noa, with a name and no islands, gets adding friends over "/", and Back shows "/"', async () => {
-    signedIn = await startSignedInShell(standIn, 'noa@lurq.test', '/add-friends');
+    const signedIn = await rows.signIn('noa@lurq.test', '/add-friends');
     const session = signedIn.shell.session;
     expect(await location(session)).toBe('/add-friends?entry=landing');
     await session.execute('history.back()');
@@ -81,15 +53,15 @@ describe('display language from the launch settings', () => {
   it('switches the tab labels to Korean after a launch refresh, without a reload', async () => {
     const dataDir = await makeDataDir();
     const shell = await startShell(dataDir);
-    signedIn = { shell, dataDir, stop: async () => (await shell.stop(), await removeDataDir(dataDir)) };
+    rows.track({ shell, dataDir, stop: async () => (await shell.stop(), await removeDataDir(dataDir)) });
     const session = shell.session;
     await renderedPath(session);
     await session.execute("localStorage.setItem('@lurq/display_locale_mode_v1:100001', 'ko')");
-    await seedSession(session, await signInByEmail(standIn, 'mira@lurq.test'));
+    await seedSession(session, await signInByEmail(rows.standIn(), 'mira@lurq.test'));
     await settledPath(session, '/');
     expect(await tabLabels(session)).toEqual(['Messages', 'Missions', 'Me']);
     await session.execute('window.__sameDocument = true');
-    await standIn.control('POST', '/launch/settings', {
+    await rows.standIn().control('POST', '/launch/settings', {
       userNo: '100001',
       settings: { displayLocale: { enabled: true, mode: 'ko' } },
     });
@@ -108,10 +80,10 @@ describe('display language from the launch settings', () => {
 
 describe('an account that loses its session', () => {
   it('leaves no trace of Mira once Theo signs in on the sign-in screen', async () => {
-    signedIn = await startSignedInShell(standIn, 'mira@lurq.test');
+    const signedIn = await rows.signIn('mira@lurq.test');
     const session = signedIn.shell.session;
     expect((await memory(session)).auth.session?.userNo).toBe('100001');
-    await standIn.control('POST', '/tokens/expire', { userNo: '100001', refresh: true });
+    await rows.standIn().control('POST', '/tokens/expire', { userNo: '100001', refresh: true });
     await waitUntil(
       async () => {
         await activateWindow(session);

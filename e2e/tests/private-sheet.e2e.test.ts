@@ -1,13 +1,6 @@
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import {
-  openPath,
-  pressKey,
-  startSignedInShell,
-  startStandIn,
-  type SignedInShell,
-  type StandIn,
-} from '../src/app-fixtures.ts';
-import { saveScreenshot } from '../src/harness.ts';
+import { describe, expect, it } from 'vitest';
+import { openPath, pressKey } from '../src/app-fixtures.ts';
+import { shellPerRow } from '../src/shell-per-row.ts';
 import { waitUntil, type Session } from '../src/webdriver.ts';
 
 const MIRA = '100001';
@@ -28,33 +21,13 @@ interface SendBody {
   conversationId: string;
 }
 
-let standIn: StandIn;
-let signedIn: SignedInShell | undefined;
-
-beforeAll(async () => {
-  standIn = await startStandIn();
-});
-
-afterAll(async () => {
-  await standIn?.stop();
-});
-
-afterEach(async (context) => {
-  if (signedIn && context.task.result?.state === 'fail') {
-    await saveScreenshot(signedIn.shell.session, `private-sheet-${context.task.name.replace(/\W+/g, '-')}`).catch(
-      () => undefined,
-    );
-  }
-  await signedIn?.stop();
-  signedIn = undefined;
-  await standIn.control('POST', '/reset', {});
-});
+const rows = shellPerRow('private-sheet');
 
 const journalSince = async (serial: number) =>
-  (await standIn.control<JournalEntry[]>('GET', `/journal?since=${serial}`)).filter(
+  (await rows.standIn().control<JournalEntry[]>('GET', `/journal?since=${serial}`)).filter(
     (entry) => entry.method === 'POST' && entry.status === 200,
   );
-const lastSerial = async () => (await standIn.control<JournalEntry[]>('GET', '/journal')).at(-1)?.serial ?? 0;
+const lastSerial = async () => (await rows.standIn().control<JournalEntry[]>('GET', '/journal')).at(-1)?.serial ?? 0;
 const bodyOf = (entry: JournalEntry) => (typeof entry.body === 'string' ? JSON.parse(entry.body) : entry.body);
 /** The read receipts of Book club since a journal serial, by the sequence they read up to. */
 const groupReadsSince = async (serial: number) =>
@@ -77,13 +50,13 @@ async function openTheSheet(session: Session): Promise<void> {
 
 describe('the private chat in a sheet over the group chat, in the shell', () => {
   it("Mira talks to the octopus from Book club's quick bar; the group is read only once she closes the sheet", async () => {
-    await standIn.control('POST', '/im/agent', { spaceNo: '1002', mode: 'off' });
-    await standIn.control('POST', '/launch/settings', {
+    await rows.standIn().control('POST', '/im/agent', { spaceNo: '1002', mode: 'off' });
+    await rows.standIn().control('POST', '/launch/settings', {
       userNo: MIRA,
       settings: { quickBar: { customize: { enabled: true } } },
     });
-    await standIn.control('POST', '/quick-bar/external', { userNo: MIRA, pinned: ['private'] });
-    signedIn = await startSignedInShell(standIn, 'mira@lurq.test');
+    await rows.standIn().control('POST', '/quick-bar/external', { userNo: MIRA, pinned: ['private'] });
+    const signedIn = await rows.signIn('mira@lurq.test');
     const session = signedIn.shell.session;
     await openPath(session, `/chat/group/${BOOK_CLUB}`);
     await waitUntil(() => session.findCss('[data-testid="quick-bar-private"]'), 'the private chip on the quick bar');
@@ -97,7 +70,7 @@ describe('the private chat in a sheet over the group chat, in the shell', () => 
     expect(title).toMatch(/ · Private$/);
 
     // Theo writes in the group meanwhile; Mira writes to the octopus in the sheet
-    const theo = await standIn.control<{ conversationSeq: number }>('POST', '/im/send', {
+    const theo = await rows.standIn().control<{ conversationSeq: number }>('POST', '/im/send', {
       userNo: THEO,
       conversationId: BOOK_CLUB,
       text: 'Who picks the next novel?',

@@ -1,41 +1,14 @@
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import {
-  openPath,
-  rightClickAt,
-  startSignedInShell,
-  startStandIn,
-  type SignedInShell,
-  type StandIn,
-} from '../src/app-fixtures.ts';
-import { saveScreenshot } from '../src/harness.ts';
+import { describe, expect, it } from 'vitest';
+import { openPath, rightClickAt } from '../src/app-fixtures.ts';
+import { shellPerRow } from '../src/shell-per-row.ts';
 import { clickButton, waitForText } from '../src/signin-fixtures.ts';
 import { waitUntil } from '../src/webdriver.ts';
 
 const MIRA = '100001';
-let standIn: StandIn;
-let signedIn: SignedInShell | undefined;
-
-beforeAll(async () => {
-  standIn = await startStandIn();
-});
-
-afterAll(async () => {
-  await standIn?.stop();
-});
-
-afterEach(async (context) => {
-  if (signedIn && context.task.result?.state === 'fail') {
-    await saveScreenshot(signedIn.shell.session, `quick-bar-${context.task.name.replace(/\W+/g, '-')}`).catch(
-      () => undefined,
-    );
-  }
-  await signedIn?.stop();
-  signedIn = undefined;
-  await standIn.control('POST', '/reset', {});
-});
+const rows = shellPerRow('quick-bar');
 
 async function writes(): Promise<{ chatSet: number; defaultSet: number }> {
-  const counters = await standIn.control<{ requests?: Record<string, number> }>('GET', '/counters');
+  const counters = await rows.standIn().control<{ requests?: Record<string, number> }>('GET', '/counters');
   return {
     defaultSet: counters.requests?.['PUT /api/me/quick-bar'] ?? 0,
     chatSet: counters.requests?.['PUT /api/me/quick-bar/chats/{conversationId}'] ?? 0,
@@ -44,13 +17,13 @@ async function writes(): Promise<{ chatSet: number; defaultSet: number }> {
 
 describe('the personal quick bar in the shell', () => {
   it('shows the pins after the reply-mode switch; an older server takes a reorder on the default set and a stale one is refused', async () => {
-    await standIn.control('POST', '/quick-bar/config', { userNo: MIRA, shape: 'v4.1' });
-    await standIn.control('POST', '/launch/settings', {
+    await rows.standIn().control('POST', '/quick-bar/config', { userNo: MIRA, shape: 'v4.1' });
+    await rows.standIn().control('POST', '/launch/settings', {
       userNo: MIRA,
       settings: { quickBar: { customize: { enabled: true } } },
     });
-    await standIn.control('POST', '/quick-bar/external', { userNo: MIRA, pinned: ['private', 'reminder'] });
-    signedIn = await startSignedInShell(standIn, 'mira@lurq.test');
+    await rows.standIn().control('POST', '/quick-bar/external', { userNo: MIRA, pinned: ['private', 'reminder'] });
+    const signedIn = await rows.signIn('mira@lurq.test');
     const session = signedIn.shell.session;
     await openPath(session, '/chat/group/conv-group-1002');
 
@@ -78,7 +51,7 @@ describe('the personal quick bar in the shell', () => {
     expect((await writes()).chatSet).toBe(0);
 
     // another device writes in between: the next reorder is based on a stale tag and is not forced through
-    await standIn.control('POST', '/quick-bar/external', { userNo: MIRA, pinned: ['reminder', 'private'] });
+    await rows.standIn().control('POST', '/quick-bar/external', { userNo: MIRA, pinned: ['reminder', 'private'] });
     await clickButton(session, 'Move up');
     await waitForText(session, 'Your quick bar changed on another device. Please try again.');
     expect((await writes()).defaultSet).toBe(2);
