@@ -251,62 +251,81 @@ export function createQuickBarController(deps: QuickBarControllerDeps) {
     return { kind: 'failed', reason: lastKind };
   }
 
-  /** Drops a chat's own set; after an error the fresh record decides whether it is already gone. */
-  async function runDrop(mine: number, conversationId: string, firstEtag?: string | null): Promise<QuickBarOutcome> {
+  /**
+   * One write to a chat's own set, tried up to twice: `send` writes and settles; after a failure the set is read
+   * again and `judge` says from the fresh record whether the write is known to have landed, ran into a write
+   * elsewhere, or is tried again (null).
+   */
+  async function retryChatWrite(
+    mine: number,
+    conversationId: string,
+    attempt: (
+      own: PinSet,
+      index: number,
+    ) => {
+      send(): Promise<QuickBarOutcome>;
+      judge(fresh: PinSet | undefined, kind: QuickBarErrorKind): QuickBarOutcome | null;
+    },
+  ): Promise<QuickBarOutcome> {
     let lastKind: QuickBarErrorKind = 'transport';
-    for (let attempt = 0; attempt < UNDO_ATTEMPTS; attempt += 1) {
+    for (let index = 0; index < UNDO_ATTEMPTS; index += 1) {
       if (mine !== generation || !editable(conversationId)) return { kind: 'failed', reason: 'readonly' };
       const own = chats.get(conversationId);
       if (!own) return { kind: 'ok' };
-      const etag = attempt === 0 && firstEtag !== undefined ? firstEtag : own.etag;
+      const write = attempt(own, index);
       try {
-        await bounded(() => deps.transport.deleteChat(conversationId, etag));
-        if (mine !== generation) return { kind: 'failed', reason: 'readonly' };
-        chats.delete(conversationId);
-        saveCache();
-        return { kind: 'ok' };
+        const outcome = await write.send();
+        return mine !== generation ? { kind: 'failed', reason: 'readonly' } : outcome;
       } catch (error) {
         if (mine !== generation) return { kind: 'failed', reason: 'readonly' };
         lastKind = errorKind(error);
         if (settleFinal(lastKind, 'chat', conversationId)) return { kind: 'failed', reason: lastKind };
         if (!(await read()) || mine !== generation) return { kind: 'failed', reason: lastKind };
-        const fresh = chats.get(conversationId);
-        if (!fresh) return { kind: 'ok' };
-        if (fresh.etag !== own.etag) return { kind: 'conflict' };
+        const judged = write.judge(chats.get(conversationId), lastKind);
+        if (judged) return judged;
       }
     }
     return { kind: 'failed', reason: lastKind };
   }
 
-  /** Makes a chat's own set the default; both etags guard against a write elsewhere. */
-  async function runPromote(mine: number, conversationId: string): Promise<QuickBarOutcome> {
-    let lastKind: QuickBarErrorKind = 'transport';
-    for (let attempt = 0; attempt < UNDO_ATTEMPTS; attempt += 1) {
-      if (mine !== generation || !editable(conversationId)) return { kind: 'failed', reason: 'readonly' };
-      const own = chats.get(conversationId);
-      if (!own) return { kind: 'ok' };
-      const defaultEtag = base.etag;
-      try {
-        const answer = await bounded(() => deps.transport.promoteChat(conversationId, own.etag, defaultEtag));
+  /** Drops a chat's own set; after an error the fresh record decides whether it is already gone. */
+  function runDrop(mine: number, conversationId: string, firstEtag?: string | null): Promise<QuickBarOutcome> {
+    return retryChatWrite(mine, conversationId, (own, index) => ({
+      async send() {
+        const etag = index === 0 && firstEtag !== undefined ? firstEtag : own.etag;
+        await bounded(() => deps.transport.deleteChat(conversationId, etag));
         if (mine !== generation) return { kind: 'failed', reason: 'readonly' };
-        if (answer.default.v !== 1 || !samePins(answer.default.pinned, own.pinned)) {
-          throw new Error('Quick bar answer differs');
-        }
-        base = { ...answer.default };
         chats.delete(conversationId);
         saveCache();
         return { kind: 'ok' };
-      } catch (error) {
-        if (mine !== generation) return { kind: 'failed', reason: 'readonly' };
-        lastKind = errorKind(error);
-        if (settleFinal(lastKind, 'chat', conversationId)) return { kind: 'failed', reason: lastKind };
-        if (!(await read()) || mine !== generation) return { kind: 'failed', reason: lastKind };
-        const fresh = chats.get(conversationId);
-        if (lastKind === 'transport' && !fresh && samePins(base.pinned, own.pinned)) return { kind: 'ok' };
-        if (fresh?.etag !== own.etag || base.etag !== defaultEtag) return { kind: 'conflict' };
-      }
-    }
-    return { kind: 'failed', reason: lastKind };
+      },
+      judge: (fresh) => (!fresh ? { kind: 'ok' } : fresh.etag !== own.etag ? { kind: 'conflict' } : null),
+    }));
+  }
+
+  /** Makes a chat's own set the default; both etags guard against a write elsewhere. */
+  function runPromote(mine: number, conversationId: string): Promise<QuickBarOutcome> {
+    return retryChatWrite(mine, conversationId, (own) => {
+      const defaultEtag = base.etag;
+      return {
+        async send() {
+          const answer = await bounded(() => deps.transport.promoteChat(conversationId, own.etag, defaultEtag));
+          if (mine !== generation) return { kind: 'failed', reason: 'readonly' };
+          if (answer.default.v !== 1 || !samePins(answer.default.pinned, own.pinned)) {
+            throw new Error('Quick bar answer differs');
+          }
+          base = { ...answer.default };
+          chats.delete(conversationId);
+          saveCache();
+          return { kind: 'ok' };
+        },
+        judge(fresh, kind) {
+          if (kind === 'transport' && !fresh && samePins(base.pinned, own.pinned)) return { kind: 'ok' };
+          if (fresh?.etag !== own.etag || base.etag !== defaultEtag) return { kind: 'conflict' };
+          return null;
+        },
+      };
+    });
   }
 
   function report(
