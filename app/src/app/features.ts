@@ -5,6 +5,7 @@ import { chatFeature } from '../features/chat/feature';
 import { conversationsFeature } from '../features/conversations/feature';
 import { costumeFeature } from '../features/costume/feature';
 import { desktopAlertsFeature } from '../features/desktop-alerts/feature';
+import { groupsFeature } from '../features/groups/feature';
 import { islandSettingsFeature } from '../features/island-settings/feature';
 import { loginFeature } from '../features/login/feature';
 import { onboardingFeature } from '../features/onboarding/feature';
@@ -24,4 +25,5 @@ export const FEATURES: readonly FeatureManifest[] = [
   islandSettingsFeature,
   agentFeature,
   archiveFeature,
+  groupsFeature,
 ];

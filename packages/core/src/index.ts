@@ -139,6 +139,7 @@ export * from './islands/groups/group-plan.ts';
 export * from './islands/groups/group-membership.ts';
 export * from './islands/groups/group-session.ts';
 export * from './islands/groups/group-wizard.ts';
+export * from './islands/groups/plan-skills.ts';
 export * from './im/clear-history.ts';
 export * from './islands/pins/island-pins-api.ts';
 export * from './islands/pins/pinned-islands-store.ts';
