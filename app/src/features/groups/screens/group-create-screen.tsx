@@ -1,4 +1,4 @@
-import { mergeGroupAddition, t } from '@lurq/core';
+import { addGroupFriends, t } from '@lurq/core';
 import { useCallback, useState } from 'react';
 import { useNavigate, useSearchParams } from 'react-router';
 import { useCore } from '../../../app/feature-api/app-services';
@@ -62,11 +62,7 @@ export default function GroupCreateScreen() {
   const addFriends = (userNos: string[]) =>
     void wizard.run(async () => {
       if (!group) return;
-      const current = group.members.map((member) => member.userNo);
-      const added = mergeGroupAddition(userNos, current, group.memberLimit);
-      wizard.setGroup(
-        added.length ? await session.api.addMembers(group.groupNo, added) : await session.api.get(group.groupNo),
-      );
+      wizard.setGroup(await addGroupFriends(session.api, group, userNos));
       if (addOnly) close();
       else setAdding(false);
     });

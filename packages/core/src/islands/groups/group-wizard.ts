@@ -1,5 +1,6 @@
 import type { CollaborationGroup } from '@lurq/schemas';
-import type { GroupSetupProposal } from '../collaboration-groups-api.ts';
+import type { CollaborationGroupApi, GroupSetupProposal } from '../collaboration-groups-api.ts';
+import { mergeGroupAddition } from './group-membership.ts';
 import type { GroupNarrative } from './group-plan.ts';
 
 export const GROUP_SETUP_PROTOCOL = 2;
@@ -76,4 +77,18 @@ export function createGroupCreator(
       return running;
     },
   };
+}
+
+/**
+ * Adds the chosen friends: only those not in the group yet are sent, none at all when they would not fit
+ * ("group_full"), and with nobody new the group is read again instead.
+ */
+export async function addGroupFriends(
+  api: Pick<CollaborationGroupApi, 'addMembers' | 'get'>,
+  group: CollaborationGroup,
+  userNos: readonly string[],
+): Promise<CollaborationGroup> {
+  const current = group.members.map((member) => member.userNo);
+  const added = mergeGroupAddition(userNos, current, group.memberLimit);
+  return added.length ? api.addMembers(group.groupNo, added) : api.get(group.groupNo);
 }

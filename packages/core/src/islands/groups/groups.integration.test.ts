@@ -1,0 +1,62 @@
+import type { CollaborationGroup } from '@lurq/schemas';
+import { beforeEach, describe, expect, it } from 'vitest';
+import { createMemoryStorage } from '../../storage/key-value-storage.ts';
+import { control, requestCount, signInByEmail, STAND_IN_API } from '../../testing/stand-in.ts';
+import { createGroupSession, GROUP_ACCOUNT_CHANGED } from './group-session.ts';
+import { addGroupFriends, createGroupCreator, readGroupProposal } from './group-wizard.ts';
+
+async function miraSession() {
+  const { services } = await signInByEmail(createMemoryStorage(), 'mira@lurq.test');
+  let userNo: string | null = '100001';
+  const session = createGroupSession(services.httpClient, { userNo: () => userNo, baseUrl: () => 'stand-in' });
+  return { session, switchAccount: () => (userNo = '100002') };
+}
+
+async function proposalOf(session: Awaited<ReturnType<typeof miraSession>>['session']) {
+  const ready = readGroupProposal(
+    await session.api.proposal({ intent: 'Old classmates who hike', locale: 'en-US', setupProtocolVersion: 2 }),
+  );
+  if (!ready) throw new Error('no proposal');
+  return { title: ready.title, proposalId: ready.proposalId, retainedItemIds: ready.suggestions.map((s) => s.id) };
+}
+
+describe.skipIf(!STAND_IN_API)('collaboration groups against the backend stand-in', () => {
+  beforeEach(async () => {
+    await control('POST', '/reset');
+    await control('POST', '/groups/availability', { enabled: true });
+  });
+
+  it('makes one group for a double press and answers the same group to a retry after a lost answer', async () => {
+    const { session } = await miraSession();
+    const fields = await proposalOf(session);
+    const creator = createGroupCreator((body) => session.api.create(body));
+    const [first, second] = await Promise.all([creator.create(fields), creator.create(fields)]);
+    expect(second.groupNo).toBe(first.groupNo);
+    expect(await requestCount('POST /api/groups')).toBe(1);
+
+    const again = createGroupCreator((body) => session.api.create(body));
+    await control('POST', '/faults', { method: 'POST', path: '/api/groups', drop: true, times: 1 });
+    await expect(again.create(fields)).rejects.toThrow();
+    const retried = await again.create(fields);
+    expect(retried.groupNo).not.toBe(first.groupNo);
+    const waiting = (await session.api.list()).filter((group) => group.state === 'WAITING');
+    expect(waiting.map((group) => group.groupNo).sort()).toEqual([first.groupNo, retried.groupNo].sort());
+  });
+
+  it('refuses four friends for a group of one with room for four, without asking the server', async () => {
+    const { session } = await miraSession();
+    const group: CollaborationGroup = await session.api.create({ requestKey: 'k-1', ...(await proposalOf(session)) });
+    await expect(addGroupFriends(session.api, group, ['100002', '100003', '100004', '100005'])).rejects.toThrow(
+      'group_full',
+    );
+    expect(await requestCount('POST /api/groups/{groupNo}/members')).toBe(0);
+  });
+
+  it('drops the answer of a call during which the account changed', async () => {
+    const { session, switchAccount } = await miraSession();
+    await control('POST', '/faults', { method: 'GET', path: '/api/groups/availability', delayMs: 300, times: 1 });
+    const call = session.api.availability();
+    switchAccount();
+    await expect(call).rejects.toThrow(GROUP_ACCOUNT_CHANGED);
+  });
+});
