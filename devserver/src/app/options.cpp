@@ -22,6 +22,7 @@ util::result<int64_t> parse_number(const std::string& flag, const std::string& t
 std::string usage()
 {
     return "usage: lurq-devserver [--port 8787] [--control-port 8788] [--data DIR] [--strict] [--quiet]\n"
+           "                      [--collaboration-groups]\n"
            "                      [--allow-origin ORIGIN]... [--access-ttl SECONDS] [--refresh-ttl SECONDS]\n"
            "                      [--google-issuer ISS] [--google-client-id ID]\n"
            "                      [--google-hs256-key-file FILE | --google-rs256-public-key-file PEM]\n"
@@ -44,6 +45,11 @@ util::result<Options> parse_options(const std::vector<std::string>& args)
         if (flag == "--quiet")
         {
             options.quiet = true;
+            continue;
+        }
+        if (flag == "--collaboration-groups")
+        {
+            options.collaboration_groups = true;
             continue;
         }
         if (i + 1 >= args.size())

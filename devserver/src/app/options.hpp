@@ -16,7 +16,8 @@ struct Options
     uint16_t control_port = 8788;
     std::string data_dir = ".devserver-data";
     bool strict = false;
-    bool quiet = false; // no request lines on standard output (the log file is still written)
+    bool quiet = false;                // no request lines on standard output (the log file is still written)
+    bool collaboration_groups = false; // group creation starts switched on (a test control can still change it)
     std::vector<std::string> allow_origins;
     int64_t access_ttl_s = 3600;
     int64_t refresh_ttl_s = 30 * 24 * 3600;

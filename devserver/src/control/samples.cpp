@@ -84,6 +84,16 @@ http::Response samples(Context& context)
         if (auto space =
                 db.query_one("SELECT space_no FROM space_members WHERE user_no = ? ORDER BY space_no LIMIT 1", user_no))
             sampler.values["spaceNo"] = (*space)["space_no"].get<std::string>();
+        // a collaboration group of the user: one made through the wizard, else a group island's
+        if (auto made = db.query_one("SELECT group_no FROM collab_group_members WHERE user_no = ? ORDER BY group_no "
+                                     "LIMIT 1",
+                                     user_no))
+            sampler.values["groupNo"] = (*made)["group_no"].get<std::string>();
+        else if (auto island = db.query_one("SELECT s.space_no FROM spaces s JOIN space_members m ON m.space_no = "
+                                            "s.space_no WHERE m.user_no = ? AND s.kind = 'GROUP' ORDER BY s.space_no "
+                                            "LIMIT 1",
+                                            user_no))
+            sampler.values["groupNo"] = "g" + (*island)["space_no"].get<std::string>();
     }
     // Another user's profile card: the first other user who has one.
     if (auto other =
@@ -112,6 +122,8 @@ http::Response samples(Context& context)
         const bool has_params = pattern.find('{') != std::string::npos;
         // Only JSON answers: pictures, objects and downloads are not for schemas.
         if (has_params && (pattern.rfind("/api/", 0) != 0 || !group))
+            continue;
+        if (pattern.find("{groupNo}") != std::string::npos && !sampler.values.count("groupNo"))
             continue;
         auto query = queries.find(pattern);
         const std::string query_text = query == queries.end() ? "" : query->second;

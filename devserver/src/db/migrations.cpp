@@ -345,6 +345,37 @@ ALTER TABLE participants ADD COLUMN notify_locked INTEGER NOT NULL DEFAULT 0;
 -- islands made before the octopus's reply mode was chosen keep the server's automatic mode
 ALTER TABLE spaces ADD COLUMN agent_reply_mode TEXT NOT NULL DEFAULT 'AUTO';
 )sql",
+    R"sql(
+-- collaboration groups made through the wizard: waiting for their first friend, then bound to their island
+CREATE TABLE collab_groups (
+    group_no TEXT PRIMARY KEY,
+    owner_user_no TEXT NOT NULL REFERENCES users(user_no),
+    request_key TEXT,
+    state TEXT NOT NULL,
+    title TEXT NOT NULL,
+    theme TEXT NOT NULL DEFAULT '',
+    plan TEXT,
+    space_no TEXT REFERENCES spaces(space_no),
+    revision INTEGER NOT NULL DEFAULT 1,
+    membership_generation INTEGER NOT NULL DEFAULT 1,
+    member_limit INTEGER NOT NULL DEFAULT 4,
+    invite_token TEXT UNIQUE,
+    invite_expires_at INTEGER,
+    created_at INTEGER NOT NULL,
+    UNIQUE (owner_user_no, request_key)
+);
+CREATE TABLE collab_group_members (
+    group_no TEXT NOT NULL REFERENCES collab_groups(group_no),
+    user_no TEXT NOT NULL REFERENCES users(user_no),
+    joined_at INTEGER NOT NULL,
+    PRIMARY KEY (group_no, user_no)
+);
+CREATE TABLE collab_proposals (
+    proposal_id TEXT PRIMARY KEY,
+    user_no TEXT NOT NULL REFERENCES users(user_no),
+    body TEXT NOT NULL
+);
+)sql",
 };
 
 } // namespace

@@ -1,16 +1,20 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/effects.hpp"
 #include "db/database.hpp"
+#include "util/result.hpp"
 
 namespace lurq::devserver::groups
 {
 
-/// Whether people may create collaboration groups here; off until a test turns it on. Kept in the database so a
-/// reset turns it off again.
+/// Whether people may create collaboration groups here. Off unless the server was started with
+/// `--collaboration-groups` or a test turns it on; kept in the database so a reset returns to the start value.
 struct Availability
 {
     bool enabled = false;
@@ -18,18 +22,42 @@ struct Availability
     std::string ai_availability = "READY";
 };
 
-Availability load_availability(db::Database& db);
+Availability load_availability(db::Database& db, bool enabled_by_default);
 void store_availability(db::Database& db, const Availability& availability);
 /// `{groupRecruitmentEnabled, enabled, admissionEnabled, aiAvailability}`; recruitment belongs to the other
 /// edition and is always off.
 nlohmann::json to_json(const Availability& availability);
 
-/// The user's collaboration groups: an "ACTIVE" one for every group island the user belongs to (with its space,
-/// conversation and members) and the "WAITING" ones the user started, which have no chat resources yet.
+/// The user's collaboration groups: an "ACTIVE" one for every seeded group island the user belongs to, and every
+/// group made through the wizard that the user is in and that is not closed.
 nlohmann::json groups_of(db::Database& db, const std::string& user_no);
 
-/// Starts a group that waits for its first member; answers its record.
-nlohmann::json start_waiting_group(db::Database& db, const std::string& owner_user_no, const std::string& title,
-                                   int64_t now_ms);
+/// One group as its members see it; "not_found" for anyone else (and for an unknown number).
+util::result<nlohmann::json> group_for(db::Database& db, const std::string& group_no, const std::string& user_no);
+
+struct NewGroup
+{
+    std::string owner_user_no;
+    std::string title;
+    std::string theme;
+    std::optional<std::string> plan;
+    std::optional<std::string> request_key;
+};
+
+/// Starts a group that waits for its first friend. The same owner and request key answer the group made
+/// the first time, so a retried create makes no second group.
+nlohmann::json create_group(db::Database& db, const NewGroup& group, int64_t now_ms);
+
+/// Adds people to the group. The first one to join a waiting group opens it: its island and conversations are
+/// made (with their realtime events) and the group turns "ACTIVE". "group_full" past the member limit.
+util::result<nlohmann::json> add_members(db::Database& db, app::Effects& effects, const std::string& group_no,
+                                         const std::vector<std::string>& user_nos, int64_t now_ms);
+
+/// Takes one member out; a group left by everyone closes. Members of an open group leave its island too.
+util::result<void> remove_member(db::Database& db, const std::string& group_no, const std::string& user_no,
+                                 int64_t now_ms);
+
+/// The group number and details a group island's space card carries, when the island belongs to one.
+std::optional<nlohmann::json> island_details(db::Database& db, const std::string& space_no);
 
 } // namespace lurq::devserver::groups

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "groups/collaboration_groups.hpp"
 #include "http/iso_time.hpp"
 #include "im/conversations.hpp"
 #include "im/messages.hpp"
@@ -124,6 +125,8 @@ json space_cards(db::Database& db, const std::string& user_no, CardOptions optio
                                           {"aiAvailability", "READY"},
                                           {"unreadSpeakers", speakers},
                                           {"unreadSpeakerCount", speakers.size()}};
+            if (auto made = groups::island_details(db, space_no))
+                card["collaborationGroup"].update(*made);
         }
         const bool remote = space["remote"].get<int64_t>() != 0;
         if (space["capabilities"].is_string())

@@ -1,11 +1,8 @@
 // Test control that founds an island, so a test can give a user as many islands as its screen needs.
-#include <algorithm>
-
 #include "app/app.hpp"
 #include "app/areas.hpp"
 #include "http/params.hpp"
-#include "im/conversations.hpp"
-#include "im/events.hpp"
+#include "spaces/found_space.hpp"
 
 namespace lurq::devserver::spaces
 {
@@ -55,26 +52,10 @@ http::Response found_island(Context& context)
         return http::fail(members.error());
     if (!archived)
         return http::fail(archived.error());
-    const auto last = db.query_one("SELECT COALESCE(MAX(CAST(space_no AS INTEGER)), 1000) AS n FROM spaces");
-    const std::string space_no = std::to_string((*last)["n"].get<int64_t>() + 1);
-    const std::string group = "conv-group-" + space_no;
-    const int64_t now = context.app.now_ms();
-    db.exec("INSERT INTO spaces (space_no, kind, status, invite_code, group_conversation_id, title, theme, "
-            "owner_user_no, agent_name, created_at) VALUES (?, ?, 'ACTIVE', ?, ?, ?, NULL, ?, 'Octo', ?)",
-            space_no, kind, "INV" + space_no, group, *title, members->front(), now);
-    for (const auto& user_no : *members)
-    {
-        for (const auto& conversation_id : im::join_island(db, space_no, user_no, now))
-        {
-            const std::string type = conversation_id == group ? "GROUP" : "DIRECT_AI";
-            im::push_outbox(context.effects, {user_no},
-                            im::outbox_event("CONVERSATION_CREATED", conversation_id, "CONVERSATION", conversation_id,
-                                             {{"conversationId", conversation_id}, {"conversationType", type}}, now));
-        }
-        if (std::find(archived->begin(), archived->end(), user_no) != archived->end())
-            db.exec("UPDATE space_members SET archived = 1 WHERE space_no = ? AND user_no = ?", space_no, user_no);
-    }
-    return http::ok({{"spaceNo", space_no}, {"conversationId", group}});
+    const NewSpace made = found_space(db, context.effects, kind, *title, "", *members, context.app.now_ms());
+    for (const auto& user_no : *archived)
+        db.exec("UPDATE space_members SET archived = 1 WHERE space_no = ? AND user_no = ?", made.space_no, user_no);
+    return http::ok({{"spaceNo", made.space_no}, {"conversationId", made.conversation_id}});
 }
 
 void install(app::App&, app::Router&, app::Router& control)
