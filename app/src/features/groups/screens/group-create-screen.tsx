@@ -20,6 +20,7 @@ import { GroupWaitingRoom } from '../components/group-waiting-room';
 import { GroupWizardGuidance } from '../components/group-wizard-guidance';
 import { useGroupOpener } from '../hooks/use-group-opener';
 import { useGroupWizard } from '../hooks/use-group-wizard';
+import { useInviteLink } from '../hooks/use-invite-link';
 import { useWaitingPoll } from '../hooks/use-waiting-poll';
 
 /** "/groups/create": the collaboration group wizard, its waiting room, and adding friends (`add=true`). */
@@ -41,6 +42,7 @@ export default function GroupCreateScreen() {
   useWaitingPoll(group?.state === 'WAITING', focused, () => {
     if (group) void wizard.reread(group.groupNo);
   });
+  const invite = useInviteLink(session, group?.state === 'WAITING' ? group.groupNo : null);
   const loadFriends = useCallback(() => session.api.friends(), [session]);
 
   const close = () => goBackOrHome(navigate);
@@ -51,13 +53,19 @@ export default function GroupCreateScreen() {
     else close();
   };
 
-  const copyLink = (regenerate: boolean) =>
+  // The web view lets a page write the clipboard only inside the press: the link held since the room opened is
+  // copied at once, then the server is asked for it again and a changed link is copied over it.
+  const copyLink = (regenerate: boolean) => {
+    const held = regenerate ? null : invite.link;
+    const copiedAtOnce = held ? copyText(held) : Promise.resolve(false);
     void wizard.run(async () => {
       if (!group) return;
-      const invite = await session.api.invite(group.groupNo, regenerate);
-      if (await copyText(invite.url)) showToast(t('collaboration.copied'));
-      else throw new Error('copy');
+      const url = await invite.fetch(regenerate);
+      const copied = url === held ? await copiedAtOnce : await copyText(url);
+      if (!copied) throw new Error('copy');
+      showToast(t('collaboration.copied'));
     });
+  };
 
   const addFriends = (userNos: string[]) =>
     void wizard.run(async () => {

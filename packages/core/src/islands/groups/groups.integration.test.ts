@@ -50,6 +50,10 @@ describe.skipIf(!STAND_IN_API)('collaboration groups against the backend stand-i
       'group_full',
     );
     expect(await requestCount('POST /api/groups/{groupNo}/members')).toBe(0);
+
+    const invite = await session.api.invite(group.groupNo);
+    expect((await session.api.invite(group.groupNo)).token).toBe(invite.token);
+    expect((await session.api.invite(group.groupNo, true)).token).not.toBe(invite.token);
   });
 
   it('drops the answer of a call during which the account changed', async () => {

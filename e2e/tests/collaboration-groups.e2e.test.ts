@@ -1,0 +1,171 @@
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { startSignedInShell, startStandIn, type SignedInShell, type StandIn } from '../src/app-fixtures.ts';
+import { saveScreenshot } from '../src/harness.ts';
+import { clickButton, waitForText } from '../src/signin-fixtures.ts';
+import { waitUntil, type Session } from '../src/webdriver.ts';
+
+let standIn: StandIn;
+let signedIn: SignedInShell | undefined;
+
+interface JournalEntry {
+  method: string;
+  path: string;
+}
+
+beforeAll(async () => {
+  // the launch switch: group creation is offered from the start
+  standIn = await startStandIn(async () => ['--collaboration-groups']);
+});
+
+afterAll(async () => {
+  await standIn?.stop();
+});
+
+afterEach(async (context) => {
+  if (signedIn && context.task.result?.state === 'fail') {
+    await saveScreenshot(signedIn.shell.session, `groups-${context.task.name.replace(/\W+/g, '-')}`).catch(
+      () => undefined,
+    );
+  }
+  await signedIn?.stop();
+  signedIn = undefined;
+});
+
+/** Types into the element matching `selector` as the keyboard would. */
+async function typeIntoCss(session: Session, selector: string, text: string) {
+  const reference = await waitUntil(
+    () => session.execute<Record<string, string> | null>('return document.querySelector(arguments[0])', [selector]),
+    `the field ${selector}`,
+  );
+  const element = Object.values(reference)[0];
+  const response = await fetch(`${session.url}/element/${element}/value`, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json' },
+    body: JSON.stringify({ text }),
+  });
+  if (!response.ok) throw new Error(`typing failed: HTTP ${response.status}`);
+}
+
+/** Presses the button with this text as the mouse would: the page may write the clipboard only in a real press. */
+async function press(session: Session, text: string) {
+  await waitUntil(
+    () =>
+      session.execute<boolean>(
+        `const button = [...document.querySelectorAll('button')].find(
+           (b) => b.textContent.trim() === arguments[0] && !b.disabled);
+         if (!button) return false;
+         document.querySelectorAll('[data-e2e-press]').forEach((b) => b.removeAttribute('data-e2e-press'));
+         button.setAttribute('data-e2e-press', '');
+         return true;`,
+        [text],
+      ),
+    `the button "${text}"`,
+  );
+  await session.click(await session.findCss('[data-e2e-press]'));
+}
+
+/** Pastes the clipboard into a field of the test's own, as a person would check what was copied. */
+async function pasted(session: Session): Promise<string> {
+  await session.execute(
+    "const field = document.createElement('textarea'); field.id = 'paste-target'; document.body.append(field); field.focus();",
+  );
+  const chord = ['\uE009', 'v'];
+  await fetch(`${session.url}/actions`, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json' },
+    body: JSON.stringify({
+      actions: [
+        {
+          type: 'key',
+          id: 'keyboard',
+          actions: [
+            ...chord.map((value) => ({ type: 'keyDown', value })),
+            ...[...chord].reverse().map((value) => ({ type: 'keyUp', value })),
+          ],
+        },
+      ],
+    }),
+  });
+  await fetch(`${session.url}/actions`, { method: 'DELETE' });
+  const text = await waitUntil(
+    () => session.execute<string | null>("return document.getElementById('paste-target').value || null"),
+    'the paste',
+  );
+  await session.execute("document.getElementById('paste-target').remove()");
+  return text;
+}
+
+describe('collaboration groups in the real shell', () => {
+  it('Mira creates a group, copies its invite, Theo joins, and she lands in the new group chat once', async () => {
+    signedIn = await startSignedInShell(standIn, 'mira@lurq.test');
+    const session = signedIn.shell.session;
+    await waitUntil(
+      () =>
+        session.execute<boolean>(
+          `const add = document.querySelector('button[aria-label="Add friends"]');
+           if (!add) return false;
+           add.click();
+           return true;`,
+        ),
+      'the add button',
+    );
+    await clickButton(session, 'New group');
+    await typeIntoCss(session, '[data-testid=group-idea]', 'Old classmates who want to hike again');
+    await clickButton(session, 'Preview group');
+    await waitForText(session, 'Did I get that right?');
+    await clickButton(session, 'Create this group');
+    const groupNo = await waitUntil(
+      () =>
+        session.execute<string | null>(
+          "return document.querySelector('[data-testid=group-waiting-room]')?.getAttribute('data-group-no') ?? null",
+        ),
+      'the waiting room',
+    );
+
+    // the room reads the link when it opens, so a press copies it at once
+    await waitUntil(
+      async () =>
+        (await standIn.control<JournalEntry[]>('GET', '/journal')).some((entry) => entry.path.endsWith('/invite')) ||
+        null,
+      'the invite link',
+    );
+    await press(session, 'Copy invite link');
+    await waitForText(session, 'Invite link copied');
+    const link = await pasted(session);
+    expect(link).toMatch(/^https:\/\/lurq\.test\/g\/[\w-]+$/);
+    await press(session, 'Copy invite link');
+    await waitForText(session, 'Invite link copied');
+    expect(await pasted(session)).toBe(link);
+
+    // every navigation of the page from here on, to see that the chat opens once
+    await session.execute(
+      `window.__chatOpens = [];
+       for (const name of ['pushState', 'replaceState']) {
+         const original = history[name].bind(history);
+         history[name] = (state, title, url) => {
+           window.__chatOpens.push(String(url));
+           return original(state, title, url);
+         };
+       }`,
+    );
+    const joined = await standIn.control<{ conversationId: string }>('POST', '/groups/join', {
+      groupNo,
+      userNo: '100002',
+    });
+    const chatPath = `/chat/group/${joined.conversationId}`;
+    // the chat opens as a page, or beside the list when the window is wide enough for both
+    await waitUntil(
+      () =>
+        session.execute<boolean>('return Boolean(document.querySelector(arguments[0]))', [
+          `[data-testid="chat-screen"][data-conversation-id="${joined.conversationId}"]`,
+        ]),
+      'the new group chat',
+      20_000,
+    );
+    await waitForText(session, 'Old classmates who want to hike again');
+    const opens = await session.execute<string[]>('return window.__chatOpens');
+    expect(opens.filter((url) => url.includes(chatPath))).toHaveLength(1);
+    const journal = await standIn.control<JournalEntry[]>('GET', '/journal');
+    expect(journal.filter((entry) => entry.method === 'POST' && entry.path === '/api/groups')).toHaveLength(1);
+  }, 120_000);
+});
