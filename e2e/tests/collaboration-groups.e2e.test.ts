@@ -130,11 +130,11 @@ describe('collaboration groups in the real shell', () => {
       'the invite link',
     );
     await press(session, 'Copy invite link');
-    await waitForText(session, 'Invite link copied');
+    await waitForText(session, 'Copied');
     const link = await pasted(session);
     expect(link).toMatch(/^https:\/\/lurq\.test\/g\/[\w-]+$/);
     await press(session, 'Copy invite link');
-    await waitForText(session, 'Invite link copied');
+    await waitForText(session, 'Copied');
     expect(await pasted(session)).toBe(link);
 
     // every navigation of the page from here on, to see that the chat opens once
