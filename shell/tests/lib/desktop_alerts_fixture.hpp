@@ -97,7 +97,8 @@ class DesktopAlertsTest : public ::testing::Test
         {
             received = std::make_shared<nlohmann::json>(nlohmann::json::array());
             auto handler = target->setup.message_handlers.at(std::string(framework::events_handler_name));
-            const std::string request = nlohmann::json{{"key", m_bridge->invoke_key()}}.dump();
+            const std::string request =
+                nlohmann::json{{"key", m_bridge->invoke_key()}, {"document", "test-page"}}.dump();
             // Like the bridge script: every answered request is followed by the next one.
             auto poll = std::make_shared<std::function<void()>>();
             *poll = [handler, request, received, poll_ref = std::weak_ptr(poll), name = std::string(label)]
