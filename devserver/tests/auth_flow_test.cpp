@@ -98,7 +98,7 @@ TEST(OneTimeCodes, SingleUseExpiringAndBoundedAttempts)
     }
 }
 
-TEST(RefreshToken, RotatesAndAReusedTokenEndsTheSession)
+TEST(RefreshToken, RotatesAndAReusedTokenEndsTheSessionAfterItsGrace)
 {
     TestApp t;
     const json login = t.sign_in("100001");
@@ -113,7 +113,17 @@ TEST(RefreshToken, RotatesAndAReusedTokenEndsTheSession)
     EXPECT_NE(second, first);
     EXPECT_EQ(t.call_as(rotated["data"]["accessToken"], "GET", "/api/spaces").status, 200u);
 
-    // The spent token again: refused, and the whole session (with the rotated tokens) ends.
+    // A start that lost the rotation's answer presents the spent token again at once: it gets a pair of its own and
+    // the session lives on, with both chains.
+    t.advance_ms(5'000);
+    const json retried = refresh(first);
+    ASSERT_EQ(retried["code"], 0);
+    EXPECT_NE(retried["data"]["refreshToken"], second);
+    EXPECT_EQ(t.call_as(retried["data"]["accessToken"], "GET", "/api/spaces").status, 200u);
+    EXPECT_EQ(t.call_as(rotated["data"]["accessToken"], "GET", "/api/spaces").status, 200u);
+
+    // The spent token long after its rotation: refused, and the whole session (with the rotated tokens) ends.
+    t.advance_ms(60'000);
     EXPECT_EQ(refresh(first)["code"], 400);
     EXPECT_EQ(refresh(second)["code"], 400);
     EXPECT_EQ(t.call_as(rotated["data"]["accessToken"], "GET", "/api/spaces").status, 401u);

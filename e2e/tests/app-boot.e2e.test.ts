@@ -73,6 +73,18 @@ describe('a signed-in start with islands', () => {
     expect(await selectedTab(session)).toMatch(/message/i);
   });
 
+  it('stays signed in when the page is reloaded again and again while each start refreshes its token', async () => {
+    // Each start rotates the refresh token; a reload in the middle leaves the next start holding the spent one.
+    for (let round = 0; round < 5; round += 1) {
+      await openPath(session, '/');
+      await openPath(session, '/me');
+    }
+    expect(await settledPath(session, '/me')).toBe('/me');
+    await openPath(session, '/');
+    expect(await settledPath(session, '/')).toBe('/');
+    expect(await selectedTab(session)).toMatch(/message/i);
+  });
+
   const needsBridge = async (skip: (note: string) => void) => {
     if (!(await hasShellBridge(session))) skip('this shell build gives the page no bridge: the shell hooks are off');
   };

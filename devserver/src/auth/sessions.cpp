@@ -11,6 +11,8 @@ namespace lurq::devserver::auth
 namespace
 {
 
+constexpr int64_t kRefreshReuseGraceMs = 30'000;
+
 std::string random_token(size_t bytes)
 {
     auto random = util::random_bytes(bytes);
@@ -54,7 +56,10 @@ util::result<TokenPair> rotate_refresh_token(app::App& app, const std::string& r
     if (!row)
         return util::make_error("invalid_argument", "Invalid refresh token");
     const std::string sid = (*row)["sid"].get<std::string>();
-    if (!(*row)["used_at"].is_null())
+    const bool spent = !(*row)["used_at"].is_null();
+    // A client whose answer to a rotation was lost (it quit or reloaded with the call in flight) still holds the
+    // spent token and presents it at its next start: within a short grace that is the same client, not a thief.
+    if (spent && app.now_ms() - (*row)["used_at"].get<int64_t>() > kRefreshReuseGraceMs)
     {
         end_session(app, sid);
         return util::make_error("invalid_argument", "Refresh token was already used");
@@ -63,7 +68,8 @@ util::result<TokenPair> rotate_refresh_token(app::App& app, const std::string& r
         return util::make_error("invalid_argument", "Session has ended");
     if ((*row)["expires_at"].get<int64_t>() <= app.now_ms())
         return util::make_error("invalid_argument", "Refresh token has expired");
-    db.exec("UPDATE refresh_tokens SET used_at = ? WHERE token_hash = ?", app.now_ms(), token_hash(refresh_token));
+    if (!spent)
+        db.exec("UPDATE refresh_tokens SET used_at = ? WHERE token_hash = ?", app.now_ms(), token_hash(refresh_token));
     user_no = (*row)["user_no"].get<std::string>();
     return issue_pair(app, user_no, sid);
 }
