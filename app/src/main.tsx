@@ -1,9 +1,11 @@
 import {
+  BootMark,
   configureAppBuild,
   createFetchTransport,
   createKeyValueStorage,
   createIndexedPendingFileStore,
   createShellFacilities,
+  markBootStep,
   pageLocalStorage,
 } from '@lurq/core';
 import { StrictMode } from 'react';
@@ -18,6 +20,7 @@ import { loadAppFonts } from './ui/fonts/load-fonts';
 import './ui/global.css';
 
 function boot(): void {
+  markBootStep(BootMark.SCRIPT_READY);
   const build = readBuildSettings(import.meta.env);
   const hosts = { apiBaseUrl: build.apiBaseUrl, wsUrl: build.wsUrl };
   configureAppBuild({

@@ -1,4 +1,6 @@
-// Cold start to interactive of a signed-in user beside the WebKitGTK floor, run alternately in one go.
+// Cold start to interactive of a signed-in user beside the WebKitGTK floor, run alternately in one go; for each
+// shell also the median time of its start's steps (page navigation, entry script ready, session restored, token
+// refreshed), so that a change can be seen where it lands.
 // Shell: process start to the page's "app_interactive_ready" performance mark (set when the first screen is
 // ready), read through WebKitWebDriver. Floor: process start to its empty page's load-finished.
 // Needs the stand-in and the shell built, WebKitWebDriver, and a display (xvfb-run -a dbus-run-session --).
@@ -118,16 +120,28 @@ async function startShell(binary, profile) {
 
 const readMark = `const mark = performance.getEntriesByName(arguments[0])[0];
   if (!mark) return null;
-  return { at: performance.timeOrigin + mark.startTime, auth: mark.detail?.auth_status ?? null, path: location.pathname };`;
+  const steps = {};
+  for (const name of arguments[1] ?? []) {
+    const step = performance.getEntriesByName(name)[0];
+    if (step) steps[name] = performance.timeOrigin + step.startTime;
+  }
+  return { at: performance.timeOrigin + mark.startTime, auth: mark.detail?.auth_status ?? null, path: location.pathname,
+    pageStart: performance.timeOrigin, steps };`;
+
+// Where a start spends its time: the page's own marks of its steps, in the order they happen.
+const BOOT_STEPS = ['app_script_ready', 'app_session_restored', 'app_token_refreshed'];
 
 async function measureShell(binary, profile) {
   const shell = await startShell(binary, profile);
   try {
     // The mark carries its own time, so it need not be seen at once; asking often would take the page's main
     // thread away from the start being measured.
-    const mark = await waitFor(() => shell.run(readMark, [MARK]), `the ${MARK} mark`, 60_000, 250);
+    const mark = await waitFor(() => shell.run(readMark, [MARK, BOOT_STEPS]), `the ${MARK} mark`, 60_000, 250);
     if (mark.auth !== 'authed' || mark.path !== '/') throw new Error(`the shell started ${mark.auth} on ${mark.path}`);
-    return mark.at - processStartMs(shell.pid);
+    const started = processStartMs(shell.pid);
+    const steps = { page_navigation: mark.pageStart - started };
+    for (const name of BOOT_STEPS) steps[name] = (mark.steps[name] ?? NaN) - started;
+    return { total: mark.at - started, steps };
   } finally {
     await shell.stop();
   }
@@ -179,8 +193,10 @@ try {
     results.floor.push(await measureFloor(floorDir));
     const line = [`run ${run + 1}: floor ${results.floor.at(-1).toFixed(0)} ms`];
     for (const shell of shells) {
-      results[shell.name].push(await measureShell(shell.binary, shell.profile));
-      line.push(`${shell.name} to interactive ${results[shell.name].at(-1).toFixed(0)} ms`);
+      const measured = await measureShell(shell.binary, shell.profile);
+      results[shell.name].push(measured.total);
+      (shell.steps ??= []).push(measured.steps);
+      line.push(`${shell.name} to interactive ${measured.total.toFixed(0)} ms`);
     }
     console.log(line.join(', '));
   }
@@ -193,6 +209,12 @@ try {
     console.log(
       `${shell.name} (${shell.binary}): ${median(results[shell.name]).toFixed(0)} ms, ratio ${ratio.toFixed(2)} ` +
         `(target <= ${TARGET_RATIO}: ${verdict})`,
+    );
+    // each step's median time after the process started
+    const names = Object.keys(shell.steps[0]);
+    const stepLine = names.map((name) => `${name} ${median(shell.steps.map((s) => s[name])).toFixed(0)}`);
+    console.log(
+      `  steps (ms after the process started): ${stepLine.join(', ')}, ${MARK} ${median(results[shell.name]).toFixed(0)}`,
     );
   }
 } finally {

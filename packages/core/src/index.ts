@@ -9,6 +9,7 @@ export * from './storage/app-storage.ts';
 
 export * from './time/server-timestamp.ts';
 export * from './telemetry/track.ts';
+export * from './telemetry/boot-marks.ts';
 
 export * from './env/app-config.ts';
 export * from './env/device-locale.ts';

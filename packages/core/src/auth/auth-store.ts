@@ -1,5 +1,6 @@
 import { createStore, type StoreApi } from 'zustand/vanilla';
 import { AnalyticsEvent, resolveErrorProps, type Telemetry } from '../telemetry/track.ts';
+import { BootMark, markBootStep } from '../telemetry/boot-marks.ts';
 import type { AuthController } from './auth-controller.ts';
 import type { AuthSession } from './session.ts';
 
@@ -117,8 +118,10 @@ export function createAuthStore(options: AuthStoreOptions): AuthStore {
       const startedAt = Date.now();
       try {
         let session = await controller.bootstrap();
+        markBootStep(BootMark.SESSION_RESTORED);
         // every start refreshes the token
         if (session) session = await controller.refreshSession();
+        markBootStep(BootMark.TOKEN_REFRESHED);
         show(session, session ? 'authed' : 'anon');
         telemetry.safeTrack(AnalyticsEvent.APP_BOOTSTRAP_SETTLED, {
           duration_ms: Date.now() - startedAt,

@@ -1,0 +1,16 @@
+/**
+ * Steps of a start, set as performance marks beside "app_interactive_ready". Nothing in the product reads them:
+ * the start-up benchmark does, to say where a start spends its time.
+ */
+export const BootMark = {
+  /** The entry script has run its imports and starts building the app. */
+  SCRIPT_READY: 'app_script_ready',
+  /** The stored session has been read back. */
+  SESSION_RESTORED: 'app_session_restored',
+  /** The start's token refresh has settled. */
+  TOKEN_REFRESHED: 'app_token_refreshed',
+} as const;
+
+export function markBootStep(name: (typeof BootMark)[keyof typeof BootMark]): void {
+  globalThis.performance?.mark?.(name);
+}
