@@ -218,6 +218,34 @@ TEST(ImSend, AcceptedMessagesReachEveryMemberSocketAfterTheCommit)
     EXPECT_EQ(events_of(*sockets[2], "MESSAGE_ACCEPTED").size(), 1u);
 }
 
+TEST(ImSend, AnEditMadeElsewhereIsAnnouncedWithOrWithoutTheMessage)
+{
+    TestApp t;
+    ImUser mira(t, "100001");
+    auto theo = attach_socket(t, "100002");
+    for (const bool with_message : {false, true})
+    {
+        const json sent = mira.send(k_book_club, "before", with_message ? "edit-2" : "edit-1")["data"];
+        const std::string id = sent["messageId"];
+        const auto edited = t.control("POST", "/im/edit",
+                                      json{{"messageId", id}, {"text", "after"}, {"withMessage", with_message}}.dump());
+        ASSERT_EQ(edited.status, 200u) << with_message;
+        const auto events = events_of(*theo, "MESSAGE_EDITED");
+        ASSERT_FALSE(events.empty());
+        const json& payload = events.back()["payload"];
+        EXPECT_EQ(payload["messageId"], id);
+        EXPECT_EQ(payload["conversationSeq"], sent["conversationSeq"]);
+        EXPECT_EQ(payload.contains("message"), with_message);
+        // a reader that reads the message again gets the edit and its new version
+        const json read = mira.data("GET", "/api/im/conversations/" + k_book_club + "/messages/around?aroundSeq=" +
+                                               std::to_string(sent["conversationSeq"].get<int64_t>()) + "&limit=0");
+        ASSERT_EQ(read["items"].size(), 1u);
+        EXPECT_EQ(read["items"][0]["displayPayload"]["text"], "after");
+        EXPECT_EQ(read["items"][0]["currentVersion"], 2);
+    }
+    EXPECT_EQ(t.control("POST", "/im/edit", R"({"messageId":"m-999999","text":"x"})").status, 404u);
+}
+
 TEST(ImSend, RandomStickersDrawAPictureTheServerHas)
 {
     TestApp t;

@@ -36,6 +36,7 @@ describe('searching a chat and opening a hit in its history', () => {
   let signedIn: SignedInShell;
   let session: Session;
   let target: Sent;
+  let neighbour: Sent;
 
   beforeAll(async () => {
     standIn = await startStandIn();
@@ -44,7 +45,7 @@ describe('searching a chat and opening a hit in its history', () => {
       standIn.control<Sent>('POST', '/im/send', { userNo: THEO, conversationId: BOOK_CLUB, text });
     await send('the line before the hit');
     target = await send('we met at the abc bakery on Sunday');
-    await send('the line after the hit');
+    neighbour = await send('the line after the hit');
     for (const [name, width, height] of [
       ['angry', 120, 120],
       ['blush', 120, 120],
@@ -107,6 +108,21 @@ describe('searching a chat and opening a hit in its history', () => {
     );
     expect(neighbours).toEqual(expect.arrayContaining([target.conversationSeq - 1, target.conversationSeq + 1]));
     expect(await exists(session, '[data-testid="chat-history-missing"]')).toBe(false);
+  }, 60_000);
+
+  it('reads again a shown message whose edit is announced without its body', async () => {
+    const after = await session.execute<string>(
+      `return document.querySelector('[data-testid="chat-history-list"] [data-seq="${target.conversationSeq + 1}"]').textContent`,
+    );
+    expect(after).toContain('the line after the hit');
+    await standIn.control('POST', '/im/edit', { messageId: neighbour.messageId, text: 'the line after, edited' });
+    await waitUntil(
+      () =>
+        session.execute<boolean | null>(
+          `return document.querySelector('[data-testid="chat-history-list"] [data-seq="${target.conversationSeq + 1}"]')?.textContent.includes('the line after, edited') || null`,
+        ),
+      'the edit on the history page',
+    );
   }, 60_000);
 
   it('shows the neighbours and says the target is gone once it was deleted for Mira', async () => {

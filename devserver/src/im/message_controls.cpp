@@ -1,5 +1,5 @@
 // Test controls of the messaging service: send or insert as anyone, bulk history, read marks, the service's
-// switches (recall window, risk words, pending media, link lists, agent modes), media turning ready, forgetting
+// switches (recall window, risk words, pending media, link lists, agent modes), edits, media turning ready, forgetting
 // endpoints, and send faults.
 #include "app/app.hpp"
 #include "app/areas.hpp"
@@ -7,6 +7,7 @@
 #include "http/iso_time.hpp"
 #include "http/params.hpp"
 #include "im/agent.hpp"
+#include "im/conversations.hpp"
 #include "im/events.hpp"
 #include "im/ids.hpp"
 #include "im/messages.hpp"
@@ -300,6 +301,37 @@ http::Response media_ready(Context& context)
     return http::ok();
 }
 
+/// A text message's body changes, as an edit made elsewhere would; the edit is announced with the changed message,
+/// or (`withMessage` false, the default) by its id and sequence alone, which readers must read again.
+http::Response edit_as(Context& context)
+{
+    auto body = context.json_body();
+    if (!body)
+        return http::fail(body.error());
+    auto id = http::required_string(*body, "messageId", 64);
+    auto text = http::required_string(*body, "text", 4000);
+    if (!id || !text)
+        return http::fail(!id ? id.error() : text.error());
+    const bool with_message = body->value("withMessage", false);
+    auto& db = context.app.db();
+    const auto row = parse_message_id(*id);
+    const auto message = row ? load_message_row(db, *row) : std::nullopt;
+    if (!message || (*message)["message_type"] != "TEXT" || !(*message)["recalled_at"].is_null())
+        return http::fail(404, "no text message with that id");
+    const json payload = {{"text", *text}};
+    const int64_t now_ms = context.app.now_ms();
+    db.exec("UPDATE messages SET payload = ?, preview = ?, version = version + 1, edited_at = ? WHERE id = ?",
+            payload.dump(), preview_of("TEXT", payload), now_ms, *row);
+    const std::string conversation_id = (*message)["conversation_id"].get<std::string>();
+    const std::string origin = context.app.origin_of(http::Request{});
+    json notice = {{"messageId", *id}, {"conversationId", conversation_id}, {"conversationSeq", (*message)["seq"]}};
+    if (with_message)
+        notice["message"] = message_record(db, *load_message_row(db, *row), origin);
+    push_outbox(context.effects, member_user_nos(db, conversation_id),
+                outbox_event("MESSAGE_EDITED", conversation_id, "MESSAGE", *id, notice, now_ms));
+    return http::ok({{"messageId", *id}});
+}
+
 http::Response forget_endpoint(Context& context)
 {
     auto body = context.json_body();
@@ -362,6 +394,7 @@ void install(app::App&, app::Router&, app::Router& control)
     control.add("POST", "/im/config", Access::anonymous, set_config);
     control.add("POST", "/im/agent", Access::anonymous, set_agent);
     control.add("POST", "/im/media-ready", Access::anonymous, media_ready);
+    control.add("POST", "/im/edit", Access::anonymous, edit_as);
     control.add("POST", "/im/endpoints/forget", Access::anonymous, forget_endpoint);
     control.add("POST", "/im/send-faults", Access::anonymous, send_faults);
 }
