@@ -223,7 +223,7 @@ std::string fixture_text(const std::string& fixture)
     return "Theo posted something new.";
 }
 
-json card_message_payload(const std::string& fixture, const std::string& instance_id)
+json card_message_payload(const std::string& fixture, const std::string& instance_id, const json& invited_group)
 {
     std::string type;
     json data;
@@ -231,8 +231,11 @@ json card_message_payload(const std::string& fixture, const std::string& instanc
     if (fixture == "group_invite")
     {
         type = "collaboration.group_invite";
-        data = {{"groupNo", "g-1002"}, {"title", "Book club"}, {"description", "Invite friends to read with us."}};
-        fallback = "Invite friends to Book club";
+        const std::string title = invited_group.value("title", std::string("Book club"));
+        data = {{"groupNo", invited_group.value("groupNo", std::string("g-1002"))},
+                {"title", title},
+                {"description", "Invite friends to join us."}};
+        fallback = "Invite friends to " + title;
     }
     else if (fixture == "game_session")
     {
