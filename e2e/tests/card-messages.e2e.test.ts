@@ -6,6 +6,8 @@ import { waitForText } from '../src/signin-fixtures.ts';
 import { waitUntil, type Session } from '../src/webdriver.ts';
 
 const MIRA = '100001';
+const BOOK_CLUB = 'conv-group-1002';
+const COMPOSER = '[role="textbox"][contenteditable="plaintext-only"]';
 const THEO = '100002';
 const CARD = '[data-card-message="groupInvite"]';
 const COPY = `${CARD} [data-card-button="copy"]`;
@@ -110,5 +112,27 @@ describe('card messages in the real shell', () => {
     const calls = await groupCalls(closedSince);
     expect(calls).toContain(`GET ${groupPath}`);
     expect(calls.filter((call) => call.endsWith('/invite'))).toEqual([]);
+  });
+
+  it('an outreach item that asks for the words puts its text into the composer, and nothing is sent', async () => {
+    await standIn.control('POST', '/im/cards/post', { conversationId: BOOK_CLUB, fixture: 'outreach_choice' });
+    signedIn = await startSignedInShell(standIn, 'mira@lurq.test', '/');
+    const session = signedIn.shell.session;
+    await openPath(session, `/chat/group/${BOOK_CLUB}`);
+    const item = '[data-card-message="outreachChoiceList"] [data-card-item="i3"]';
+    await waitUntil(() => session.findCss(item), 'the item');
+    const since = await lastSerial();
+    await session.click(await session.findCss(item));
+    await waitUntil(
+      () =>
+        session.execute<true | null>(
+          `return document.querySelector('${COMPOSER}')?.innerText.trim() === 'Remind me to' || null`,
+        ),
+      'the text in the composer',
+    );
+    const journal = await standIn.control<JournalEntry[]>('GET', `/journal?since=${since}`);
+    expect(
+      journal.filter((entry) => entry.method === 'POST' && entry.path.startsWith('/api/im/messages/send')),
+    ).toEqual([]);
   });
 });

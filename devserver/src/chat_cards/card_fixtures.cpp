@@ -121,11 +121,15 @@ const std::set<std::string> k_messages = {
 
 json choice_items()
 {
-    return json::array(
-        {{{"id", "i1"},
-          {"title", "📒 Start a shared note"},
-          {"action", {{"type", "newPage"}, {"link", "/add-friends"}}}},
-         {{"id", "i2"}, {"title", "Say hello"}, {"action", {{"type", "say"}, {"text", "Hello, Octo!"}}}}});
+    return json::array({{{"id", "i1"},
+                         {"title", "📒 Start a shared note"},
+                         {"action", {{"type", "newPage"}, {"link", "/add-friends"}}}},
+                        {{"id", "i2"}, {"title", "Say hello"}, {"action", {{"type", "say"}, {"text", "Hello, Octo!"}}}},
+                        // the person finishes this one in the composer before it goes out
+                        {{"id", "i3"},
+                         {"title", "Remind me of something"},
+                         {"action", {{"type", "say"}, {"text", "Remind me to "}}},
+                         {"input", {{"messageTemplate", "Remind me to {text}"}, {"maxLength", 50}}}}});
 }
 
 } // namespace
