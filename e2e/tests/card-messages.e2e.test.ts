@@ -135,4 +135,58 @@ describe('card messages in the real shell', () => {
       journal.filter((entry) => entry.method === 'POST' && entry.path.startsWith('/api/im/messages/send')),
     ).toEqual([]);
   });
+
+  it('a waiting live card is read only once its row shows in the list, not while it is drawn out of sight', async () => {
+    const { messageId } = await standIn.control<{ messageId: string }>('POST', '/im/cards/post', {
+      conversationId: BOOK_CLUB,
+      fixture: 'reminder',
+      deferred: true,
+    });
+    const { lastSeq } = await standIn.control<{ lastSeq: number }>('POST', '/im/bulk-insert', {
+      conversationId: BOOK_CLUB,
+      count: 18,
+      sender: THEO,
+      text: 'text',
+    });
+    // read up to the newest, so the chat opens at the bottom, the card above the fold
+    await standIn.control('POST', '/im/read', { userNo: MIRA, conversationId: BOOK_CLUB, readSeq: lastSeq });
+    signedIn = await startSignedInShell(standIn, 'mira@lurq.test', '/');
+    const session = signedIn.shell.session;
+    const since = await lastSerial();
+    await openPath(session, `/chat/group/${BOOK_CLUB}`);
+    await waitForText(session, `text ${lastSeq}`);
+    // a wrong read would go out about half a second after the card counted as seen
+    await new Promise((resolve) => setTimeout(resolve, 2_000));
+    const stateReads = async () =>
+      (
+        await standIn.control<Array<JournalEntry & { body?: { messageIds?: string[] } }>>(
+          'GET',
+          `/journal?since=${since}`,
+        )
+      ).filter((entry) => entry.path.endsWith('/cards/state') && entry.body?.messageIds?.includes(messageId)).length;
+    expect(await stateReads()).toBe(0);
+
+    await waitUntil(
+      () =>
+        session.execute<true | null>(
+          `const list = document.querySelector('[data-testid="chat-message-list"]');
+           list.scrollTop = Math.max(0, list.scrollTop - 200);
+           const card = document.querySelector('[data-attached-card="' + arguments[0] + '"]');
+           if (!card) return null;
+           const box = card.getBoundingClientRect(), frame = list.getBoundingClientRect();
+           return (box.bottom > frame.top && box.top < frame.bottom) || null;`,
+          [messageId],
+        ),
+      'the card scrolled into view',
+    );
+    await waitUntil(async () => ((await stateReads()) > 0 ? true : null), "the card's state read");
+    await waitUntil(
+      () =>
+        session.execute<true | null>(
+          `return document.querySelector('[data-attached-card="' + arguments[0] + '"] [role="switch"]') ? true : null`,
+          [messageId],
+        ),
+      'the card drawn from its state',
+    );
+  });
 });
