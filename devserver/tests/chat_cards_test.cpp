@@ -106,5 +106,35 @@ TEST(ChatCards, ASuggestionIsTakenUpOncePerMember)
     EXPECT_EQ(state["cards"].size(), 0u);
 }
 
+TEST(ChatCards, AGroupInvitationNamesTheGroupOfItsChat)
+{
+    TestApp t;
+    const std::string token = t.sign_in("100001")["accessToken"];
+    const json waiting =
+        data_of(t.control("POST", "/groups/waiting", R"({"ownerUserNo":"100001","title":"Trail runners"})"));
+    const json group =
+        data_of(t.control("POST", "/groups/join", json{{"groupNo", waiting["groupNo"]}, {"userNo", "100002"}}.dump()));
+    const std::string chat = group["conversationId"];
+    const auto invited = [&](const std::string& conversation)
+    {
+        const json posted = data_of(t.control(
+            "POST", "/im/cards/post", json{{"conversationId", conversation}, {"fixture", "group_invite"}}.dump()));
+        const json page =
+            data_of(t.call_as(token, "GET", "/api/im/conversations/" + conversation + "/messages?limit=1"));
+        EXPECT_EQ(page["items"][0]["messageId"], posted["messageId"]);
+        return page["items"][0]["displayPayload"]["card"]["data"];
+    };
+    EXPECT_EQ(invited(chat)["groupNo"], waiting["groupNo"]);
+    EXPECT_EQ(invited(chat)["title"], "Trail runners");
+    // a seeded group island carries the number the groups calls give it
+    const json groups = data_of(t.call_as(token, "GET", "/api/groups"));
+    EXPECT_EQ(invited(k_conversation)["groupNo"], groups[0]["groupNo"]);
+
+    ASSERT_EQ(body_of(t.control("POST", "/groups/close", json{{"groupNo", waiting["groupNo"]}}.dump()))["code"], 0);
+    const json closed = data_of(t.call_as(token, "GET", "/api/groups/" + waiting["groupNo"].get<std::string>()));
+    EXPECT_EQ(closed["state"], "CLOSED");
+    EXPECT_EQ(t.control("POST", "/groups/close", R"({"groupNo":"nope"})").status, 404u);
+}
+
 } // namespace
 } // namespace lurq::devserver::testing

@@ -1,5 +1,6 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { startSignedInShell, startStandIn, type SignedInShell, type StandIn } from '../src/app-fixtures.ts';
+import { pasted } from '../src/clipboard.ts';
 import { saveScreenshot } from '../src/harness.ts';
 import { clickButton, waitForText } from '../src/signin-fixtures.ts';
 import { waitUntil, type Session } from '../src/webdriver.ts';
@@ -62,37 +63,6 @@ async function press(session: Session, text: string) {
     `the button "${text}"`,
   );
   await session.click(await session.findCss('[data-e2e-press]'));
-}
-
-/** Pastes the clipboard into a field of the test's own, as a person would check what was copied. */
-async function pasted(session: Session): Promise<string> {
-  await session.execute(
-    "const field = document.createElement('textarea'); field.id = 'paste-target'; document.body.append(field); field.focus();",
-  );
-  const chord = ['\uE009', 'v'];
-  await fetch(`${session.url}/actions`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify({
-      actions: [
-        {
-          type: 'key',
-          id: 'keyboard',
-          actions: [
-            ...chord.map((value) => ({ type: 'keyDown', value })),
-            ...[...chord].reverse().map((value) => ({ type: 'keyUp', value })),
-          ],
-        },
-      ],
-    }),
-  });
-  await fetch(`${session.url}/actions`, { method: 'DELETE' });
-  const text = await waitUntil(
-    () => session.execute<string | null>("return document.getElementById('paste-target').value || null"),
-    'the paste',
-  );
-  await session.execute("document.getElementById('paste-target').remove()");
-  return text;
 }
 
 describe('collaboration groups in the real shell', () => {

@@ -121,11 +121,15 @@ const std::set<std::string> k_messages = {
 
 json choice_items()
 {
-    return json::array(
-        {{{"id", "i1"},
-          {"title", "📒 Start a shared note"},
-          {"action", {{"type", "newPage"}, {"link", "/add-friends"}}}},
-         {{"id", "i2"}, {"title", "Say hello"}, {"action", {{"type", "say"}, {"text", "Hello, Octo!"}}}}});
+    return json::array({{{"id", "i1"},
+                         {"title", "📒 Start a shared note"},
+                         {"action", {{"type", "newPage"}, {"link", "/add-friends"}}}},
+                        {{"id", "i2"}, {"title", "Say hello"}, {"action", {{"type", "say"}, {"text", "Hello, Octo!"}}}},
+                        // the person finishes this one in the composer before it goes out
+                        {{"id", "i3"},
+                         {"title", "Remind me of something"},
+                         {"action", {{"type", "say"}, {"text", "Remind me to "}}},
+                         {"input", {{"messageTemplate", "Remind me to {text}"}, {"maxLength", 50}}}}});
 }
 
 } // namespace
@@ -223,7 +227,7 @@ std::string fixture_text(const std::string& fixture)
     return "Theo posted something new.";
 }
 
-json card_message_payload(const std::string& fixture, const std::string& instance_id)
+json card_message_payload(const std::string& fixture, const std::string& instance_id, const json& invited_group)
 {
     std::string type;
     json data;
@@ -231,8 +235,11 @@ json card_message_payload(const std::string& fixture, const std::string& instanc
     if (fixture == "group_invite")
     {
         type = "collaboration.group_invite";
-        data = {{"groupNo", "g-1002"}, {"title", "Book club"}, {"description", "Invite friends to read with us."}};
-        fallback = "Invite friends to Book club";
+        const std::string title = invited_group.value("title", std::string("Book club"));
+        data = {{"groupNo", invited_group.value("groupNo", std::string("g-1002"))},
+                {"title", title},
+                {"description", "Invite friends to join us."}};
+        fallback = "Invite friends to " + title;
     }
     else if (fixture == "game_session")
     {

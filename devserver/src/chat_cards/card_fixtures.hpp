@@ -31,8 +31,10 @@ nlohmann::json build_card(const std::string& fixture, const nlohmann::json& stat
 /// The text that carries a live card.
 std::string fixture_text(const std::string& fixture);
 
-/// The payload of a card message fixture ("lurq.card.message.v1").
-nlohmann::json card_message_payload(const std::string& fixture, const std::string& instance_id);
+/// The payload of a card message fixture ("lurq.card.message.v1"). A group invitation names `invited_group`
+/// ({groupNo, title}: the collaboration group whose chat it is posted in), or a fixed group when that is empty.
+nlohmann::json card_message_payload(const std::string& fixture, const std::string& instance_id,
+                                    const nlohmann::json& invited_group);
 
 struct ActionResult
 {

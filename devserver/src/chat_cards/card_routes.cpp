@@ -119,6 +119,21 @@ http::Response act(Context& context)
     return http::ok(answer);
 }
 
+/// The collaboration group whose group chat this is ({groupNo, title}), or an empty object: a group made through
+/// the wizard, else a seeded group island (numbered as the groups calls number it).
+json invited_group(db::Database& db, const std::string& conversation_id)
+{
+    if (auto row = db.query_one("SELECT g.group_no, g.title FROM collab_groups g JOIN spaces s ON s.space_no = "
+                                "g.space_no WHERE s.group_conversation_id = ?",
+                                conversation_id))
+        return {{"groupNo", (*row)["group_no"]}, {"title", (*row)["title"]}};
+    if (auto row = db.query_one("SELECT space_no, title FROM spaces WHERE group_conversation_id = ? AND kind = 'GROUP'",
+                                conversation_id);
+        row && (*row)["title"].is_string())
+        return {{"groupNo", "g" + (*row)["space_no"].get<std::string>()}, {"title", (*row)["title"]}};
+    return json::object();
+}
+
 /// Control: `{conversationId, fixture, deferred?, validUntilMs?}` posts the fixture as the agent.
 http::Response post_fixture(Context& context)
 {
@@ -163,7 +178,8 @@ http::Response post_fixture(Context& context)
     {
         message.type = "CARD";
         message.schema = "lurq.card.message.v1";
-        message.payload = card_message_payload(*fixture, "card-" + std::to_string(now) + "-" + *fixture);
+        message.payload = card_message_payload(*fixture, "card-" + std::to_string(now) + "-" + *fixture,
+                                               invited_group(db, *conversation_id));
         message.preview = message.payload["fallbackText"].get<std::string>();
         row = im::insert_message(db, message);
         if (*fixture == k_recommend_fixture)

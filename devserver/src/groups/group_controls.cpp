@@ -1,5 +1,5 @@
-// Test controls of the collaboration groups: switching creation on, a group that waits, a friend who joins, and
-// setup proposals whose last suggestion has no id.
+// Test controls of the collaboration groups: switching creation on, a group that waits, a friend who joins, a group
+// the service closes, and setup proposals whose last suggestion has no id.
 #include "app/app.hpp"
 #include "app/areas.hpp"
 #include "groups/collaboration_groups.hpp"
@@ -68,6 +68,21 @@ http::Response control_join(Context& context)
     return joined ? http::ok(*joined) : http::fail(joined.error());
 }
 
+/// `{groupNo}`: the service closes the group while its island and chat stay as they are.
+http::Response control_close(Context& context)
+{
+    auto body = context.json_body();
+    if (!body)
+        return http::fail(body.error());
+    auto group_no = http::required_string(*body, "groupNo", 64);
+    if (!group_no)
+        return http::fail(group_no.error());
+    if (context.app.db().exec("UPDATE collab_groups SET state = 'CLOSED', revision = revision + 1 WHERE group_no = ?",
+                              *group_no) == 0)
+        return http::fail(404, "no such group");
+    return http::ok();
+}
+
 /// `{withoutIds}`: later setup proposals leave the id off their last suggestion (or carry every id again).
 http::Response control_proposals(Context& context)
 {
@@ -86,6 +101,7 @@ void install(app::App&, app::Router&, app::Router& control)
     control.add("POST", "/groups/availability", Access::anonymous, control_availability);
     control.add("POST", "/groups/waiting", Access::anonymous, control_waiting);
     control.add("POST", "/groups/join", Access::anonymous, control_join);
+    control.add("POST", "/groups/close", Access::anonymous, control_close);
     control.add("POST", "/groups/proposals", Access::anonymous, control_proposals);
 }
 

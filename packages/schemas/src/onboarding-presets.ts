@@ -2,7 +2,8 @@ import { z } from 'zod';
 
 const nonBlank = z.string().refine((value) => value.trim().length > 0, 'must not be blank');
 
-const presetInputSchema = z.object({
+/** What a preset asks the person to type before it is sent; its template's "{text}" takes the typed words. */
+export const presetInputSchema = z.object({
   placeholder: z.string().optional(),
   placeholderDirect: z.string().optional(),
   examples: z.array(z.string()).optional(),
@@ -11,7 +12,8 @@ const presetInputSchema = z.object({
   maxLength: z.number().int().positive().optional(),
 });
 
-const TEMPLATE_SLOT = '{text}';
+export const PRESET_TEXT_PLACEHOLDER = '{text}';
+export type PresetInput = z.output<typeof presetInputSchema>;
 
 /**
  * One preset. An `input` that fails its own rules reads as null, but a message template without the "{text}"
@@ -29,7 +31,7 @@ const onboardingPresetSchema = z
     const input = preset.input;
     const template =
       typeof input === 'object' && input !== null ? (input as Record<string, unknown>).messageTemplate : undefined;
-    if (typeof template === 'string' && !template.includes(TEMPLATE_SLOT)) {
+    if (typeof template === 'string' && !template.includes(PRESET_TEXT_PLACEHOLDER)) {
       ctx.addIssue({ code: 'custom', path: ['input', 'messageTemplate'], message: 'must contain {text}' });
     }
   })

@@ -26,3 +26,28 @@ export async function copyText(text: string): Promise<boolean> {
     area.remove();
   }
 }
+
+/**
+ * Puts a text that is still being fetched on the clipboard; answers whether it got there (no text, a failed
+ * fetch or a refused copy: false). The web view lets a page write the clipboard only during the press that asks
+ * for it, and a fetch outlasts that moment, so the write starts at once with the text to come; where the page
+ * cannot write a coming text, the text is copied when it arrives.
+ */
+export async function copyPendingText(text: Promise<string | null>): Promise<boolean> {
+  if (typeof ClipboardItem !== 'undefined' && navigator.clipboard?.write) {
+    const blob = text.then((value) => {
+      if (value === null) throw new Error('Nothing to copy');
+      return new Blob([value], { type: 'text/plain' });
+    });
+    try {
+      await navigator.clipboard.write([new ClipboardItem({ 'text/plain': blob })]);
+      return true;
+    } catch {
+      // the write itself may be what was refused: the selection copy still gets a text that arrived
+      const value = await text.catch(() => null);
+      return value !== null && (await copyText(value));
+    }
+  }
+  const value = await text.catch(() => null);
+  return value !== null && (await copyText(value));
+}

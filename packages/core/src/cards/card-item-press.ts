@@ -1,10 +1,12 @@
 import { capabilityForRoute } from '../islands/island-capabilities.ts';
-import type { CardItemAction } from './card-messages.ts';
+import type { CardItemAction, CardMessageItem } from './card-messages.ts';
 import { resolveNewPageHref } from './new-page-href.ts';
 
 /** What pressing a card message's item does in a chat. */
 export type CardItemPress =
   | { kind: 'say'; text: string }
+  /** The text goes into the composer, unsent, for the person to finish. */
+  | { kind: 'prefill'; text: string }
   | { kind: 'navigate'; href: string }
   | { kind: 'showImage'; url: string }
   /** The island does not allow the page: the press says "island.unsupported". */
@@ -53,4 +55,16 @@ export function resolveCardItemPress(
       return { kind: 'navigate', href: withChatQuery(href, context) };
     }
   }
+}
+
+/**
+ * The press of an outreach list's item: an item that asks the person to type first puts its text into the
+ * composer instead of sending it.
+ */
+export function resolveOutreachItemPress(
+  item: Pick<CardMessageItem, 'action' | 'input'>,
+  context: CardItemPressContext,
+): CardItemPress | null {
+  const press = resolveCardItemPress(item.action, context);
+  return press?.kind === 'say' && item.input ? { kind: 'prefill', text: press.text } : press;
 }

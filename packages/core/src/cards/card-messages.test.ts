@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { resolveCardItemPress, type CardItemPressContext } from './card-item-press.ts';
+import { resolveCardItemPress, resolveOutreachItemPress, type CardItemPressContext } from './card-item-press.ts';
 import { resolveCardMessagePayload, type CardItemAction } from './card-messages.ts';
 
 const payload = (type: string, data: unknown, instance: unknown = 'ci-1') => ({
@@ -75,10 +75,77 @@ describe('card message payloads', () => {
     if (card?.variant !== 'outreachChoiceList') throw new Error('not a choice list');
     expect(card.items).toHaveLength(20);
     expect(card.items.slice(0, 3)).toEqual([
-      { id: 'a', icon: '📒', title: 'First', subtitle: null, action: { type: 'say', text: 'hi' } },
-      { id: '7', icon: null, title: 'Number id', subtitle: null, action: null },
-      { id: 'c', icon: null, title: 'Picture', subtitle: null, action: null },
+      { id: 'a', icon: '📒', title: 'First', subtitle: null, action: { type: 'say', text: 'hi' }, input: null },
+      { id: '7', icon: null, title: 'Number id', subtitle: null, action: null, input: null },
+      { id: 'c', icon: null, title: 'Picture', subtitle: null, action: null, input: null },
     ]);
+  });
+
+  const say = { type: 'say', text: 'Remind me to stretch' };
+  it.each<[string, Record<string, unknown>, unknown]>([
+    [
+      'a whole preset input is kept',
+      { action: say, input: { messageTemplate: 'Remind me to {text}', maxLength: 50, examples: ['stretch'] } },
+      { messageTemplate: 'Remind me to {text}', maxLength: 50, examples: ['stretch'] },
+    ],
+    [
+      'an input without a template still asks',
+      { action: say, input: { placeholder: 'What?' } },
+      { placeholder: 'What?' },
+    ],
+    ['a template without the slot is no input', { action: say, input: { messageTemplate: 'Remind me' } }, null],
+    ['a malformed input is none', { action: say, input: { maxLength: -1 } }, null],
+    ['only a text to send asks for one', { action: { type: 'newPage', link: '/add-friends' }, input: {} }, null],
+  ])('preset input: %s', (_, item, expected) => {
+    const card = resolve(payload('proactive_outreach.choice_list', { items: [{ id: 'x', title: 'X', ...item }] }));
+    if (card?.variant !== 'outreachChoiceList') throw new Error('not a choice list');
+    expect(card.items[0]?.input).toEqual(expected);
+  });
+
+  const participants = [
+    { participantType: 'USER', displayName: ' Mira ', avatar: 'https://cdn.test/mira.png' },
+    { participantType: 'AI_AGENT', displayName: 'Octo', avatar: 'octo' },
+    { participantType: 'USER', displayName: 'Theo', avatar: null },
+  ];
+  it.each<[string, unknown, unknown]>([
+    [
+      "the ticket's members, each with its avatar or the chat's person of that name",
+      { members: [{ name: 'Theo', avatarKey: 'pixel:fox' }, { name: ' Mira ' }, { name: 'Ana', avatarKey: ' ' }] },
+      [
+        { name: 'Theo', avatar: 'pixel:fox' },
+        { name: 'Mira', avatar: 'https://cdn.test/mira.png' },
+        { name: 'Ana', avatar: null },
+      ],
+    ],
+    [
+      'members that do not parse are dropped',
+      { members: [{ name: '' }, 'Theo', { avatarKey: 'x' }, { name: 7 }, { name: 'Octo', avatarKey: 3 }] },
+      [{ name: 'Octo', avatar: null }],
+    ],
+    [
+      "without members the list is the chat's people",
+      undefined,
+      [
+        { name: 'Mira', avatar: 'https://cdn.test/mira.png' },
+        { name: 'Theo', avatar: null },
+      ],
+    ],
+    ['a malformed ticket reads as none', 'ticket', [{ name: 'Mira' }, { name: 'Theo' }]],
+    ['no member that parses reads as none', { members: [{ name: ' ' }] }, [{ name: 'Mira' }, { name: 'Theo' }]],
+  ])('members: %s', (_, ticket, expected) => {
+    const card = resolveCardMessagePayload(payload('reminder.recommendation', { items: [], ticket }), {
+      isMediaUrlAllowed: mediaOk,
+      participants,
+    });
+    if (card?.variant !== 'reminderRecommend') throw new Error('not a recommendation');
+    expect(card.members).toMatchObject(expected as object[]);
+    expect(card.members).toHaveLength((expected as unknown[]).length);
+  });
+
+  it('caps the members at 20', () => {
+    const members = Array.from({ length: 25 }, (_, index) => ({ name: `P${index}` }));
+    const card = resolve(payload('reminder.recommendation', { items: [], ticket: { members } }));
+    expect(card?.variant === 'reminderRecommend' && card.members.length).toBe(20);
   });
 });
 
@@ -127,5 +194,15 @@ describe('card item presses', () => {
     ],
   ])('%s', (_, action, overrides, expected) => {
     expect(resolveCardItemPress(action, context(overrides))).toEqual(expected);
+  });
+
+  it.each<[string, CardItemAction, boolean, unknown]>([
+    ['a text that asks for input goes to the composer', { type: 'say', text: ' Remind me ' }, true, 'prefill'],
+    ['a text without input is sent', { type: 'say', text: 'Hello' }, false, 'say'],
+    ['a page opens whatever its input', { type: 'newPage', link: '/add-friends' }, true, 'navigate'],
+  ])('outreach item: %s', (_, action, asks, kind) => {
+    const press = resolveOutreachItemPress({ action, input: asks ? { placeholder: 'What?' } : null }, context());
+    expect(press?.kind).toBe(kind);
+    if (action.type === 'say') expect(press).toMatchObject({ text: action.text.trim() });
   });
 });

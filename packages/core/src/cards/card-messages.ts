@@ -1,3 +1,4 @@
+import { PRESET_TEXT_PLACEHOLDER, presetInputSchema, type ImParticipantItem, type PresetInput } from '@lurq/schemas';
 import { z } from 'zod';
 import { isAllowedMediaUrl } from '../media/media-url.ts';
 
@@ -26,13 +27,30 @@ export const cardItemActionSchema = z.discriminatedUnion('type', [
 ]);
 export type CardItemAction = z.infer<typeof cardItemActionSchema>;
 
+/** A preset input counts only whole: its template, when it has one, keeps the slot for the typed words. */
+const itemInputSchema = presetInputSchema
+  .refine((input) => input.messageTemplate === undefined || input.messageTemplate.includes(PRESET_TEXT_PLACEHOLDER))
+  .nullish()
+  .catch(null);
+
 const itemSchema = z.object({
   id: z.union([filled, z.number().finite()]).transform(String),
   icon: text,
   title: filled,
   subtitle: text,
   action: cardItemActionSchema.nullish().catch(null),
+  input: itemInputSchema,
 });
+
+/** Members show a few faces with the list, never a crowd. */
+export const MAX_CARD_MESSAGE_MEMBERS = 20;
+
+const memberSchema = z.object({ name: filled.transform((name) => name.trim()), avatarKey: text });
+// members that do not parse are dropped one by one below
+const ticketSchema = z
+  .object({ members: z.array(z.unknown()).catch([]).default([]) })
+  .nullish()
+  .catch(null);
 
 export interface CardMessageItem {
   id: string;
@@ -41,6 +59,14 @@ export interface CardMessageItem {
   title: string;
   subtitle: string | null;
   action: CardItemAction | null;
+  /** A `say` item that asks the person to type first (its preset input), or null. */
+  input: PresetInput | null;
+}
+
+/** Someone a list is meant for: a name and an avatar value (null: the name's initial). */
+export interface CardMessageMember {
+  name: string;
+  avatar: string | null;
 }
 
 const choiceListSchema = z.object({
@@ -48,6 +74,7 @@ const choiceListSchema = z.object({
   description: text,
   // items that do not parse are dropped one by one below
   items: z.array(z.unknown()).catch([]).default([]),
+  ticket: ticketSchema,
 });
 
 const groupInviteSchema = z.object({
@@ -111,10 +138,17 @@ export type CardMessageValue =
       action: CardItemAction | null;
     })
   | (Base & {
-      variant: 'outreachChoiceList' | 'reminderRecommend';
+      variant: 'outreachChoiceList';
       title: string | null;
       description: string | null;
       items: CardMessageItem[];
+    })
+  | (Base & {
+      variant: 'reminderRecommend';
+      title: string | null;
+      description: string | null;
+      items: CardMessageItem[];
+      members: CardMessageMember[];
     });
 
 export type CardMessageVariant = CardMessageValue['variant'];
@@ -151,9 +185,36 @@ function choiceItems(raw: readonly unknown[], mediaOk: (url: string) => boolean)
       title: parsed.data.title,
       subtitle: blankToNull(parsed.data.subtitle),
       action: safeAction(parsed.data.action, mediaOk),
+      input: parsed.data.action?.type === 'say' ? (parsed.data.input ?? null) : null,
     });
   }
   return items;
+}
+
+type Participant = Pick<ImParticipantItem, 'participantType' | 'displayName' | 'avatar'>;
+
+const people = (participants: readonly Participant[]) =>
+  participants.filter((participant) => participant.participantType === 'USER');
+
+/**
+ * The members a list names (its ticket's), each with its own avatar or else the avatar of the person of that
+ * name in the chat; a list that names none is meant for the chat's people.
+ */
+function listMembers(raw: readonly unknown[], participants: readonly Participant[]): CardMessageMember[] {
+  const named: CardMessageMember[] = [];
+  for (const entry of raw) {
+    if (named.length >= MAX_CARD_MESSAGE_MEMBERS) break;
+    const member = memberSchema.safeParse(entry);
+    if (!member.success) continue;
+    const avatar =
+      blankToNull(member.data.avatarKey) ??
+      blankToNull(people(participants).find((p) => p.displayName?.trim() === member.data.name)?.avatar);
+    named.push({ name: member.data.name, avatar });
+  }
+  if (named.length > 0) return named;
+  return people(participants)
+    .slice(0, MAX_CARD_MESSAGE_MEMBERS)
+    .map((p) => ({ name: p.displayName?.trim() ?? '', avatar: blankToNull(p.avatar) }));
 }
 
 function gameStatus(state: string | null | undefined): GameSessionStatus {
@@ -163,6 +224,8 @@ function gameStatus(state: string | null | undefined): GameSessionStatus {
 export interface CardMessageOptions {
   /** The media check (by default the core's one check). */
   isMediaUrlAllowed?: (url: string) => boolean;
+  /** The chat's participants: the people a list is meant for when it names none. */
+  participants?: readonly Participant[];
 }
 
 /**
@@ -222,13 +285,15 @@ export function resolveCardMessagePayload(payload: unknown, options: CardMessage
     case CARD_MESSAGE_TYPES.reminderRecommend: {
       const list = choiceListSchema.safeParse(data);
       if (!list.success) return null;
-      return {
-        variant: type === CARD_MESSAGE_TYPES.reminderRecommend ? 'reminderRecommend' : 'outreachChoiceList',
+      const common = {
         instanceId,
         title: blankToNull(list.data.title),
         description: blankToNull(list.data.description),
         items: choiceItems(list.data.items, mediaOk),
       };
+      if (type === CARD_MESSAGE_TYPES.outreachChoiceList) return { variant: 'outreachChoiceList', ...common };
+      const members = listMembers(list.data.ticket?.members ?? [], options.participants ?? []);
+      return { variant: 'reminderRecommend', ...common, members };
     }
     default:
       return null;

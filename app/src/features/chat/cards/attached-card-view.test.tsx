@@ -59,10 +59,12 @@ describe('a live card under a message', () => {
   });
 
   it('shows a deferred card loading, and a failed read with a retry', async () => {
-    renderWithServices(<AttachedCardView message={message({ data: null })} />, {
+    const { services } = renderWithServices(<AttachedCardView message={message({ data: null })} />, {
       route: (request) => (request.path.endsWith('/cards/state') ? { status: 500, body: { code: 500 } } : undefined),
     });
     expect(await screen.findByText('Loading')).toBeTruthy();
+    // drawn is not seen: the state is read once the chat's list reports the row on screen
+    services.core.messaging.cardSync.setVisible(C, ['m-1'], 'chat');
     expect(await screen.findByText("Couldn't load reminders")).toBeTruthy();
     expect(screen.getByRole('button', { name: 'Retry' })).toBeTruthy();
   });

@@ -17,7 +17,6 @@ import { Spinner } from '../../../ui/primitives/spinner';
 import { color } from '../../../ui/tokens/color';
 import { CardNodeView } from './card-node-view';
 import { chatCardActionFilter, executeCardAction } from './chat-card-actions';
-import { useCardVisibility } from './use-card-visibility';
 
 /** A drawing error inside a card costs the card, never the chat. */
 class CardRenderBoundary extends Component<{ cardKey: string; children: ReactNode }, { failed: string | null }> {
@@ -56,7 +55,6 @@ export function AttachedCardView({ message, messageBody }: { message: ImMessage;
   const can = useIslandCapabilities(conversationId);
   const hidden = crossRegion && !can('reminder') && isReminderAttachedCard(sent);
   const hasCard = sent !== undefined && !hidden;
-  useCardVisibility(sync, conversationId, messageId, hasCard);
   useEffect(() => (hasCard ? messaging.subscribeCardStateLifecycle() : undefined), [messaging, hasCard]);
   // A message that came over the realtime connection was not part of a read: its card starts the entry here.
   const known = entry !== undefined;

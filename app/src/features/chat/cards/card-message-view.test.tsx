@@ -32,11 +32,16 @@ function cardMessage(type: string, data: unknown): ImMessage {
   } as ImMessage;
 }
 
+const PARTICIPANTS = [
+  { participantId: 'p-me', participantType: 'USER', displayName: 'Mira' },
+  { participantId: 'p-ai', participantType: 'AI_AGENT', displayName: 'Octo' },
+];
+
 function rowOf(message: ImMessage): MessageRow {
   const rows = buildChatRows({
     messages: [message],
     pending: [],
-    participants: [],
+    participants: PARTICIPANTS,
     myParticipantId: 'p-me',
     myUserNo: 'u1',
     now: Date.now(),
@@ -46,7 +51,7 @@ function rowOf(message: ImMessage): MessageRow {
     localMedia: {},
     reeditableMessageIds: new Set(),
     playOnceMessageIds: new Set(),
-    resolveCard: (m) => resolveCardMessagePayload(m.displayPayload),
+    resolveCard: (m, participants) => resolveCardMessagePayload(m.displayPayload, { participants }),
   });
   return rows.find((row): row is MessageRow => row.kind === 'message')!;
 }
@@ -71,14 +76,7 @@ async function show(message: ImMessage, route?: Route, island: Partial<IslandSum
   const groups = [makeIsland({ conversationId: C, displayName: 'Book club', ...island })];
   messaging.islands.setState({ groups });
   messaging.conversations.setState({ groups });
-  messaging.cache.getState().seedParticipants(
-    C,
-    [
-      { participantId: 'p-me', participantType: 'USER', displayName: 'Mira' },
-      { participantId: 'p-ai', participantType: 'AI_AGENT', displayName: 'Octo' },
-    ],
-    'p-me',
-  );
+  messaging.cache.getState().seedParticipants(C, PARTICIPANTS, 'p-me');
   await act(async () => {
     render(
       <TestProvider services={services}>
@@ -88,7 +86,7 @@ async function show(message: ImMessage, route?: Route, island: Partial<IslandSum
       </TestProvider>,
     );
   });
-  return { requests, notices };
+  return { requests, notices, messaging };
 }
 
 /** The first message the person sent, as the send call carried it. */
@@ -173,6 +171,35 @@ describe('card messages in a chat', () => {
         ext: { attributes: { reminderEntry: { entry: 'outreach_card', presetId: 'i2', version: 'legacy' } } },
       });
     });
+  });
+
+  it('an item that asks for the words first puts its text into the composer and sends nothing', async () => {
+    const { requests, messaging } = await show(
+      cardMessage('proactive_outreach.choice_list', {
+        items: [
+          {
+            id: 'i3',
+            title: 'Remind me of something',
+            action: { type: 'say', text: 'Remind me to ' },
+            input: { messageTemplate: 'Remind me to {text}', maxLength: 50 },
+          },
+        ],
+      }),
+    );
+    fireEvent.click(await screen.findByText('Remind me of something'));
+    expect(messaging.prefillIntent.getState().intent).toEqual({ conversationId: C, text: 'Remind me to' });
+    await act(async () => {});
+    expect(posted(requests)).toBeUndefined();
+  });
+
+  it("a suggestion list shows whom it is for: its ticket's members, else the chat's people", async () => {
+    await show(recommend);
+    // earlier cases of this file stay drawn above: this one is the last
+    const members = (await screen.findAllByTestId('card-members')).at(-1)!;
+    expect(members.getAttribute('aria-label')).toBe('Mira');
+    expect([...members.querySelectorAll('[data-card-member]')].map((m) => m.getAttribute('data-card-member'))).toEqual([
+      'Mira',
+    ]);
   });
 
   it('a group invitation outside its own group chat offers nothing', async () => {

@@ -1,7 +1,14 @@
-import { adoptionKey, cardItemEntryExt, type CardMessageItem, type CardMessageValue } from '@lurq/core';
+import {
+  adoptionKey,
+  cardItemEntryExt,
+  type CardMessageItem,
+  type CardMessageMember,
+  type CardMessageValue,
+} from '@lurq/core';
 import { useEffect } from 'react';
 import { useStore } from 'zustand';
 import { useMessaging } from '../../../app/feature-api/messaging-hooks';
+import { UserAvatar } from '../../../ui/avatar/avatar';
 import { useI18n } from '../../../ui/i18n/i18n';
 import { color } from '../../../ui/tokens/color';
 import {
@@ -64,6 +71,33 @@ function ItemRow(props: { item: CardMessageItem; onPress?: (() => void) | undefi
   );
 }
 
+const MEMBERS_SHOWN = 5;
+
+/** The people a list is meant for: a few overlapping faces, and how many more. */
+function CardMembers({ members }: { members: readonly CardMessageMember[] }) {
+  if (members.length === 0) return null;
+  const shown = members.slice(0, MEMBERS_SHOWN);
+  const more = members.length - shown.length;
+  return (
+    <div
+      data-testid="card-members"
+      aria-label={members.map((member) => member.name).join(', ')}
+      style={{ display: 'flex', alignItems: 'center', marginTop: 2 }}
+    >
+      {shown.map((member, index) => (
+        <span
+          key={`${index}:${member.name}`}
+          data-card-member={member.name}
+          style={{ marginLeft: index === 0 ? 0 : -6, borderRadius: '50%', boxShadow: `0 0 0 2px ${color.bgSurface}` }}
+        >
+          <UserAvatar avatar={member.avatar} name={member.name} size={22} />
+        </span>
+      ))}
+      {more > 0 ? <span style={{ ...cardCaptionStyle, marginLeft: 6 }}>+{more}</span> : null}
+    </div>
+  );
+}
+
 /** A suggestion's button: taken up once per card; only where the island allows reminders and texts here. */
 function AdoptButton({ chat, messageId, item }: { chat: CardMessageChat; messageId: string; item: CardMessageItem }) {
   const { t } = useI18n();
@@ -113,6 +147,7 @@ export function ChoiceListCard({
     <CardMessageFrame variant={card.variant} instanceId={card.instanceId}>
       <div style={cardTitleStyle}>{card.title ?? t('chat.reminderPresets.entryTitle')}</div>
       {card.description ? <div style={cardBodyStyle}>{card.description}</div> : null}
+      {card.variant === 'reminderRecommend' ? <CardMembers members={card.members} /> : null}
       <div style={{ display: 'flex', flexDirection: 'column', gap: 6, marginTop: 4 }}>
         {card.items.map((item) => {
           if (recommend) {
@@ -124,7 +159,7 @@ export function ChoiceListCard({
               />
             );
           }
-          const press = chat.pressOf(item.action);
+          const press = chat.outreachPressOf(item);
           const ext = cardItemEntryExt('outreachChoiceList', messageId, item.id);
           return <ItemRow key={item.id} item={item} onPress={press ? () => chat.run(press, ext) : undefined} />;
         })}

@@ -7,7 +7,7 @@ import {
 } from '@lurq/core';
 import { useState } from 'react';
 import { useCore } from '../../../app/feature-api/app-services';
-import { copyText } from '../../../ui/clipboard/copy-text';
+import { copyPendingText } from '../../../ui/clipboard/copy-text';
 import { useI18n } from '../../../ui/i18n/i18n';
 import { showToast } from '../../../ui/toast/toast-store';
 import { CardButton, CardMessageFrame, cardBodyStyle, cardCaptionStyle, cardTitleStyle } from './card-message-frame';
@@ -37,8 +37,9 @@ export function GroupInvitationMessage({ card, chat }: { card: InviteCard; chat:
         userNo: () => core.currentUserNo(),
         baseUrl: () => core.currentContextKey(),
       });
-      const text = await loadGroupInviteText(session.api, card.groupNo, chat.conversationId, kind);
-      showToast(t(text !== null && (await copyText(text)) ? 'collaboration.copied' : 'collaboration.error'));
+      // the copy starts within the press; the group is read again meanwhile and the text follows
+      const copied = await copyPendingText(loadGroupInviteText(session.api, card.groupNo, chat.conversationId, kind));
+      showToast(t(copied ? 'collaboration.copied' : 'collaboration.error'));
     } catch {
       showToast(t('collaboration.error'));
     } finally {

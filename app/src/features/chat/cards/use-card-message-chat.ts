@@ -1,8 +1,10 @@
 import {
   resolveCardItemPress,
+  resolveOutreachItemPress,
   withQuietAgentMention,
   type CardItemAction,
   type CardItemPress,
+  type CardMessageItem,
   type IslandSummary,
 } from '@lurq/core';
 import { useMemo } from 'react';
@@ -30,6 +32,8 @@ export interface CardMessageChat {
   open(href: string): void;
   /** What pressing an item's action does here, or null when it offers nothing. */
   pressOf(action: CardItemAction | null): CardItemPress | null;
+  /** The same for an outreach list's item, whose preset input asks the person to finish the text first. */
+  outreachPressOf(item: CardMessageItem): CardItemPress | null;
   /** Carries out a press; a text goes out as the person's message (with the card's extension). */
   run(press: CardItemPress, ext?: Record<string, unknown>): void;
   /** A text sent for the person: in a group the octopus is named first when it waits to be named. */
@@ -54,6 +58,13 @@ export function useCardMessageChat(conversationId: string, showImage: (url: stri
 
   return useMemo(() => {
     const wake = (text: string) => (group ? withQuietAgentMention(text, island?.agentReplyMode, agentName) : text);
+    const pressContext = {
+      conversationId,
+      spaceNo: island?.spaceNo ?? null,
+      hasScreen,
+      canUseCapability: can,
+      canShowImage: true,
+    };
     return {
       conversationId,
       island,
@@ -64,14 +75,8 @@ export function useCardMessageChat(conversationId: string, showImage: (url: stri
       wake,
       hasScreen,
       open: (href) => void navigate(href),
-      pressOf: (action) =>
-        resolveCardItemPress(action, {
-          conversationId,
-          spaceNo: island?.spaceNo ?? null,
-          hasScreen,
-          canUseCapability: can,
-          canShowImage: true,
-        }),
+      pressOf: (action) => resolveCardItemPress(action, pressContext),
+      outreachPressOf: (item) => resolveOutreachItemPress(item, pressContext),
       run(press, ext) {
         switch (press.kind) {
           case 'unsupported':
@@ -82,6 +87,9 @@ export function useCardMessageChat(conversationId: string, showImage: (url: stri
             return;
           case 'showImage':
             showImage(press.url);
+            return;
+          case 'prefill':
+            messaging.prefillIntent.getState().request(conversationId, press.text);
             return;
           case 'say':
             if (!messaging.checks.requireIslandSend(conversationId, { text: press.text })) return;

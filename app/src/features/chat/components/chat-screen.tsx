@@ -20,6 +20,7 @@ import { color } from '../../../ui/tokens/color';
 import { ChatRowActionsProvider, type ChatRowActions, type ChatRowState } from '../bubbles/chat-row-view';
 import { quoteStateOf } from '../bubbles/quoted-message-block';
 import { ChatRowHooksProvider, type ChatRowHooks } from '../bubbles/row-renderers';
+import { useChatCardRows } from '../cards/use-chat-cards';
 import { ChatComposer, type ChatComposerHandle } from '../composer/chat-composer';
 import { useChatEscape } from '../hooks/use-chat-escape';
 import { useReachabilityPoll } from '../hooks/use-reachability-poll';
@@ -100,8 +101,9 @@ export function ChatScreen(props: ChatScreenProps) {
     if (privateSheet.open) composer.current?.closePanel();
   }, [privateSheet.open]);
 
+  const readAllowed = (props.readEnabled ?? true) && !privateSheet.open;
   const chat = useChat(conversationId, {
-    readEnabled: (props.readEnabled ?? true) && !privateSheet.open,
+    readEnabled: readAllowed,
     shouldShowLooking: () => kind !== 'group',
     getReadingAnchor: () => list.readingAnchor(),
     onReadingAnchorRestored: (seq) => void list.jumpTo(seq),
@@ -137,6 +139,7 @@ export function ChatScreen(props: ChatScreenProps) {
     reducedMotion,
   });
 
+  const onViewableRows = useChatCardRows(conversationId, rows, { focused, readAllowed });
   const toast = useCallback((key: string) => showToast(t(key)), [t]);
   const list = useChatList({
     conversationId,
@@ -315,6 +318,7 @@ export function ChatScreen(props: ChatScreenProps) {
         rowState={rowState}
         highlightedId={list.highlightedId}
         empty={<ListEmpty text={emptyText} />}
+        onViewableRows={onViewableRows}
         overlay={
           <ListPills
             newMessages={list.newMessages}

@@ -10,7 +10,8 @@ import type { ChatRow } from '../rows/chat-row-types';
 
 const EMPTY_IDS: ReadonlySet<string> = new Set();
 // one function for every chat, so a row is rebuilt only when its message changes
-const resolveCard = (message: ImMessage) => resolveCardMessagePayload(message.displayPayload);
+const resolveCard = (message: ImMessage, participants: readonly ImParticipantItem[]) =>
+  resolveCardMessagePayload(message.displayPayload, { participants });
 
 /** The current time rounded down to the minute, moving on at each new minute. */
 function useMinute(): number {

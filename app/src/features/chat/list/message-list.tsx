@@ -3,6 +3,7 @@ import { useI18n } from '../../../ui/i18n/i18n';
 import { Spinner } from '../../../ui/primitives/spinner';
 import { color } from '../../../ui/tokens/color';
 import { ChatRowView, type ChatRowState } from '../bubbles/chat-row-view';
+import { useViewableRows } from '../cards/row-viewability';
 import type { ChatRow } from '../rows/chat-row-types';
 import { HIGHLIGHT_FADE_MS, HIGHLIGHT_HOLD_MS } from './scroll-policy';
 import { OLDER_LOADER_ID, type ListScroller } from './use-list-scroller';
@@ -22,12 +23,15 @@ export function MessageList({
   highlightedId,
   empty,
   overlay,
+  onViewableRows,
 }: {
   scroller: ListScroller;
   rowState: (row: ChatRow) => ChatRowState;
   highlightedId: string | null;
   empty: ReactNode;
   overlay: ReactNode;
+  /** The ids of the messages whose rows are on screen, on every change. */
+  onViewableRows?: (ids: readonly string[]) => void;
 }) {
   const { t } = useI18n();
   const { virtualizer, items, scrollElement, attach, onKeyDown } = scroller;
@@ -44,7 +48,18 @@ export function MessageList({
     if (drawnFor.current === scroller) scroller.laidOut();
     drawnFor.current = scroller;
   });
-  const measure = useCallback((node: HTMLDivElement | null) => measureRow(virtualizer, node), [virtualizer]);
+  const track = useViewableRows(scrollElement, (ids) => onViewableRows?.(ids));
+  const rowRef = useCallback(
+    (node: HTMLDivElement | null) => {
+      measureRow(virtualizer, node);
+      const untrack = track(node);
+      return () => {
+        untrack?.();
+        measureRow(virtualizer, null);
+      };
+    },
+    [virtualizer, track],
+  );
   const virtualItems = virtualizer.getVirtualItems();
   return (
     <div style={{ position: 'relative', flex: 1, minHeight: 0, display: 'flex', flexDirection: 'column' }}>
@@ -78,7 +93,8 @@ export function MessageList({
                 <div
                   key={item.key}
                   data-index={item.index}
-                  ref={measure}
+                  data-viewable-id={row.kind === 'message' ? (row.messageId ?? undefined) : undefined}
+                  ref={rowRef}
                   style={{
                     position: 'absolute',
                     top: 0,

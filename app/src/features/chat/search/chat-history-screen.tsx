@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useRef } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { useNavigate, useParams, useSearchParams } from 'react-router';
 import { useCore } from '../../../app/feature-api/app-services';
 import { useScreenFocused } from '../../../app/feature-api/layout-hooks';
@@ -12,6 +12,8 @@ import { color } from '../../../ui/tokens/color';
 import { ChatRowActionsProvider, ChatRowView, type ChatRowActions, type ChatRowState } from '../bubbles/chat-row-view';
 import { ChatPhotoSourceProvider } from '../bubbles/chat-photo-source';
 import { ChatRowHooksProvider } from '../bubbles/row-renderers';
+import { useViewableRows } from '../cards/row-viewability';
+import { useChatCards } from '../cards/use-chat-cards';
 import { useChatRows } from '../components/use-chat-rows';
 import type { ChatRow } from '../rows/chat-row-types';
 import { searchKind } from './chat-search-screen';
@@ -48,6 +50,10 @@ export default function ChatHistoryScreen() {
   const history = useChatHistory(conversationId, targetSeq);
   const viewer = useChatViewers();
   const list = useRef<HTMLDivElement>(null);
+  // the live cards of the page's messages are kept fresh while they are on screen, as in the chat
+  const [listElement, setListElement] = useState<HTMLDivElement | null>(null);
+  const cards = useChatCards(conversationId, { focused, viewport: 'history' });
+  const trackRow = useViewableRows(listElement, cards.onViewableItemsChanged);
   const placed = useRef(false);
   const back = () => goBackOr(navigate, `/chat-search/${encodeURIComponent(conversationId)}?kind=${kind}`);
 
@@ -139,7 +145,14 @@ export default function ChatHistoryScreen() {
                 ) : null}
               </div>
             ) : null}
-            <div ref={list} data-testid="chat-history-list" style={{ flex: 1, minHeight: 0, overflowY: 'auto' }}>
+            <div
+              ref={(node) => {
+                list.current = node;
+                setListElement(node);
+              }}
+              data-testid="chat-history-list"
+              style={{ flex: 1, minHeight: 0, overflowY: 'auto' }}
+            >
               {history.status === 'loading' ? (
                 <div style={{ display: 'flex', justifyContent: 'center', padding: 24 }}>
                   <Spinner />
@@ -154,6 +167,8 @@ export default function ChatHistoryScreen() {
                 return (
                   <div
                     key={row.kind === 'message' ? (row.messageId ?? row.id) : row.id}
+                    ref={trackRow}
+                    data-viewable-id={row.kind === 'message' ? (row.messageId ?? undefined) : undefined}
                     data-history-seq={seq ?? undefined}
                     data-history-target={target || undefined}
                     style={{ borderLeft: `2px solid ${target ? color.accent : 'transparent'}` }}
