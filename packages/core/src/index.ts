@@ -159,6 +159,8 @@ export * from './quick-bar/quick-bar-api.ts';
 export * from './quick-bar/quick-bar-controller.ts';
 export * from './quick-bar/quick-bar-cache.ts';
 export * from './quick-bar/quick-bar-service.ts';
+export * from './quick-bar/quick-bar-layout.ts';
+export * from './quick-bar/mini-app-catalog.ts';
 export * from './im/message-time.ts';
 export * from './im/messaging-context.ts';
 export * from './im/messaging-services.ts';

@@ -4,36 +4,56 @@ import { BottomSheet } from '../../../ui/sheet/bottom-sheet';
 import { useI18n } from '../../../ui/i18n/i18n';
 import { color } from '../../../ui/tokens/color';
 import { fontSize } from '../../../ui/tokens/tokens';
-import { usePersonalHintPending, useQuickBarItemName } from './use-personal-quick-bar';
+import { useQuickBarItemName } from './quick-bar-names';
+import { usePersonalHintPending } from './use-personal-quick-bar';
 
 const LONG_PRESS_MS = 350;
 const LONG_PRESS_SLOP_PX = 8;
 
-/** Opens the pin menu on a right-click, or on a press held still for a moment. */
-export function PinPressTarget(props: { item: string; onMenu(item: string): void; children: ReactNode }) {
+/**
+ * Opens the pin menu on a right-click, or on a press held still for a moment; the click that ends a long press
+ * does not also open the entry.
+ */
+export function PinPressTarget(props: {
+  item: string;
+  onMenu(item: string): void;
+  children: ReactNode;
+  /** Fills the row it is in (the stack sheet's rows). */
+  block?: boolean;
+  testId?: string;
+}) {
   const press = useRef<{ x: number; y: number; timer: ReturnType<typeof setTimeout> } | null>(null);
+  const longPressed = useRef(false);
   const cancel = () => {
     if (press.current) clearTimeout(press.current.timer);
     press.current = null;
   };
   return (
     <span
-      data-testid="quick-bar-pin"
+      data-testid={props.testId ?? 'quick-bar-pin'}
       data-item-id={props.item}
-      style={{ display: 'inline-flex', flexShrink: 0 }}
+      style={{ display: props.block ? 'flex' : 'inline-flex', flexShrink: 0 }}
       onContextMenu={(event) => {
         event.preventDefault();
         cancel();
         props.onMenu(props.item);
       }}
+      onClickCapture={(event) => {
+        if (!longPressed.current) return;
+        longPressed.current = false;
+        event.stopPropagation();
+        event.preventDefault();
+      }}
       onPointerDown={(event: PointerEvent) => {
         if (event.button !== 0) return;
         cancel();
+        longPressed.current = false;
         press.current = {
           x: event.clientX,
           y: event.clientY,
           timer: setTimeout(() => {
             press.current = null;
+            longPressed.current = true;
             props.onMenu(props.item);
           }, LONG_PRESS_MS),
         };
