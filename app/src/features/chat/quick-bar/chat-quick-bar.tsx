@@ -75,7 +75,11 @@ export function ChatQuickBar() {
     >
       {host.agentSwitch ? <AgentModeSwitch conversationId={host.conversationId} agentName={host.agentName} /> : null}
       {host.agentSwitch && shown.length > 0 ? (
-        <span aria-hidden style={{ width: 1, height: 18, flexShrink: 0, background: color.borderDefault }} />
+        <span
+          data-testid="quick-bar-divider"
+          aria-hidden
+          style={{ width: 1, height: 18, flexShrink: 0, background: color.borderDefault }}
+        />
       ) : null}
       {layout.named.map((id) => draw(id, 'chip'))}
       {layout.icons.map((id) => draw(id, 'icon'))}
