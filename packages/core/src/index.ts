@@ -161,6 +161,7 @@ export * from './quick-bar/quick-bar-cache.ts';
 export * from './quick-bar/quick-bar-service.ts';
 export * from './quick-bar/quick-bar-layout.ts';
 export * from './quick-bar/mini-app-catalog.ts';
+export * from './quick-bar/quick-bar-availability.ts';
 export * from './im/message-time.ts';
 export * from './im/messaging-context.ts';
 export * from './im/messaging-services.ts';

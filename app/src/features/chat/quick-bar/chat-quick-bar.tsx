@@ -1,4 +1,4 @@
-import { layoutQuickBarPins, QUICK_BAR_METRICS, QUICK_BAR_TOTAL_H } from '@lurq/core';
+import { layoutQuickBarPins, QUICK_BAR_METRICS, QUICK_BAR_TOTAL_H, visibleQuickBarItems } from '@lurq/core';
 import { useState } from 'react';
 import { useAgentReplyModeSwitch } from '../../../app/feature-api/messaging-hooks';
 import { useElementWidth } from '../../../ui/hooks/use-element-width';
@@ -10,9 +10,6 @@ import { PinPressTarget } from './quick-bar-pin-menu';
 import { useQuickBarHost } from './quick-bar-host';
 import { QuickBarStack } from './quick-bar-stack';
 import { useQuickBarItemName } from './quick-bar-names';
-
-// The chips of the simple bar; each shows only once the feature behind it declares its entry.
-const SIMPLE_BAR_ITEMS = ['divination', 'reminder'];
 
 /**
  * The row of chips right above the composer: the octopus's reply mode first, then the feature chips; when the
@@ -28,10 +25,7 @@ export function ChatQuickBar() {
   const mode = useAgentReplyModeSwitch(host?.conversationId ?? '');
   if (!host) return null;
   const { snapshot } = host;
-  const availableIds = host.available.map((entry) => entry.id);
-  const shown = snapshot.enabled
-    ? snapshot.pinned.filter((id) => availableIds.includes(id))
-    : availableIds.filter((id) => SIMPLE_BAR_ITEMS.includes(id));
+  const shown = visibleQuickBarItems({ personal: snapshot.enabled, pinned: snapshot.pinned }, host.availability);
   if (!host.agentSwitch && shown.length === 0) return null;
   const layout = layoutQuickBarPins({
     width,

@@ -1,4 +1,4 @@
-import { QUICK_BAR_MAX_PINS, type QuickBarSubmitIntent } from '@lurq/core';
+import { QUICK_BAR_MAX_PINS, quickBarItemState, type QuickBarSubmitIntent } from '@lurq/core';
 import { useState } from 'react';
 import { Button } from '../../../ui/primitives/button';
 import { BottomSheet } from '../../../ui/sheet/bottom-sheet';
@@ -145,13 +145,13 @@ export function QuickBarCustomizeSheet(props: {
 }
 
 /**
- * Why a pin does not show on this chat's bar: a feature this chat cannot offer (the private chat outside groups)
- * is unavailable here; one this build cannot open at all (mini apps, features still to come) is unavailable now.
+ * Why a pin does not show on this chat's bar (see `quickBarItemState`).
  */
 function UnavailableMark({ host, item }: { host: QuickBarHostValue; item: string }) {
   const { t } = useI18n();
-  if (host.available.some((entry) => entry.id === item)) return null;
-  const key = host.entryOf(item) ? 'chat.quickBar.unavailableHere' : 'chat.quickBar.unavailableNow';
+  const state = quickBarItemState(item, host.availability);
+  if (state === 'available') return null;
+  const key = `chat.quickBar.${state}`;
   return (
     <span data-testid="quick-bar-unavailable" data-reason={key} style={small}>
       {t(key)}

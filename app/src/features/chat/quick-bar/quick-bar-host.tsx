@@ -1,5 +1,10 @@
 import { createContext, useContext, useState, type ReactNode } from 'react';
-import type { QuickBarSnapshot, QuickBarSubmitIntent } from '@lurq/core';
+import {
+  buildQuickBarAvailability,
+  type QuickBarAvailabilityInput,
+  type QuickBarSnapshot,
+  type QuickBarSubmitIntent,
+} from '@lurq/core';
 import type { QuickBarEntry } from '../../../app/feature-api/feature-manifest';
 import { useCore, useQuickBarEntries } from '../../../app/feature-api/app-services';
 import { useAgentReplyModeSwitch, useIslandCapabilities } from '../../../app/feature-api/messaging-hooks';
@@ -10,9 +15,6 @@ import { QuickBarCustomizeSheet } from './quick-bar-customize-sheet';
 import { usePersonalQuickBar, useQuickBarSubmit } from './use-personal-quick-bar';
 import { useQuickBarCatalogNames } from './use-quick-bar-catalog';
 
-// Only feature pins open anything on the desktop; mini apps and the vibe test never show here.
-const DESKTOP_FEATURE_ITEMS = ['divination', 'reminder', 'private'];
-
 export interface QuickBarHostValue {
   conversationId: string;
   kind: 'group' | 'dm';
@@ -21,6 +23,8 @@ export interface QuickBarHostValue {
   snapshot: QuickBarSnapshot & { enabled: boolean };
   /** The declared entries this chat can open, in their own order. */
   available: readonly QuickBarEntry[];
+  /** What decides whether a pin can show here. */
+  availability: QuickBarAvailabilityInput;
   agentSwitch: boolean;
   entryOf(id: string): QuickBarEntry | undefined;
   /** The names mini apps have in the catalogue; pins of apps this build cannot open are named from it. */
@@ -65,12 +69,14 @@ export function QuickBarHost(props: {
   const nameOf = (item: string) => quickBarItemName(t, { entryOf, appNames }, item);
   const submitIntent = useQuickBarSubmit(conversationId, kind, openSheet, nameOf);
   const submit = (intent: QuickBarSubmitIntent, source: string) => void submitIntent(intent, source);
-  const available = declared.filter(
-    (entry) =>
-      DESKTOP_FEATURE_ITEMS.includes(entry.id) &&
-      // the private chat opens over a group chat, and only where the island offers it
-      (entry.id !== 'private' || (kind === 'group' && can('direct_ai'))),
-  );
+  const availability: QuickBarAvailabilityInput = {
+    kind,
+    declared: declared.map((entry) => entry.id),
+    // the private chat opens only where the island offers it; the other entries decide for themselves
+    offered: (item) => item !== 'private' || can('direct_ai'),
+  };
+  const availableIds = buildQuickBarAvailability(availability);
+  const available = declared.filter((entry) => availableIds.includes(entry.id));
   const value: QuickBarHostValue = {
     conversationId,
     kind,
@@ -78,6 +84,7 @@ export function QuickBarHost(props: {
     agentName: props.agentName,
     snapshot,
     available,
+    availability,
     agentSwitch: kind === 'group' && mode.available,
     entryOf,
     appNames,
