@@ -12,7 +12,8 @@ using nlohmann::json;
 std::vector<std::string> keys_of(const http::Response& response)
 {
     std::vector<std::string> keys;
-    for (const auto& item : body_of(response)["data"]["items"])
+    const json body = body_of(response);
+    for (const auto& item : body["data"]["items"])
         keys.push_back(item["appKey"].get<std::string>());
     return keys;
 }
