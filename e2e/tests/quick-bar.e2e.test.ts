@@ -72,15 +72,28 @@ describe('the personal quick bar in the shell', () => {
     await openPath(session, '/chat/group/conv-group-1002');
     const tile = '[data-testid=chat-screen] [data-testid=panel-entry-private]';
 
-    const plus = '[data-testid=chat-screen] [aria-label="More"]';
-    await session.click(await waitUntil(() => session.findCss(plus), 'the plus button'));
+    // the composer's plus button: the last "More" of the group's chat screen (the header has one too)
+    const openActions = () =>
+      waitUntil(
+        () =>
+          session.execute<boolean>(
+            `const mores = document.querySelectorAll('[data-testid=chat-screen] [aria-label="More"]');
+             if (mores.length < 2) return false;
+             mores[mores.length - 1].click();
+             return true;`,
+          ),
+        'the plus button',
+      );
+    await openActions();
     await session.click(await waitUntil(() => session.findCss(tile), 'the private chat on the actions page'));
     await waitUntil(
       () => session.findCss('[data-testid="private-chat-sheet"] [data-testid="chat-screen"]'),
       'the private chat in its sheet',
     );
-    // the panel closed on the way
-    expect(await session.execute<boolean>(`return !document.querySelector('${tile}');`)).toBe(true);
+    await waitUntil(
+      () => session.execute<boolean>(`return !document.querySelector('${tile}');`),
+      'the panel closed on the way',
+    );
     await pressKey(session, 'Escape');
     await waitUntil(
       async () =>
@@ -90,12 +103,22 @@ describe('the personal quick bar in the shell', () => {
       'the sheet closed',
     );
 
-    await session.click(await session.findCss(plus));
-    await waitUntil(() => session.findCss(tile), 'the actions page again');
-    const at = await session.execute<{ x: number; y: number }>(
-      `const rect = document.querySelector('${tile}').getBoundingClientRect();
-       return { x: Math.round(rect.x + rect.width / 2), y: Math.round(rect.y + rect.height / 2) };`,
-    );
+    await openActions();
+    // the page slides up on its spring: press the tile once it has come to rest in the window
+    let last = '';
+    const at = await waitUntil(async () => {
+      const rect = await session.execute<{ x: number; y: number; bottom: number; height: number } | null>(
+        `const tile = document.querySelector('${tile}');
+         if (!tile) return null;
+         const rect = tile.getBoundingClientRect();
+         return { x: Math.round(rect.x + rect.width / 2), y: Math.round(rect.y + rect.height / 2),
+                  bottom: rect.bottom, height: window.innerHeight };`,
+      );
+      const seen = JSON.stringify(rect);
+      const settled = rect && rect.bottom <= rect.height && seen === last;
+      last = seen;
+      return settled ? rect : null;
+    }, 'the actions page at rest');
     await rightClickAt(session, at.x, at.y);
     await waitForText(session, 'Not on your quick bar');
     await clickButton(session, 'Pin to quick bar');
