@@ -4,9 +4,10 @@ import { fontSize } from '../tokens/tokens';
 
 /**
  * Where a shortcut is drawn: a named chip on the bar, an icon chip when names no longer fit, a row in the sheet of
- * gathered chips, a tile in the attachment panel, or only its glyph inside the stack chip.
+ * gathered chips, a tile in the attachment panel, only its glyph inside the stack chip, or its large picture at
+ * the head of its pin menu.
  */
-export type QuickBarEntryVariant = 'chip' | 'icon' | 'row' | 'tile' | 'glyph';
+export type QuickBarEntryVariant = 'chip' | 'icon' | 'row' | 'tile' | 'glyph' | 'figure';
 
 export interface QuickBarChipViewProps {
   variant: QuickBarEntryVariant;
@@ -23,7 +24,7 @@ export interface QuickBarChipViewProps {
 
 /** The icon size each variant draws. */
 export const quickBarIconSize = (variant: QuickBarEntryVariant) =>
-  variant === 'tile' ? 26 : variant === 'glyph' ? 16 : 20;
+  variant === 'figure' ? 80 : variant === 'tile' ? 26 : variant === 'glyph' ? 16 : 20;
 
 /** One look for a shortcut wherever it shows, so the bar, its stack and the panel cannot drift apart. */
 export function QuickBarChipView(props: QuickBarChipViewProps) {
@@ -31,9 +32,9 @@ export function QuickBarChipView(props: QuickBarChipViewProps) {
   const dot = props.badge ? (
     <span data-testid="quick-bar-badge" aria-hidden style={{ ...badgeStyle, ...badgePlace[variant] }} />
   ) : null;
-  if (variant === 'glyph') {
+  if (variant === 'glyph' || variant === 'figure') {
     return (
-      <span aria-hidden style={glyphStyle}>
+      <span aria-hidden style={variant === 'glyph' ? glyphStyle : figureStyle}>
         {props.icon}
       </span>
     );
@@ -46,7 +47,8 @@ export function QuickBarChipView(props: QuickBarChipViewProps) {
       data-variant={variant}
       aria-busy={props.busy || undefined}
       aria-label={named ? undefined : props.label}
-      title={named ? undefined : props.label}
+      // a chip's name may be cut short on the bar; the full one shows on hover
+      title={variant === 'tile' || variant === 'row' ? undefined : props.label}
       role={variant === 'tile' ? 'menuitem' : undefined}
       onClick={props.onPress}
       style={buttonStyle[variant]}
@@ -85,7 +87,7 @@ const pill: CSSProperties = {
   cursor: 'pointer',
 };
 
-const buttonStyle: Record<Exclude<QuickBarEntryVariant, 'glyph'>, CSSProperties> = {
+const buttonStyle: Record<'chip' | 'icon' | 'row' | 'tile', CSSProperties> = {
   chip: { ...pill, padding: '0 12px 0 6px', borderRadius: 15, maxWidth: 'none' },
   icon: { ...pill, width: 32, height: 32, padding: 0, borderRadius: 16, justifyContent: 'center' },
   row: {
@@ -136,6 +138,7 @@ const glyphStyle: CSSProperties = {
   background: color.bgSurface,
   boxShadow: `0 0 0 1.5px ${color.bgSubtle}`,
 };
+const figureStyle: CSSProperties = { display: 'inline-flex', alignSelf: 'center' };
 const badgeStyle: CSSProperties = {
   position: 'absolute',
   width: 7,
@@ -149,4 +152,5 @@ const badgePlace: Record<QuickBarEntryVariant, CSSProperties> = {
   row: { top: 10, left: 30 },
   tile: { top: 4, right: 4 },
   glyph: {},
+  figure: {},
 };

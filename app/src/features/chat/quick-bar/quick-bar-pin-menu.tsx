@@ -4,6 +4,7 @@ import { BottomSheet } from '../../../ui/sheet/bottom-sheet';
 import { useI18n } from '../../../ui/i18n/i18n';
 import { color } from '../../../ui/tokens/color';
 import { fontSize } from '../../../ui/tokens/tokens';
+import { useQuickBarHost } from './quick-bar-host';
 import { useQuickBarItemName } from './quick-bar-names';
 import { usePersonalHintPending } from './use-personal-quick-bar';
 
@@ -92,6 +93,7 @@ export function QuickBarEntryMenu(props: {
     <BottomSheet visible={props.item !== null} onClose={props.onClose} onClosed={() => setShown(null)} maxWidth={420}>
       {item ? (
         <div data-testid="quick-bar-menu" style={{ display: 'flex', flexDirection: 'column', gap: 12, padding: 16 }}>
+          <EntryFigure item={item} />
           <div style={{ fontSize: fontSize.lg, fontWeight: 600, color: color.textPrimary }}>{nameOf(item)}</div>
           <div style={{ fontSize: fontSize.sm, color: color.textSecondary }}>
             {position >= 0 ? t('chat.quickBar.position', { position: position + 1 }) : t('chat.quickBar.notPinned')}
@@ -111,4 +113,12 @@ export function QuickBarEntryMenu(props: {
       ) : null}
     </BottomSheet>
   );
+}
+
+/** The entry's own picture, large, when this build draws the entry. */
+function EntryFigure({ item }: { item: string }) {
+  const host = useQuickBarHost();
+  const Component = host?.entryOf(item)?.Component;
+  if (!host || !Component) return null;
+  return <Component conversationId={host.conversationId} conversationType={host.conversationType} variant="figure" />;
 }
