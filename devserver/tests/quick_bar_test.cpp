@@ -72,5 +72,35 @@ TEST(QuickBarStall, RefusesStallsOutsideItsRangeAndKeepsTheSwitchAsItWas)
     EXPECT_EQ(q.config(json::object())["data"]["stallMs"], 11000);
 }
 
+TEST(QuickBarPromote, MakesAChatsSetTheDefaultOnlyAgainstBothTagsLastRead)
+{
+    QuickBar q;
+    const json defaults =
+        body_of(q.write("PUT", k_bar, {{"v", 1}, {"pinned", {"reminder"}}}, {{"If-None-Match", "*"}}));
+    const std::string default_etag = defaults["data"]["etag"].get<std::string>();
+    const std::string chat = k_bar + "/chats/conv-group-1001";
+    const json own =
+        body_of(q.write("PUT", chat, {{"v", 1}, {"pinned", {"private", "reminder"}}}, {{"If-None-Match", "*"}}));
+    const std::string chat_etag = own["data"]["etag"].get<std::string>();
+
+    // a stale default tag is refused and changes nothing
+    auto stale = q.write("POST", chat + "/promote", {{"chatEtag", chat_etag}, {"defaultEtag", "qb-0"}}, {});
+    EXPECT_EQ(body_of(stale)["code"], 409);
+
+    auto promoted =
+        body_of(q.write("POST", chat + "/promote", {{"chatEtag", chat_etag}, {"defaultEtag", default_etag}}, {}));
+    ASSERT_EQ(promoted["code"], 0);
+    EXPECT_EQ(promoted["data"]["default"]["pinned"], json({"private", "reminder"}));
+    EXPECT_EQ(promoted["data"]["deleted"], true);
+    const json record = body_of(q.t.call_as(q.token, "GET", k_bar))["data"];
+    EXPECT_EQ(record["pinned"], json({"private", "reminder"}));
+    EXPECT_EQ(record["etag"], promoted["data"]["default"]["etag"]);
+    EXPECT_TRUE(record["chats"].empty());
+
+    // the chat has no set of its own any more
+    auto again = q.write("POST", chat + "/promote", {{"chatEtag", chat_etag}, {"defaultEtag", record["etag"]}}, {});
+    EXPECT_EQ(body_of(again)["code"], 409);
+}
+
 } // namespace
 } // namespace lurq::devserver::testing

@@ -185,6 +185,32 @@ http::Response delete_chat(Context& context)
     return answer_write(context.app, context.user_no, {{"conversationId", id}, {"deleted", true}});
 }
 
+/// Makes a chat's own set the default and drops it from the chat: both tags must be the ones last read.
+http::Response promote_chat(Context& context)
+{
+    if (auto gone = chat_paths_gone(context))
+        return *gone;
+    auto body = context.json_body();
+    if (!body)
+        return http::fail(body.error());
+    const std::string id = context.params["conversationId"];
+    json bar = bar_of(context.app, context.user_no);
+    if (!bar["chats"].contains(id))
+        return http::fail(409, "the chat has no set of its own");
+    const json chat_etag = body->value("chatEtag", json());
+    const json default_etag = body->value("defaultEtag", json());
+    if (chat_etag != bar["chats"][id]["etag"] || default_etag != bar["etag"])
+        return http::fail(409, "a set changed since it was read");
+    bar["pinned"] = bar["chats"][id]["pinned"];
+    bar["etag"] = next_etag(bar);
+    bar["chats"].erase(id);
+    save(context.app, context.user_no, "quick_bar", bar);
+    return answer_write(context.app, context.user_no,
+                        {{"default", {{"v", 1}, {"pinned", bar["pinned"]}, {"etag", bar["etag"]}}},
+                         {"conversationId", id},
+                         {"deleted", true}});
+}
+
 /// Control: {userNo, shape? ("v5" | "v4.1"), chatPaths404?, stallMs? (0 to 60000; 0 answers at once)}.
 http::Response set_config(Context& context)
 {
@@ -247,6 +273,7 @@ void install(app::App&, app::Router& api, app::Router& control)
     api.add("PUT", "/api/me/quick-bar", Access::user, put_default);
     api.add("PUT", "/api/me/quick-bar/chats/{conversationId}", Access::user, put_chat);
     api.add("DELETE", "/api/me/quick-bar/chats/{conversationId}", Access::user, delete_chat);
+    api.add("POST", "/api/me/quick-bar/chats/{conversationId}/promote", Access::user, promote_chat);
     control.add("POST", "/quick-bar/config", Access::anonymous, set_config);
     control.add("POST", "/quick-bar/external", Access::anonymous, external_write);
 }

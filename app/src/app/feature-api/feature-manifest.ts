@@ -4,6 +4,7 @@ import type { z } from 'zod';
 import type { RouteFile } from '../route-table';
 import type { ScreenPresentation } from '../stack/screen-stack';
 import type { LifecycleSlot } from './lifecycle-slots';
+import type { QuickBarEntryVariant } from '../../ui/quick-bar/quick-bar-chip';
 
 export type { RouteFile } from '../route-table';
 export type { LifecycleSlot } from './lifecycle-slots';
@@ -74,11 +75,26 @@ export interface ChatHeaderEntry {
   Component: ComponentType<ChatHeaderEntryProps>;
 }
 
-/** An entry of the personal quick bar. */
+export interface QuickBarEntryProps extends ChatHeaderEntryProps {
+  /** Where the entry is drawn (bar chip, icon chip, stack row, panel tile, stack glyph). */
+  variant: QuickBarEntryVariant;
+  /** Called after a press opened the entry, so the panel or sheet it was pressed in can close. */
+  onOpened?(): void;
+}
+
+/**
+ * An entry of the quick bar and the attachment panel. `Component` draws it (with `QuickBarChipView`) or nothing
+ * when it cannot open in this chat; `labelKey` names it where it is not drawn (the bar's layout, the sheets).
+ */
 export interface QuickBarEntry {
   id: string;
   order?: number;
-  Component: ComponentType<ChatHeaderEntryProps>;
+  labelKey: string;
+  /** Its name in the customisation sheet, when that differs. */
+  sheetLabelKey?: string;
+  /** Its name as a tile of the attachment panel, when that differs. */
+  panelLabelKey?: string;
+  Component: ComponentType<QuickBarEntryProps>;
 }
 
 /** Runs one card action type ("open_note", ...); the card renderers look handlers up by type. */

@@ -74,6 +74,14 @@ export const chatFeature = defineFeature({
     splitPaneChat: LazyEmbeddedChat,
     chatHeaderEntries: [{ id: 'chat.search', order: 10, Component: SearchHeaderEntry }],
     // the "private" pin: the island's private chat in a sheet over its group chat
-    quickBarEntries: [{ id: 'private', Component: PrivateSheetChip }],
+    quickBarEntries: [
+      {
+        id: 'private',
+        labelKey: 'chat.quickBar.private',
+        sheetLabelKey: 'chat.quickBar.privateSheet',
+        panelLabelKey: 'chat.quickBar.privatePanel',
+        Component: PrivateSheetChip,
+      },
+    ],
   },
 });

@@ -84,6 +84,19 @@ describe.skipIf(!STAND_IN_API)('the quick bar protocol as the stand-in speaks it
     expect(await requestCount('PUT /api/me/quick-bar')).toBe(writes);
   });
 
+  it("makes a chat's own set the default: the chat then follows it", async () => {
+    const { bar } = await barOfMira();
+    const reordered = await bar.submitForConversation('conv-group-1002', {
+      type: 'reorder',
+      items: ['reminder', 'divination'],
+    });
+    expect(reordered.kind).toBe('ok');
+    expect(bar.getConversationSnapshot('conv-group-1002').mode).toBe('custom');
+    expect((await bar.submitForConversation('conv-group-1002', { type: 'set_default' })).kind).toBe('ok');
+    expect(bar.getConversationSnapshot('conv-group-1002').mode).toBe('default');
+    expect(bar.getConversationSnapshot('conv-dm-other').pinned).toEqual(['reminder', 'divination']);
+  });
+
   it('is read-only when the chat paths are missing', async () => {
     await control('POST', '/quick-bar/config', { userNo: '100001', chatPaths404: true });
     const { bar } = await barOfMira();

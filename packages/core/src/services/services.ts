@@ -70,6 +70,12 @@ import { createUploadApi, type UploadApi } from '../media/upload-api.ts';
 import type { PendingFileStore } from '../im/chat/pending-files.ts';
 import type { QuickBarController } from '../quick-bar/quick-bar-controller.ts';
 import { createQuickBarService } from '../quick-bar/quick-bar-service.ts';
+import {
+  createMiniAppCatalog,
+  listMiniApps,
+  miniAppPinsChangedSchema,
+  type MiniAppCatalog,
+} from '../quick-bar/mini-app-catalog.ts';
 
 export interface CoreServicesOptions {
   /** The one key-value storage of the page; every failure reads as absent data. */
@@ -147,6 +153,8 @@ export interface CoreServices {
   agentInterpret: InterpretPendingStore;
   /** The personal quick bar of the signed-in account (one writer for all chats). */
   quickBar: QuickBarController;
+  /** The mini apps of each island (named on the quick bar; the desktop opens none of them). */
+  miniAppCatalog: MiniAppCatalog;
 }
 
 export function createCoreServices(options: CoreServicesOptions): CoreServices {
@@ -351,6 +359,17 @@ export function createCoreServices(options: CoreServicesOptions): CoreServices {
     ],
   });
 
+  const miniAppCatalog = createMiniAppCatalog({ load: (scope) => listMiniApps(httpClient, scope), now: Date.now });
+  let catalogUser: string | null = null;
+  auth.store.subscribe(() => {
+    if (currentUserNo() === catalogUser) return;
+    catalogUser = currentUserNo();
+    miniAppCatalog.invalidate();
+  });
+  events.on('mini_app.pins.changed', miniAppPinsChangedSchema, ({ conversationId }) =>
+    miniAppCatalog.invalidate({ conversationId }),
+  );
+
   return {
     storage,
     httpClient,
@@ -375,6 +394,7 @@ export function createCoreServices(options: CoreServicesOptions): CoreServices {
     agentActivity,
     agentInterpret,
     quickBar,
+    miniAppCatalog,
   };
 }
 

@@ -35,6 +35,8 @@ import { useChatList } from '../list/use-chat-list';
 import type { ChatRow } from '../rows/chat-row-types';
 import { buildImageGallery, canPreviewImage, findGalleryIndex } from '../rows/image-gallery';
 import { ChatQuickBar } from '../quick-bar/chat-quick-bar';
+import { QuickBarHost } from '../quick-bar/quick-bar-host';
+import { QuickBarPanelEntries } from '../quick-bar/quick-bar-panel-entries';
 import { ChatHeader } from './chat-header';
 import { AgentStatusLine } from '../../../ui/agent/agent-status-line';
 import { useShownActivity } from '../../../ui/agent/use-shown-activity';
@@ -376,34 +378,30 @@ export function ChatScreen(props: ChatScreenProps) {
               <>
                 {listed && island?.reachable === false ? <ChatHint text={t('island.connectionUnstable')} /> : null}
                 {aiPending ? <ChatHint text={t('collaboration.chatAiPending')} /> : null}
-                <ChatComposer
-                  ref={composer}
-                  conversationId={conversationId}
-                  kind={kind}
-                  aiName={identity.aiName}
-                  focused={focused}
-                  // nothing is sent before the history is in, and not where the island takes text away
-                  disabled={!ready || !can('text')}
-                  textOnly={kind === 'dm' && listed}
-                  voice={can('voice') && !(kind === 'dm' && listed) ? COMPOSER_VOICE : undefined}
-                  shouldShowLooking={() => kind !== 'group'}
-                  StickersPage={StickersPage}
-                  quickBar={
-                    <ChatQuickBar
-                      conversationId={conversationId}
-                      kind={kind}
-                      agentName={identity.aiName}
-                      focused={focused}
-                    />
-                  }
-                  onAttachmentPanelOpen={() => {
-                    if (chat.jumpState) list.backToLatest?.press();
-                    else {
-                      chat.returnToLatest();
-                      list.scroller.scrollToEnd(false);
-                    }
-                  }}
-                />
+                <QuickBarHost conversationId={conversationId} kind={kind} agentName={identity.aiName} focused={focused}>
+                  <ChatComposer
+                    ref={composer}
+                    conversationId={conversationId}
+                    kind={kind}
+                    aiName={identity.aiName}
+                    focused={focused}
+                    // nothing is sent before the history is in, and not where the island takes text away
+                    disabled={!ready || !can('text')}
+                    textOnly={kind === 'dm' && listed}
+                    voice={can('voice') && !(kind === 'dm' && listed) ? COMPOSER_VOICE : undefined}
+                    shouldShowLooking={() => kind !== 'group'}
+                    StickersPage={StickersPage}
+                    quickBar={<ChatQuickBar />}
+                    panelEntries={(closePanel) => <QuickBarPanelEntries closePanel={closePanel} />}
+                    onAttachmentPanelOpen={() => {
+                      if (chat.jumpState) list.backToLatest?.press();
+                      else {
+                        chat.returnToLatest();
+                        list.scroller.scrollToEnd(false);
+                      }
+                    }}
+                  />
+                </QuickBarHost>
               </>
             )}
             {message.element}

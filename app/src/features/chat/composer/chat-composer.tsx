@@ -81,6 +81,8 @@ export interface ChatComposerProps {
   voice?: ComposerVoice;
   /** The quick bar's place above the input. */
   quickBar?: ReactNode;
+  /** Entries the attachment panel's actions page shows after album and camera; each closes the panel. */
+  panelEntries?(closePanel: () => void): ReactNode;
 }
 
 export interface ChatComposerHandle {
@@ -282,7 +284,12 @@ function ChatComposerForConversation(props: ChatComposerProps & { handleRef: Rea
           </>
         }
       />
-      <AttachmentPanel page={page} actions={actions.list} stickers={stickersPage} />
+      <AttachmentPanel
+        page={page}
+        actions={actions.list}
+        extraActions={props.panelEntries?.(closePanel)}
+        stickers={stickersPage}
+      />
       {textOnly ? null : <CameraSheet {...actions.cameraSheet} />}
       {textOnly ? null : (
         <input

@@ -1,11 +1,12 @@
-import { QUICK_BAR_MAX_PINS, type QuickBarSnapshot, type QuickBarSubmitIntent } from '@lurq/core';
+import { QUICK_BAR_MAX_PINS, quickBarItemState, type QuickBarSubmitIntent } from '@lurq/core';
 import { useState } from 'react';
 import { Button } from '../../../ui/primitives/button';
 import { BottomSheet } from '../../../ui/sheet/bottom-sheet';
 import { useI18n } from '../../../ui/i18n/i18n';
 import { color } from '../../../ui/tokens/color';
 import { fontSize } from '../../../ui/tokens/tokens';
-import { useQuickBarItemName } from './use-personal-quick-bar';
+import type { QuickBarHostValue } from './quick-bar-host';
+import { useQuickBarItemName } from './quick-bar-names';
 
 const small = { fontSize: fontSize.sm, color: color.textSecondary } as const;
 const row = { display: 'flex', alignItems: 'center', gap: 8, minHeight: 36 } as const;
@@ -13,21 +14,19 @@ const row = { display: 'flex', alignItems: 'center', gap: 8, minHeight: 36 } as 
 /** Orders, removes and adds the pins of this chat's bar; the offered entries are those this build can open. */
 export function QuickBarCustomizeSheet(props: {
   visible: boolean;
-  snapshot: QuickBarSnapshot;
-  /** The entries that work in this chat, in their own order. */
-  available: readonly string[];
-  agentSwitch: boolean;
+  host: QuickBarHostValue;
   submit(intent: QuickBarSubmitIntent): void;
   onClose(): void;
 }) {
   const { t } = useI18n();
-  const nameOf = useQuickBarItemName();
+  const nameOf = useQuickBarItemName('sheet');
   const [announce, setAnnounce] = useState('');
   const [confirming, setConfirming] = useState(false);
-  const { snapshot } = props;
+  const { snapshot } = props.host;
+  const available = props.host.available.map((entry) => entry.id);
   const pinned = snapshot.pinned;
   const custom = snapshot.mode === 'custom';
-  const unpinned = props.available.filter((item) => !pinned.includes(item));
+  const unpinned = available.filter((item) => !pinned.includes(item));
   const full = pinned.length >= QUICK_BAR_MAX_PINS;
   const move = (index: number, by: number) => {
     const items = [...pinned];
@@ -46,7 +45,7 @@ export function QuickBarCustomizeSheet(props: {
           {t(custom ? 'chat.quickBar.modeCustom' : 'chat.quickBar.modeDefault')}
         </div>
         <div style={small}>{t(custom ? 'chat.quickBar.descriptionChat' : 'chat.quickBar.description')}</div>
-        {props.agentSwitch ? <div style={small}>{t('chat.quickBar.fixedAgent')}</div> : null}
+        {props.host.agentSwitch ? <div style={small}>{t('chat.quickBar.fixedAgent')}</div> : null}
         <div style={{ ...small, fontWeight: 600 }}>
           {t('chat.quickBar.onBar', { count: pinned.length, max: QUICK_BAR_MAX_PINS })}
         </div>
@@ -54,7 +53,7 @@ export function QuickBarCustomizeSheet(props: {
           {pinned.map((item, index) => (
             <li key={item} data-item-id={item} style={row}>
               <span style={{ flex: 1, color: color.textPrimary }}>{nameOf(item)}</span>
-              {props.available.includes(item) ? null : <span style={small}>{t('chat.quickBar.unavailableHere')}</span>}
+              <UnavailableMark host={props.host} item={item} />
               <Button
                 size="sm"
                 variant="ghost"
@@ -78,6 +77,11 @@ export function QuickBarCustomizeSheet(props: {
             </li>
           ))}
         </ul>
+        {pinned.length > 0 && !pinned.some((item) => available.includes(item)) ? (
+          <div data-testid="quick-bar-none-available" style={small}>
+            {t('chat.quickBar.noneAvailable')}
+          </div>
+        ) : null}
         <div role="status" aria-live="polite" style={small}>
           {announce}
         </div>
@@ -137,5 +141,20 @@ export function QuickBarCustomizeSheet(props: {
         <Button title={t('chat.quickBar.done')} onPress={props.onClose} />
       </div>
     </BottomSheet>
+  );
+}
+
+/**
+ * Why a pin does not show on this chat's bar (see `quickBarItemState`).
+ */
+function UnavailableMark({ host, item }: { host: QuickBarHostValue; item: string }) {
+  const { t } = useI18n();
+  const state = quickBarItemState(item, host.availability);
+  if (state === 'available') return null;
+  const key = `chat.quickBar.${state}`;
+  return (
+    <span data-testid="quick-bar-unavailable" data-reason={key} style={small}>
+      {t(key)}
+    </span>
   );
 }

@@ -4,36 +4,57 @@ import { BottomSheet } from '../../../ui/sheet/bottom-sheet';
 import { useI18n } from '../../../ui/i18n/i18n';
 import { color } from '../../../ui/tokens/color';
 import { fontSize } from '../../../ui/tokens/tokens';
-import { usePersonalHintPending, useQuickBarItemName } from './use-personal-quick-bar';
+import { useQuickBarHost } from './quick-bar-host';
+import { useQuickBarItemName } from './quick-bar-names';
+import { usePersonalHintPending } from './use-personal-quick-bar';
 
 const LONG_PRESS_MS = 350;
 const LONG_PRESS_SLOP_PX = 8;
 
-/** Opens the pin menu on a right-click, or on a press held still for a moment. */
-export function PinPressTarget(props: { item: string; onMenu(item: string): void; children: ReactNode }) {
+/**
+ * Opens the pin menu on a right-click, or on a press held still for a moment; the click that ends a long press
+ * does not also open the entry.
+ */
+export function PinPressTarget(props: {
+  item: string;
+  onMenu(item: string): void;
+  children: ReactNode;
+  /** Fills the row it is in (the stack sheet's rows). */
+  block?: boolean;
+  testId?: string;
+}) {
   const press = useRef<{ x: number; y: number; timer: ReturnType<typeof setTimeout> } | null>(null);
+  const longPressed = useRef(false);
   const cancel = () => {
     if (press.current) clearTimeout(press.current.timer);
     press.current = null;
   };
   return (
     <span
-      data-testid="quick-bar-pin"
+      data-testid={props.testId ?? 'quick-bar-pin'}
       data-item-id={props.item}
-      style={{ display: 'inline-flex', flexShrink: 0 }}
+      style={{ display: props.block ? 'flex' : 'inline-flex', flexShrink: 0 }}
       onContextMenu={(event) => {
         event.preventDefault();
         cancel();
         props.onMenu(props.item);
       }}
+      onClickCapture={(event) => {
+        if (!longPressed.current) return;
+        longPressed.current = false;
+        event.stopPropagation();
+        event.preventDefault();
+      }}
       onPointerDown={(event: PointerEvent) => {
         if (event.button !== 0) return;
         cancel();
+        longPressed.current = false;
         press.current = {
           x: event.clientX,
           y: event.clientY,
           timer: setTimeout(() => {
             press.current = null;
+            longPressed.current = true;
             props.onMenu(props.item);
           }, LONG_PRESS_MS),
         };
@@ -72,6 +93,7 @@ export function QuickBarEntryMenu(props: {
     <BottomSheet visible={props.item !== null} onClose={props.onClose} onClosed={() => setShown(null)} maxWidth={420}>
       {item ? (
         <div data-testid="quick-bar-menu" style={{ display: 'flex', flexDirection: 'column', gap: 12, padding: 16 }}>
+          <EntryFigure item={item} />
           <div style={{ fontSize: fontSize.lg, fontWeight: 600, color: color.textPrimary }}>{nameOf(item)}</div>
           <div style={{ fontSize: fontSize.sm, color: color.textSecondary }}>
             {position >= 0 ? t('chat.quickBar.position', { position: position + 1 }) : t('chat.quickBar.notPinned')}
@@ -91,4 +113,12 @@ export function QuickBarEntryMenu(props: {
       ) : null}
     </BottomSheet>
   );
+}
+
+/** The entry's own picture, large, when this build draws the entry. */
+function EntryFigure({ item }: { item: string }) {
+  const host = useQuickBarHost();
+  const Component = host?.entryOf(item)?.Component;
+  if (!host || !Component) return null;
+  return <Component conversationId={host.conversationId} conversationType={host.conversationType} variant="figure" />;
 }

@@ -4,18 +4,6 @@ import { useCore } from '../../../app/feature-api/app-services';
 import { useI18n } from '../../../ui/i18n/i18n';
 import { showToast } from '../../../ui/toast/toast-store';
 
-const NAME_KEYS: Record<string, string> = {
-  reminder: 'chat.quickBar.reminder',
-  divination: 'chat.quickBar.divination',
-  private: 'chat.quickBar.private',
-};
-
-/** The shown name of a pin; an id this build does not know stays nameless rather than showing its code. */
-export function useQuickBarItemName(): (item: string) => string {
-  const { t } = useI18n();
-  return useCallback((item) => t(NAME_KEYS[item] ?? 'chat.quickBar.unknownItem'), [t]);
-}
-
 const PERSONAL_HINT_KEY = '@lurq/quick_bar_personal_hint_v1';
 
 /** Whether the first-use hint of the pin menu still shows: until the user has pinned or removed something. */
@@ -64,11 +52,15 @@ export function usePersonalQuickBar(conversationId: string, focused: boolean) {
  * Submits an edit and says how it went: limits offer the customisation sheet, removals and resets offer undo,
  * a lost race with another device says so.
  */
-export function useQuickBarSubmit(conversationId: string, kind: 'group' | 'dm', openSheet: () => void) {
+export function useQuickBarSubmit(
+  conversationId: string,
+  kind: 'group' | 'dm',
+  openSheet: () => void,
+  nameOf: (item: string) => string,
+) {
   const core = useCore();
   const bar = core.quickBar;
   const { t } = useI18n();
-  const nameOf = useQuickBarItemName();
   return useCallback(
     async (intent: QuickBarSubmitIntent, source: string): Promise<QuickBarOutcome> => {
       const custom = bar.getConversationSnapshot(conversationId).mode === 'custom';

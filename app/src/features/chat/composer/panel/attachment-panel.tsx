@@ -20,6 +20,8 @@ export interface PanelAction {
 export interface AttachmentPanelProps {
   page: PanelPage | null;
   actions: readonly PanelAction[];
+  /** Entries other parts of the chat add after the composer's own actions (the quick bar's). */
+  extraActions?: ReactNode;
   stickers: ReactNode;
 }
 
@@ -28,7 +30,7 @@ export interface AttachmentPanelProps {
  * panel spring (at once with reduced motion); the heights pass the gate, so a page that measures itself back and
  * forth does not make it shake.
  */
-export function AttachmentPanel({ page, actions, stickers }: AttachmentPanelProps) {
+export function AttachmentPanel({ page, actions, extraActions, stickers }: AttachmentPanelProps) {
   const reduced = useReducedMotion();
   const [heights, setHeights] = useState<Record<PanelPage, number>>({ actions: 0, stickers: STICKERS_PAGE_HEIGHT });
   const gates = useRef({ actions: createPanelHeightGate(), stickers: createPanelHeightGate() });
@@ -60,6 +62,7 @@ export function AttachmentPanel({ page, actions, stickers }: AttachmentPanelProp
                 <span style={s.label}>{action.label}</span>
               </button>
             ))}
+            {extraActions}
           </div>
         </MeasuredPage>
       ) : null}
