@@ -1,5 +1,5 @@
 import { addGroupFriends, t } from '@lurq/core';
-import { useCallback, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { useNavigate, useSearchParams } from 'react-router';
 import { useCore } from '../../../app/feature-api/app-services';
 import { useScreenFocused } from '../../../app/feature-api/layout-hooks';
@@ -36,7 +36,14 @@ export default function GroupCreateScreen() {
   const wizard = useGroupWizard(groupNo);
   const [adding, setAdding] = useState(addOnly);
   const [editing, setEditing] = useState(editOnly);
-  const { group, session } = wizard;
+  const { group, session, setTitle } = wizard;
+  // Opened straight into editing (from the group's settings): the field starts from the group's name once.
+  const titleSeeded = useRef(false);
+  useEffect(() => {
+    if (!editOnly || !group || titleSeeded.current) return;
+    titleSeeded.current = true;
+    setTitle(group.title ?? '');
+  }, [editOnly, group, setTitle]);
 
   useGroupOpener(group);
   useWaitingPoll(group?.state === 'WAITING', focused, () => {
