@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "http/iso_time.hpp"
-#include "im/conversations.hpp"
+#include "im/membership.hpp"
 #include "spaces/found_space.hpp"
 
 namespace lurq::devserver::groups
@@ -230,9 +230,9 @@ util::result<json> add_members(db::Database& db, app::Effects& effects, const st
     return wizard_group(db, *wizard_row(db, group_no));
 }
 
-util::result<void> remove_member(db::Database& db, const std::string& group_no, const std::string& user_no,
-                                 int64_t now_ms)
+util::result<void> remove_member(app::Context& context, const std::string& group_no, const std::string& user_no)
 {
+    auto& db = context.app.db();
     auto row = wizard_row(db, group_no);
     if (!row || db.exec("DELETE FROM collab_group_members WHERE group_no = ? AND user_no = ?", group_no, user_no) == 0)
         return util::make_error("not_found", "not a member of this group");
@@ -240,7 +240,7 @@ util::result<void> remove_member(db::Database& db, const std::string& group_no, 
             "WHERE group_no = ?",
             group_no);
     if ((*row)["space_no"].is_string())
-        im::leave_island(db, (*row)["space_no"].get<std::string>(), user_no, now_ms);
+        im::depart_island(context, (*row)["space_no"].get<std::string>(), user_no);
     if (!db.query_one("SELECT 1 FROM collab_group_members WHERE group_no = ?", group_no))
         db.exec("UPDATE collab_groups SET state = 'CLOSED' WHERE group_no = ?", group_no);
     return util::success();

@@ -149,7 +149,7 @@ http::Response add(Context& context)
 
 http::Response leave(Context& context)
 {
-    auto left = remove_member(context.app.db(), context.params["groupNo"], context.user_no, context.app.now_ms());
+    auto left = remove_member(context, context.params["groupNo"], context.user_no);
     return left ? http::ok() : http::fail(left.error());
 }
 
@@ -160,8 +160,7 @@ http::Response remove(Context& context)
         return http::fail(group.error());
     if (context.params["userNo"] == context.user_no)
         return http::fail(400, "the owner leaves instead");
-    auto removed =
-        remove_member(context.app.db(), context.params["groupNo"], context.params["userNo"], context.app.now_ms());
+    auto removed = remove_member(context, context.params["groupNo"], context.params["userNo"]);
     return removed ? http::ok() : http::fail(removed.error());
 }
 
