@@ -18,6 +18,21 @@ const captionStyle = {
   whiteSpace: 'nowrap' as const,
 };
 
+const removeBadge = {
+  position: 'absolute' as const,
+  top: -4,
+  right: -4,
+  width: 22,
+  height: 22,
+  borderRadius: '50%',
+  border: `2px solid ${color.bgSurface}`,
+  background: color.danger,
+  display: 'grid',
+  placeItems: 'center',
+  padding: 0,
+  cursor: 'pointer',
+};
+
 const plainButton = { border: 'none', background: 'none', padding: 0, cursor: 'pointer', font: 'inherit' };
 
 function Cell({ caption, children, testId }: { caption: string; children: ReactNode; testId?: string }) {
@@ -49,27 +64,30 @@ export function GroupMemberGrid(props: GroupMemberGridProps) {
     <div data-testid="group-members" style={{ display: 'flex', flexWrap: 'wrap', gap: 16, padding: 16 }}>
       {props.members.map((member) => (
         <Cell key={member.userNo} caption={member.nickname} testId={`group-member-${member.userNo}`}>
-          {member.me ? (
-            <UserAvatar avatar={member.avatar} name={member.nickname} size={AVATAR_SIZE} />
-          ) : (
-            <ProfileLink
-              label={member.nickname}
-              spec={{ userNo: member.userNo, source: 'island_settings', conversationId: props.conversationId }}
-            >
+          <div style={{ position: 'relative' }}>
+            {member.me ? (
               <UserAvatar avatar={member.avatar} name={member.nickname} size={AVATAR_SIZE} />
-            </ProfileLink>
-          )}
-          {member.removable ? (
-            <button
-              type="button"
-              disabled={props.busy}
-              aria-label={t('collaboration.removeMember', { name: member.nickname })}
-              onClick={() => props.onRemove(member)}
-              style={{ ...plainButton, fontSize: fontSize.xs, color: color.danger }}
-            >
-              {t('collaboration.remove')}
-            </button>
-          ) : null}
+            ) : (
+              <ProfileLink
+                label={member.nickname}
+                spec={{ userNo: member.userNo, source: 'island_settings', conversationId: props.conversationId }}
+              >
+                <UserAvatar avatar={member.avatar} name={member.nickname} size={AVATAR_SIZE} />
+              </ProfileLink>
+            )}
+            {member.removable ? (
+              <button
+                type="button"
+                disabled={props.busy}
+                aria-label={t('collaboration.removeMember', { name: member.nickname })}
+                title={t('collaboration.removeMember', { name: member.nickname })}
+                onClick={() => props.onRemove(member)}
+                style={removeBadge}
+              >
+                <Icon name="minus" size={14} strokeWidth={3} color={color.accentOn} />
+              </button>
+            ) : null}
+          </div>
         </Cell>
       ))}
       <Cell caption={t('collaboration.companion')}>
