@@ -1,6 +1,7 @@
 import { spaceCardAsGroup, type IslandSummary } from '@lurq/core';
 import { makeCard, makeToken, ok, type FakeReply } from '@lurq/core/testing';
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { useState } from 'react';
 import { createMemoryRouter, RouterProvider } from 'react-router';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { createTestComposition, TestProvider, type TestRequest } from '../../../app/feature-api/testing';
@@ -44,7 +45,7 @@ const group = (fields: Record<string, unknown> = {}) => ({
   ...fields,
 });
 
-const island = (): IslandSummary =>
+const island = (membershipGeneration = 1): IslandSummary =>
   spaceCardAsGroup(
     makeCard('2001', {
       myPerson: { personNo: 'p100001', userNo: MIRA, nickname: 'Mira', claimed: true },
@@ -54,11 +55,27 @@ const island = (): IslandSummary =>
         theme: 'Hiking',
         ownerUserNo: MIRA,
         revision: 3,
-        membershipGeneration: 1,
+        membershipGeneration,
         aiAvailability: 'READY',
       },
     } as Parameters<typeof makeCard>[1]),
   )!;
+
+/** The page over an island whose membership can move on, as the list's next sync would bring it. */
+function Page() {
+  const [generation, setGeneration] = useState(1);
+  return (
+    <>
+      <button type="button" onClick={() => setGeneration((n) => n + 1)}>
+        membership moves on
+      </button>
+      <CollaborationGroupManageScreen
+        island={island(generation)}
+        rows={{ profile: <p>profile rows</p>, notifications: null, history: null }}
+      />
+    </>
+  );
+}
 
 async function open(options: { me?: string; answer?: (request: TestRequest) => FakeReply | undefined } = {}) {
   const me = options.me ?? MIRA;
@@ -83,12 +100,7 @@ async function open(options: { me?: string; answer?: (request: TestRequest) => F
     },
   });
   await services.core.auth.bootstrap();
-  const page = (
-    <CollaborationGroupManageScreen
-      island={island()}
-      rows={{ profile: <p>profile rows</p>, notifications: null, history: null }}
-    />
-  );
+  const page = <Page />;
   const router = createMemoryRouter(
     [
       { path: '/', element: <p>home</p> },
@@ -183,6 +195,14 @@ describe('CollaborationGroupManageScreen', () => {
     await waitFor(() => expect(screen.queryByRole('button', { name: 'Remove Theo' })).not.toBeNull());
     expect(screen.queryByRole('button', { name: 'Add friends' }) !== null).toBe(addCell);
     expect(screen.queryByTestId('group-ai-pending') !== null).toBe(pending);
+  });
+
+  it('reads the group again when the island says its membership moved on', async () => {
+    const { requests } = await open();
+    const reads = () => requests.filter((r) => r.path === '/api/groups/cg7001').length;
+    await waitFor(() => expect(reads()).toBe(1));
+    fireEvent.click(screen.getByRole('button', { name: 'membership moves on' }));
+    await waitFor(() => expect(reads()).toBe(2));
   });
 
   it('toasts a group that cannot be read', async () => {

@@ -45,7 +45,9 @@ export default function GroupCreateScreen() {
     setTitle(group.title ?? '');
   }, [editOnly, group, setTitle]);
 
-  useGroupOpener(group);
+  // Adding friends to, or renaming, a group that is already open is a detour from its chat or settings: only the
+  // wizard and the waiting room move on to the chat.
+  useGroupOpener(addOnly || editOnly ? null : group);
   useWaitingPoll(group?.state === 'WAITING', focused, () => {
     if (group) void wizard.reread(group.groupNo);
   });
