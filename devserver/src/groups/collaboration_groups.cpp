@@ -234,6 +234,15 @@ util::result<void> remove_member(app::Context& context, const std::string& group
 {
     auto& db = context.app.db();
     auto row = wizard_row(db, group_no);
+    if (!row && group_no.size() > 1 && group_no[0] == 'g')
+    {
+        // a seeded group island: its people come and go with the island itself
+        auto space =
+            db.query_one("SELECT space_no FROM spaces WHERE space_no = ? AND kind = 'GROUP'", group_no.substr(1));
+        if (space && im::depart_island(context, (*space)["space_no"].get<std::string>(), user_no))
+            return util::success();
+        return util::make_error("not_found", "not a member of this group");
+    }
     if (!row || db.exec("DELETE FROM collab_group_members WHERE group_no = ? AND user_no = ?", group_no, user_no) == 0)
         return util::make_error("not_found", "not a member of this group");
     db.exec("UPDATE collab_groups SET revision = revision + 1, membership_generation = membership_generation + 1 "

@@ -55,7 +55,8 @@ util::result<nlohmann::json> add_members(db::Database& db, app::Effects& effects
                                          const std::vector<std::string>& user_nos, int64_t now_ms);
 
 /// Takes one member out; a group left by everyone closes. Members of an open group leave its island too, as
-/// anyone leaves an island: the others and the one leaving hear of it, and the chat says so.
+/// anyone leaves an island: the others and the one leaving hear of it, and the chat says so. A seeded group
+/// island's people ("g" and its space number) leave the island alone.
 util::result<void> remove_member(app::Context& context, const std::string& group_no, const std::string& user_no);
 
 /// The group number and details a group island's space card carries, when the island belongs to one.

@@ -155,9 +155,12 @@ http::Response leave(Context& context)
 
 http::Response remove(Context& context)
 {
-    auto group = owned_group(context);
+    // a seeded group's details are fixed, but its owner still decides who stays
+    auto group = group_for(context.app.db(), context.params["groupNo"], context.user_no);
     if (!group)
         return http::fail(group.error());
+    if ((*group)["ownerUserNo"] != context.user_no)
+        return http::fail(403, "only the group's owner can do that");
     if (context.params["userNo"] == context.user_no)
         return http::fail(400, "the owner leaves instead");
     auto removed = remove_member(context, context.params["groupNo"], context.params["userNo"]);
