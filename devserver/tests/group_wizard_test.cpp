@@ -159,5 +159,49 @@ TEST(GroupWizard, MembersStopAtTheLimitAndOnlyFriendsAreAdded)
     EXPECT_EQ(theo.call("DELETE", group_path(group) + "/members/100003")["code"], 404);
 }
 
+TEST(GroupWizard, OnlyTheOwnerRemovesMembersAndLeavingOrRemovalIsHeardLikeAnyIslandDeparture)
+{
+    TestApp t(groups_on());
+    ImUser mira(t, "100001");
+    ImUser theo(t, "100002");
+    ImUser kai(t, "100003");
+    const json group = create_group(mira, "key-1");
+    mira.data("POST", group_path(group) + "/members", {{"userNos", {"100002", "100003"}}});
+    auto mira_socket = attach_socket(t, "100001");
+    auto theo_socket = attach_socket(t, "100002");
+    const auto listed = [](const ImUser& user, const json& of)
+    {
+        for (const auto& card : user.data("GET", "/api/spaces"))
+        {
+            const json details = card.value("collaborationGroup", json());
+            if (details.is_object() && details["groupNo"] == of["groupNo"])
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(listed(theo, group));
+
+    EXPECT_EQ(theo.call("DELETE", group_path(group) + "/members/100003")["code"], 403) << "Theo owns nothing";
+    EXPECT_EQ(theo.call("DELETE", group_path(group) + "/members/100001")["code"], 403);
+    EXPECT_EQ(mira.call("DELETE", group_path(group) + "/members/100001")["code"], 400) << "the owner leaves";
+
+    const json before = mira.data("GET", group_path(group));
+    mira.data("DELETE", group_path(group) + "/members/100002");
+    const json after = mira.data("GET", group_path(group));
+    EXPECT_EQ(after["members"].size(), 2u);
+    EXPECT_EQ(after["revision"], before["revision"].get<int>() + 1);
+    EXPECT_EQ(events_of(*theo_socket, "PARTICIPANT_LEFT").size(), 1u) << "the one removed hears it";
+    EXPECT_EQ(events_of(*mira_socket, "PARTICIPANT_LEFT").size(), 1u);
+    EXPECT_FALSE(listed(theo, group));
+    EXPECT_EQ(theo.call("GET", group_path(group))["code"], 404);
+    EXPECT_EQ(mira.call("DELETE", group_path(group) + "/members/100002")["code"], 404) << "gone already";
+
+    kai.data("DELETE", group_path(group) + "/members/me");
+    EXPECT_EQ(events_of(*mira_socket, "PARTICIPANT_LEFT").size(), 2u);
+    EXPECT_FALSE(listed(kai, group));
+    EXPECT_EQ(kai.call("DELETE", group_path(group) + "/members/me")["code"], 404) << "only a member leaves";
+    EXPECT_TRUE(listed(mira, group));
+}
+
 } // namespace
 } // namespace lurq::devserver::testing

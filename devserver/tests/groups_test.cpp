@@ -104,5 +104,24 @@ TEST(SpaceControls, FoundsIslandsThatListForTheirMembers)
     EXPECT_EQ(body_of(t.control("POST", "/spaces", R"({"kind":"GROUP","userNos":["999"]})"))["code"], 400);
 }
 
+TEST(Groups, ASeededGroupsOwnerTakesMembersOutAndMembersLeaveThroughTheGroupsApi)
+{
+    TestApp t;
+    ImUser mira(t, "100001");
+    ImUser theo(t, "100002");
+    ImUser juno(t, "100003");
+    auto socket = attach_socket(t, "100001");
+    EXPECT_EQ(theo.call("DELETE", "/api/groups/g1002/members/100003")["code"], 403) << "Theo owns nothing";
+    mira.data("DELETE", "/api/groups/g1002/members/100003");
+    EXPECT_TRUE(book_club_card(juno).is_null());
+    EXPECT_EQ(mira.data("GET", "/api/groups/g1002")["members"].size(), 2u);
+    theo.data("DELETE", "/api/groups/g1002/members/me");
+    EXPECT_TRUE(book_club_card(theo).is_null());
+    EXPECT_EQ(events_of(*socket, "PARTICIPANT_LEFT").size(), 2u);
+    EXPECT_EQ(theo.call("DELETE", "/api/groups/g1002/members/me")["code"], 404);
+    EXPECT_EQ(mira.call("PATCH", "/api/groups/g1002", {{"title", "x"}, {"revision", 1}})["code"], 403)
+        << "its details stay fixed";
+}
+
 } // namespace
 } // namespace lurq::devserver::testing

@@ -1,5 +1,5 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { startSignedInShell, startStandIn, type SignedInShell, type StandIn } from '../src/app-fixtures.ts';
+import { openPath, startSignedInShell, startStandIn, type SignedInShell, type StandIn } from '../src/app-fixtures.ts';
 import { pasted } from '../src/clipboard.ts';
 import { saveScreenshot } from '../src/harness.ts';
 import { clickButton, waitForText } from '../src/signin-fixtures.ts';
@@ -63,6 +63,31 @@ async function press(session: Session, text: string) {
     `the button "${text}"`,
   );
   await session.click(await session.findCss('[data-e2e-press]'));
+}
+
+/** Presses the button with this text in the open confirmation dialog. */
+async function confirmWith(session: Session, text: string) {
+  await waitUntil(
+    () =>
+      session.execute<boolean>(
+        `const button = [...document.querySelectorAll('[role=alertdialog] button')].find(
+           (b) => b.textContent.trim() === arguments[0]);
+         if (!button) return false;
+         button.click();
+         return true;`,
+        [text],
+      ),
+    `the confirmation "${text}"`,
+  );
+}
+
+/** Whether the stand-in still lists the island of this conversation for the user. */
+async function listedFor(userNo: string, conversationId: string): Promise<boolean> {
+  const samples = await standIn.control<Record<string, { data: { group?: { conversationId?: string } }[] }>>(
+    'GET',
+    `/samples?userNo=${userNo}`,
+  );
+  return samples['GET /api/spaces']!.data.some((card) => card.group?.conversationId === conversationId);
 }
 
 describe('collaboration groups in the real shell', () => {
@@ -137,5 +162,55 @@ describe('collaboration groups in the real shell', () => {
     expect(opens.filter((url) => url.includes(chatPath))).toHaveLength(1);
     const journal = await standIn.control<JournalEntry[]>('GET', '/journal');
     expect(journal.filter((entry) => entry.method === 'POST' && entry.path === '/api/groups')).toHaveLength(1);
+  }, 120_000);
+  it('Mira takes Theo out of her group from its settings, then leaves it; the list shows each change', async () => {
+    const waiting = await standIn.control<{ groupNo: string }>('POST', '/groups/waiting', {
+      ownerUserNo: '100001',
+      title: 'Trail club',
+    });
+    const { conversationId } = await standIn.control<{ conversationId: string }>('POST', '/groups/join', {
+      groupNo: waiting.groupNo,
+      userNo: '100002',
+    });
+    signedIn = await startSignedInShell(standIn, 'mira@lurq.test');
+    const session = signedIn.shell.session;
+    await openPath(session, `/chat/group/${conversationId}`);
+    await waitUntil(
+      () =>
+        session.execute<boolean>(
+          `const more = document.querySelector('[data-testid=chat-screen] button[aria-label="More"]');
+           if (!more) return false;
+           more.click();
+           return true;`,
+        ),
+      'the chat header\'s "More"',
+    );
+    const removeTheo = '[data-testid=collaboration-group-manage] button[aria-label="Remove Theo"]';
+    await waitUntil(
+      () => session.execute<boolean>('return Boolean(document.querySelector(arguments[0]))', [removeTheo]),
+      'the group page with Theo',
+    );
+    await waitForText(session, 'Trail club');
+    await session.execute('document.querySelector(arguments[0]).click()', [removeTheo]);
+    await confirmWith(session, 'Remove');
+    await waitUntil(
+      () => session.execute<boolean>('return !document.querySelector(arguments[0])', [removeTheo]),
+      'Theo gone from the page',
+    );
+    expect(await listedFor('100002', conversationId)).toBe(false);
+
+    await clickButton(session, 'Leave group');
+    await confirmWith(session, 'Leave group');
+    await waitUntil(
+      () =>
+        session.execute<boolean>(
+          `return location.pathname === '/' && document.querySelectorAll('section[data-space-no]').length > 0 &&
+             ![...document.querySelectorAll('section[data-space-no]')].some(
+               (card) => card.getAttribute('aria-label') === 'Trail club')`,
+        ),
+      'the list without Trail club',
+      20_000,
+    );
+    expect(await listedFor('100001', conversationId)).toBe(false);
   }, 120_000);
 });

@@ -13,9 +13,9 @@ interface Card {
   agent?: { replyMode?: string | null };
 }
 
-async function bookClubOf(userNo: string): Promise<Card> {
+async function theoIslandOf(userNo: string): Promise<Card> {
   const samples = await rows.standIn().control<Record<string, { data: Card[] }>>('GET', `/samples?userNo=${userNo}`);
-  return samples['GET /api/spaces']!.data.find((card) => card.spaceNo === '1002')!;
+  return samples['GET /api/spaces']!.data.find((card) => card.spaceNo === '1001')!;
 }
 
 /** Presses the settings row whose title reads exactly `title` (its value sits beside it in the same button). */
@@ -47,11 +47,13 @@ async function picturesDrawn(session: Session) {
   );
 }
 
-describe("Book club's settings in the real shell", () => {
+// Group islands such as Book club are collaboration groups, whose settings are the groups' own page; the island
+// settings are those of Mira and Theo's island.
+describe("an island's settings in the real shell", () => {
   it('renames the island from the chat header and mutes it; the list shows it muted', async () => {
     const signedIn = await rows.signIn('mira@lurq.test');
     const session = signedIn.shell.session;
-    await openPath(session, '/chat/group/conv-group-1002');
+    await openPath(session, '/chat/group/conv-group-1001');
     await waitUntil(
       () =>
         session.execute<boolean>(
@@ -63,19 +65,19 @@ describe("Book club's settings in the real shell", () => {
       'the chat header\'s "More"',
     );
     await waitUntil(
-      () => session.execute<boolean>('return location.pathname === "/group/conv-group-1002"'),
+      () => session.execute<boolean>('return location.pathname === "/group/conv-group-1001"'),
       'settings',
     );
 
     await pressRow(session, 'Island name');
-    await typeInto(session, 'Island name', '\uE003'.repeat('Book club'.length) + 'Page turners');
+    await typeInto(session, 'Island name', '\uE003'.repeat(40) + 'Page turners');
     await clickButton(session, 'Save');
-    await waitUntil(async () => (await bookClubOf('100001')).group.title === 'Page turners', 'the new name stored');
+    await waitUntil(async () => (await theoIslandOf('100001')).group.title === 'Page turners', 'the new name stored');
 
     await waitForText(session, "You won't be alerted about new messages here.");
     await session.execute('document.querySelector(\'[role=switch][aria-label="Mute notifications"]\').click()');
     await waitUntil(
-      async () => (await bookClubOf('100001')).group.notificationSettings?.level === 'NONE',
+      async () => (await theoIslandOf('100001')).group.notificationSettings?.level === 'NONE',
       'the island muted on the server',
     );
 
@@ -83,7 +85,7 @@ describe("Book club's settings in the real shell", () => {
     await waitUntil(
       () =>
         session.execute<boolean>(
-          `const card = document.querySelector('section[data-space-no="1002"]');
+          `const card = document.querySelector('section[data-space-no="1001"]');
            return card?.getAttribute('aria-label') === 'Page turners' && !!card.querySelector('[aria-label="Muted"]')`,
         ),
       'Page turners shown muted in the list',
@@ -93,7 +95,7 @@ describe("Book club's settings in the real shell", () => {
   it('quiets the octopus from the chip row above the composer; the settings page shows the new mode', async () => {
     const signedIn = await rows.signIn('mira@lurq.test');
     const session = signedIn.shell.session;
-    await openPath(session, '/chat/group/conv-group-1002');
+    await openPath(session, '/chat/group/conv-group-1001');
     const switchState = () =>
       session.execute<string | null>(
         `const chip = document.querySelector('[data-testid=chat-screen] [data-testid=chat-quick-bar] [data-testid=chat-agent-mode]');
@@ -110,11 +112,11 @@ describe("Book club's settings in the real shell", () => {
     );
     await waitForText(session, 'Octo will reply only when you @ it');
     await waitUntil(
-      async () => (await bookClubOf('100001')).agent?.replyMode === 'MENTION_ONLY',
+      async () => (await theoIslandOf('100001')).agent?.replyMode === 'MENTION_ONLY',
       'the quiet mode held by the stand-in',
     );
 
-    await openPath(session, '/group/conv-group-1002');
+    await openPath(session, '/group/conv-group-1001');
     await waitUntil(
       () =>
         session.execute<boolean>(
@@ -128,14 +130,14 @@ describe("Book club's settings in the real shell", () => {
   it("shows the octopus and the members' avatars, framed where they wear a frame", async () => {
     const signedIn = await rows.signIn('mira@lurq.test');
     const session = signedIn.shell.session;
-    await openPath(session, '/group/conv-group-1002');
+    await openPath(session, '/group/conv-group-1001');
     await waitUntil(
       () =>
         session.execute<boolean>(
           `return !!document.querySelector('[data-testid=island-agent-avatar] [data-avatar-form=costume]') &&
-             document.querySelectorAll('[data-testid=island-members] [data-avatar-form]').length >= 4`,
+             document.querySelectorAll('[data-testid=island-members] [data-avatar-form]').length >= 3`,
         ),
-      'the octopus in its costume and the three members',
+      'the octopus in its costume and the two members',
     );
     // Theo wears a pixel avatar in a frame.
     expect(

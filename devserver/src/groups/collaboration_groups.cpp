@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "http/iso_time.hpp"
-#include "im/conversations.hpp"
+#include "im/membership.hpp"
 #include "spaces/found_space.hpp"
 
 namespace lurq::devserver::groups
@@ -230,17 +230,26 @@ util::result<json> add_members(db::Database& db, app::Effects& effects, const st
     return wizard_group(db, *wizard_row(db, group_no));
 }
 
-util::result<void> remove_member(db::Database& db, const std::string& group_no, const std::string& user_no,
-                                 int64_t now_ms)
+util::result<void> remove_member(app::Context& context, const std::string& group_no, const std::string& user_no)
 {
+    auto& db = context.app.db();
     auto row = wizard_row(db, group_no);
+    if (!row && group_no.size() > 1 && group_no[0] == 'g')
+    {
+        // a seeded group island: its people come and go with the island itself
+        auto space =
+            db.query_one("SELECT space_no FROM spaces WHERE space_no = ? AND kind = 'GROUP'", group_no.substr(1));
+        if (space && im::depart_island(context, (*space)["space_no"].get<std::string>(), user_no))
+            return util::success();
+        return util::make_error("not_found", "not a member of this group");
+    }
     if (!row || db.exec("DELETE FROM collab_group_members WHERE group_no = ? AND user_no = ?", group_no, user_no) == 0)
         return util::make_error("not_found", "not a member of this group");
     db.exec("UPDATE collab_groups SET revision = revision + 1, membership_generation = membership_generation + 1 "
             "WHERE group_no = ?",
             group_no);
     if ((*row)["space_no"].is_string())
-        im::leave_island(db, (*row)["space_no"].get<std::string>(), user_no, now_ms);
+        im::depart_island(context, (*row)["space_no"].get<std::string>(), user_no);
     if (!db.query_one("SELECT 1 FROM collab_group_members WHERE group_no = ?", group_no))
         db.exec("UPDATE collab_groups SET state = 'CLOSED' WHERE group_no = ?", group_no);
     return util::success();

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/app.hpp"
 #include "app/effects.hpp"
 #include "db/database.hpp"
 #include "util/result.hpp"
@@ -53,9 +54,10 @@ nlohmann::json create_group(db::Database& db, const NewGroup& group, int64_t now
 util::result<nlohmann::json> add_members(db::Database& db, app::Effects& effects, const std::string& group_no,
                                          const std::vector<std::string>& user_nos, int64_t now_ms);
 
-/// Takes one member out; a group left by everyone closes. Members of an open group leave its island too.
-util::result<void> remove_member(db::Database& db, const std::string& group_no, const std::string& user_no,
-                                 int64_t now_ms);
+/// Takes one member out; a group left by everyone closes. Members of an open group leave its island too, as
+/// anyone leaves an island: the others and the one leaving hear of it, and the chat says so. A seeded group
+/// island's people ("g" and its space number) leave the island alone.
+util::result<void> remove_member(app::Context& context, const std::string& group_no, const std::string& user_no);
 
 /// The group number and details a group island's space card carries, when the island belongs to one.
 std::optional<nlohmann::json> island_details(db::Database& db, const std::string& space_no);

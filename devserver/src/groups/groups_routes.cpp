@@ -149,19 +149,21 @@ http::Response add(Context& context)
 
 http::Response leave(Context& context)
 {
-    auto left = remove_member(context.app.db(), context.params["groupNo"], context.user_no, context.app.now_ms());
+    auto left = remove_member(context, context.params["groupNo"], context.user_no);
     return left ? http::ok() : http::fail(left.error());
 }
 
 http::Response remove(Context& context)
 {
-    auto group = owned_group(context);
+    // a seeded group's details are fixed, but its owner still decides who stays
+    auto group = group_for(context.app.db(), context.params["groupNo"], context.user_no);
     if (!group)
         return http::fail(group.error());
+    if ((*group)["ownerUserNo"] != context.user_no)
+        return http::fail(403, "only the group's owner can do that");
     if (context.params["userNo"] == context.user_no)
         return http::fail(400, "the owner leaves instead");
-    auto removed =
-        remove_member(context.app.db(), context.params["groupNo"], context.params["userNo"], context.app.now_ms());
+    auto removed = remove_member(context, context.params["groupNo"], context.params["userNo"]);
     return removed ? http::ok() : http::fail(removed.error());
 }
 

@@ -138,6 +138,7 @@ export * from './islands/archive/archive-api.ts';
 export * from './islands/archive/archive-rows.ts';
 export * from './islands/groups/group-plan.ts';
 export * from './islands/groups/group-membership.ts';
+export * from './islands/groups/group-management.ts';
 export * from './islands/groups/group-session.ts';
 export * from './islands/groups/group-wizard.ts';
 export * from './islands/groups/plan-skills.ts';

@@ -46,6 +46,7 @@ export function createFeatureRegistry(
     chatHeaderEntries: [] as NonNullable<NonNullable<FeatureManifest['entries']>['chatHeaderEntries']>[number][],
     quickBarEntries: [] as NonNullable<NonNullable<FeatureManifest['entries']>['quickBarEntries']>[number][],
     profileSections: [] as NonNullable<NonNullable<FeatureManifest['entries']>['profileSections']>[number][],
+    islandSettingsPages: [] as NonNullable<NonNullable<FeatureManifest['entries']>['islandSettingsPages']>[number][],
   };
 
   for (const manifest of manifests) {
@@ -73,10 +74,12 @@ export function createFeatureRegistry(
     for (const entry of entries.chatHeaderEntries ?? []) requireUnique('entry', entryIds, entry.id, feature);
     for (const entry of entries.quickBarEntries ?? []) requireUnique('entry', entryIds, entry.id, feature);
     for (const entry of entries.profileSections ?? []) requireUnique('entry', entryIds, entry.id, feature);
+    for (const page of entries.islandSettingsPages ?? []) requireUnique('entry', entryIds, page.id, feature);
     registry.listHeaderSlots.push(...(entries.listHeaderSlots ?? []));
     registry.chatHeaderEntries.push(...(entries.chatHeaderEntries ?? []));
     registry.quickBarEntries.push(...(entries.quickBarEntries ?? []));
     registry.profileSections.push(...(entries.profileSections ?? []));
+    registry.islandSettingsPages.push(...(entries.islandSettingsPages ?? []));
     for (const [type, handler] of Object.entries(entries.cardActions ?? {})) {
       if (cardActions.has(type)) throw new Error(`card action "${type}" is declared twice (again by "${feature}")`);
       cardActions.set(type, handler);
@@ -113,5 +116,6 @@ export function createFeatureRegistry(
     splitPaneChat,
     profileAvatarLink,
     profileSections: byOrder(registry.profileSections),
+    islandSettingsPages: byOrder(registry.islandSettingsPages),
   };
 }

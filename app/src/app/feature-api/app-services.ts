@@ -1,4 +1,4 @@
-import type { AuthView, CoreServices, CoreStores, ResettableStore } from '@lurq/core';
+import type { AuthView, CoreServices, CoreStores, IslandSummary, ResettableStore } from '@lurq/core';
 import { createContext, useContext } from 'react';
 import { useStore, type StoreApi } from 'zustand';
 import type { RouteFile } from '../route-table';
@@ -11,6 +11,7 @@ import type {
   FeatureRoute,
   FeatureStoreFactories,
   FeatureStoresDefinition,
+  IslandSettingsPage,
   ListHeaderSlot,
   ProfileAvatarLinkProps,
   ProfileSection,
@@ -35,6 +36,7 @@ export interface FeatureRegistry {
   splitPaneChat: ComponentType<EmbeddedChatProps> | null;
   profileAvatarLink: ComponentType<ProfileAvatarLinkProps> | null;
   profileSections: readonly ProfileSection[];
+  islandSettingsPages: readonly IslandSettingsPage[];
 }
 
 /** The page's one set of services, stores and features, handed to React by `AppProvider`. */
@@ -86,6 +88,17 @@ export const useQuickBarEntries = () => useAppServices().features.quickBarEntrie
 export const useCardActionHandler = (type: string) => useAppServices().features.cardAction(type);
 export const useSplitPaneChat = () => useAppServices().features.splitPaneChat;
 export const useProfileSections = () => useAppServices().features.profileSections;
+
+/** The page some feature shows at this island's settings instead of the ordinary one, or null. */
+export function islandSettingsPageFor(
+  pages: readonly IslandSettingsPage[],
+  island: IslandSummary | null,
+): IslandSettingsPage | null {
+  return island ? (pages.find((page) => page.applies(island)) ?? null) : null;
+}
+
+export const useIslandSettingsPage = (island: IslandSummary | null) =>
+  islandSettingsPageFor(useAppServices().features.islandSettingsPages, island);
 
 /** Whether some feature draws a screen on this route; entries to a screen not built yet stay absent. */
 export const useHasRoute = (file: RouteFile): boolean => useAppServices().features.routes.has(file);

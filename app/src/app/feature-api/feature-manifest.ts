@@ -1,4 +1,11 @@
-import type { CoreServices, CoreStores, ProfileOpenSpec, ResettableStore, SplitPaneKind } from '@lurq/core';
+import type {
+  CoreServices,
+  CoreStores,
+  IslandSummary,
+  ProfileOpenSpec,
+  ResettableStore,
+  SplitPaneKind,
+} from '@lurq/core';
 import type { ComponentType, ReactNode } from 'react';
 import type { z } from 'zod';
 import type { RouteFile } from '../route-table';
@@ -130,6 +137,29 @@ export interface ProfileSection {
   Component: ComponentType<ProfileSectionProps>;
 }
 
+/** The island's own settings rows, drawn by the island settings, for a page that stands in for them to place. */
+export interface IslandSettingsRows {
+  /** My nickname and the octopus's name on the island. */
+  profile: ReactNode;
+  /** Notifications and pin. */
+  notifications: ReactNode;
+  /** Search and clearing the history. */
+  history: ReactNode;
+}
+
+export interface IslandSettingsPageProps {
+  island: IslandSummary;
+  rows: IslandSettingsRows;
+}
+
+/** A page shown at an island's settings instead of the ordinary one, for the islands it `applies` to. */
+export interface IslandSettingsPage {
+  id: string;
+  order?: number;
+  applies(island: IslandSummary): boolean;
+  Component: ComponentType<IslandSettingsPageProps>;
+}
+
 /** What a feature offers other screens; a screen shows only entries some manifest declares. */
 export interface FeatureEntries {
   /** The chat drawn in the right pane of the split layout (one feature offers it). */
@@ -141,6 +171,7 @@ export interface FeatureEntries {
   /** Wraps avatars and rows so that a press opens that person's profile (one feature offers it). */
   profileAvatarLink?: ComponentType<ProfileAvatarLinkProps>;
   profileSections?: readonly ProfileSection[];
+  islandSettingsPages?: readonly IslandSettingsPage[];
 }
 
 /**

@@ -1,6 +1,7 @@
 import { GROUP_TITLE_MAX } from '@lurq/core';
 import { Button } from '../../../ui/primitives/button';
 import { useI18n } from '../../../ui/i18n/i18n';
+import { showToast } from '../../../ui/toast/toast-store';
 import { color } from '../../../ui/tokens/color';
 import type { GroupWizard } from '../hooks/use-group-wizard';
 
@@ -11,7 +12,7 @@ const card = {
   border: `1px solid ${color.borderSubtle}`,
 } as const;
 
-/** Step 1: the proposed name (editable) and the suggestions (each removable, the last removal undoable). */
+/** Step 1: the proposed name (editable) and the suggestions (each removable, undone from the toast it leaves). */
 export function GroupConfirmStep({ wizard, editing }: { wizard: GroupWizard; editing: boolean }) {
   const { t } = useI18n();
   const blank = !wizard.title.trim();
@@ -46,16 +47,16 @@ export function GroupConfirmStep({ wizard, editing }: { wizard: GroupWizard; edi
                 size="sm"
                 title={t('collaboration.removeSuggestion')}
                 disabled={wizard.busy}
-                onPress={() => wizard.removeSuggestion(item.id)}
+                onPress={() => {
+                  wizard.removeSuggestion(item.id);
+                  showToast(t('collaboration.suggestionRemoved'), {
+                    actionLabel: t('collaboration.undo'),
+                    onPress: () => wizard.restoreSuggestion(item.id),
+                  });
+                }}
               />
             </div>
           ))}
-          {wizard.removedCount > 0 ? (
-            <div style={{ display: 'flex', alignItems: 'center', gap: 8, fontSize: 13, color: color.textSecondary }}>
-              {t('collaboration.suggestionRemoved')}
-              <Button variant="ghost" size="sm" title={t('collaboration.undo')} onPress={wizard.undoRemove} />
-            </div>
-          ) : null}
           <p style={{ margin: 0, fontSize: 12, color: color.textSecondary }}>{t('collaboration.confirmHint')}</p>
         </>
       )}

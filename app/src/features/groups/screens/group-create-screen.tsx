@@ -1,5 +1,5 @@
 import { addGroupFriends, t } from '@lurq/core';
-import { useCallback, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { useNavigate, useSearchParams } from 'react-router';
 import { useCore } from '../../../app/feature-api/app-services';
 import { useScreenFocused } from '../../../app/feature-api/layout-hooks';
@@ -36,9 +36,18 @@ export default function GroupCreateScreen() {
   const wizard = useGroupWizard(groupNo);
   const [adding, setAdding] = useState(addOnly);
   const [editing, setEditing] = useState(editOnly);
-  const { group, session } = wizard;
+  const { group, session, setTitle } = wizard;
+  // Opened straight into editing (from the group's settings): the field starts from the group's name once.
+  const titleSeeded = useRef(false);
+  useEffect(() => {
+    if (!editOnly || !group || titleSeeded.current) return;
+    titleSeeded.current = true;
+    setTitle(group.title ?? '');
+  }, [editOnly, group, setTitle]);
 
-  useGroupOpener(group);
+  // Adding friends to, or renaming, a group that is already open is a detour from its chat or settings: only the
+  // wizard and the waiting room move on to the chat.
+  useGroupOpener(addOnly || editOnly ? null : group);
   useWaitingPoll(group?.state === 'WAITING', focused, () => {
     if (group) void wizard.reread(group.groupNo);
   });

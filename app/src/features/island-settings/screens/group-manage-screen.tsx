@@ -1,5 +1,6 @@
 import { useState } from 'react';
 import { useParams } from 'react-router';
+import { useIslandSettingsPage } from '../../../app/feature-api/app-services';
 import { useIslandCapabilities } from '../../../app/feature-api/messaging-hooks';
 import { useI18n } from '../../../ui/i18n/i18n';
 import { MeCard, MeRow } from '../../../ui/primitives/settings-kit';
@@ -23,8 +24,33 @@ export default function GroupManageScreen() {
   const { island, loaded } = useManagedIsland(conversationId);
   const can = useIslandCapabilities(conversationId);
   const [edit, setEdit] = useState<NameEditRequest | null>(null);
+  const ownPage = useIslandSettingsPage(island);
   if (!island || island.conversationId !== conversationId) {
     return <SettingsPage testId="group-manage" title={t('group.manageTitle')} state={loaded ? 'missing' : 'loading'} />;
+  }
+  if (ownPage) {
+    const Page = ownPage.Component;
+    return (
+      <Page
+        island={island}
+        rows={{
+          profile: (
+            <>
+              {can('member_profile') ? <MyNicknameRow island={island} openEdit={setEdit} /> : null}
+              {can('agent_profile') ? <AgentNameRow island={island} openEdit={setEdit} /> : null}
+              <NameEditSheet request={edit} onClose={() => setEdit(null)} />
+            </>
+          ),
+          notifications: (
+            <>
+              <NotificationRow conversationId={conversationId} settings={island.notificationSettings} />
+              <PinRow conversationId={conversationId} />
+            </>
+          ),
+          history: <HistoryRows conversationId={conversationId} kind="group" canSearch={can('message_search')} />,
+        }}
+      />
+    );
   }
   const partnerLeft = island.status === 'MATCHED' && partnerOf(island) === null;
   const agentName =

@@ -3,11 +3,12 @@ import { beforeEach, describe, expect, it } from 'vitest';
 import { createMemoryStorage } from '../../storage/key-value-storage.ts';
 import { control, requestCount, signInByEmail, STAND_IN_API } from '../../testing/stand-in.ts';
 import { createGroupSession, GROUP_ACCOUNT_CHANGED } from './group-session.ts';
+import { removeGroupMember } from './group-management.ts';
 import { addGroupFriends, createGroupCreator, readGroupProposal } from './group-wizard.ts';
 
-async function miraSession() {
-  const { services } = await signInByEmail(createMemoryStorage(), 'mira@lurq.test');
-  let userNo: string | null = '100001';
+async function miraSession(email = 'mira@lurq.test', owner = '100001') {
+  const { services } = await signInByEmail(createMemoryStorage(), email);
+  let userNo: string | null = owner;
   const session = createGroupSession(services.httpClient, { userNo: () => userNo, baseUrl: () => 'stand-in' });
   return { session, switchAccount: () => (userNo = '100002') };
 }
@@ -62,5 +63,20 @@ describe.skipIf(!STAND_IN_API)('collaboration groups against the backend stand-i
     const call = session.api.availability();
     switchAccount();
     await expect(call).rejects.toThrow(GROUP_ACCOUNT_CHANGED);
+  });
+  it('lets only the owner take a member out, and any member leave', async () => {
+    const { session: mira } = await miraSession();
+    const made = await mira.api.create({ requestKey: 'k-2', ...(await proposalOf(mira)) });
+    const group = await addGroupFriends(mira.api, made, ['100002', '100003']);
+    const { session: theo } = await miraSession('theo@lurq.test', '100002');
+
+    await expect(theo.api.remove(group.groupNo, '100003')).rejects.toThrow(/owner/);
+    const after = await removeGroupMember(mira.api, group.groupNo, '100003');
+    expect(after.members.map((member) => member.userNo)).toEqual(['100001', '100002']);
+
+    await theo.api.leave(group.groupNo);
+    await expect(theo.api.get(group.groupNo)).rejects.toThrow();
+    await expect(theo.api.leave(group.groupNo)).rejects.toThrow();
+    expect((await mira.api.get(group.groupNo)).members.map((member) => member.userNo)).toEqual(['100001']);
   });
 });
