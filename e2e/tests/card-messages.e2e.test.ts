@@ -1,7 +1,7 @@
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { openPath, startSignedInShell, startStandIn, type SignedInShell, type StandIn } from '../src/app-fixtures.ts';
+import { describe, expect, it } from 'vitest';
+import { openPath } from '../src/app-fixtures.ts';
 import { pasted } from '../src/clipboard.ts';
-import { saveScreenshot } from '../src/harness.ts';
+import { shellPerRow } from '../src/shell-per-row.ts';
 import { waitForText } from '../src/signin-fixtures.ts';
 import { waitUntil, type Session } from '../src/webdriver.ts';
 
@@ -19,26 +19,8 @@ interface JournalEntry {
   query?: Record<string, string>;
 }
 
-let standIn: StandIn;
-let signedIn: SignedInShell | undefined;
-
-beforeAll(async () => {
-  standIn = await startStandIn();
-});
-
-afterAll(async () => {
-  await standIn?.stop();
-});
-
-afterEach(async (context) => {
-  if (signedIn && context.task.result?.state === 'fail') {
-    await saveScreenshot(signedIn.shell.session, `card-messages-${context.task.name.replace(/\W+/g, '-')}`).catch(
-      () => undefined,
-    );
-  }
-  await signedIn?.stop();
-  signedIn = undefined;
-});
+const rows = shellPerRow('card-messages');
+const standIn = () => rows.standIn();
 
 /** Waits for a toast with this text. */
 const toastShown = (session: Session, text: string) =>
@@ -62,31 +44,29 @@ async function pressCopy(session: Session) {
 
 /** The groups calls since `serial`, as "METHOD path" ("!" after a link made anew). */
 async function groupCalls(since: number): Promise<string[]> {
-  const journal = await standIn.control<JournalEntry[]>('GET', `/journal?since=${since}`);
+  const journal = await standIn().control<JournalEntry[]>('GET', `/journal?since=${since}`);
   return journal
     .filter((entry) => entry.path.startsWith('/api/groups'))
     .map((entry) => `${entry.method} ${entry.path}${entry.query?.regenerate === 'true' ? '!' : ''}`);
 }
 
-const lastSerial = async () => (await standIn.control<JournalEntry[]>('GET', '/journal')).at(-1)?.serial ?? 0;
+const lastSerial = async () => (await standIn().control<JournalEntry[]>('GET', '/journal')).at(-1)?.serial ?? 0;
 
 describe('card messages in the real shell', () => {
-  beforeEach(async () => {
-    await standIn.control('POST', '/reset');
-  });
-
   it("the octopus's invitation in a collaboration group copies the group's link, and fails once the group is closed", async () => {
-    const waiting = await standIn.control<{ groupNo: string }>('POST', '/groups/waiting', {
+    const waiting = await standIn().control<{ groupNo: string }>('POST', '/groups/waiting', {
       ownerUserNo: MIRA,
       title: 'Trail runners',
     });
-    const group = await standIn.control<{ groupNo: string; conversationId: string }>('POST', '/groups/join', {
+    const group = await standIn().control<{ groupNo: string; conversationId: string }>('POST', '/groups/join', {
       groupNo: waiting.groupNo,
       userNo: THEO,
     });
-    await standIn.control('POST', '/im/cards/post', { conversationId: group.conversationId, fixture: 'group_invite' });
-    signedIn = await startSignedInShell(standIn, 'mira@lurq.test', '/');
-    const session = signedIn.shell.session;
+    await standIn().control('POST', '/im/cards/post', {
+      conversationId: group.conversationId,
+      fixture: 'group_invite',
+    });
+    const session = (await rows.signIn('mira@lurq.test', '/')).shell.session;
     await openPath(session, `/chat/group/${group.conversationId}`);
     await waitForText(session, 'Invite friends to join us.');
 
@@ -105,7 +85,7 @@ describe('card messages in the real shell', () => {
     expect(await pasted(session)).toBe(link);
     expect((await groupCalls(since)).filter((call) => call.endsWith('!'))).toEqual([]);
 
-    await standIn.control('POST', '/groups/close', { groupNo: group.groupNo });
+    await standIn().control('POST', '/groups/close', { groupNo: group.groupNo });
     const closedSince = await lastSerial();
     await pressCopy(session);
     await toastShown(session, 'Something went wrong. Please try again.');
@@ -115,9 +95,8 @@ describe('card messages in the real shell', () => {
   });
 
   it('an outreach item that asks for the words puts its text into the composer, and nothing is sent', async () => {
-    await standIn.control('POST', '/im/cards/post', { conversationId: BOOK_CLUB, fixture: 'outreach_choice' });
-    signedIn = await startSignedInShell(standIn, 'mira@lurq.test', '/');
-    const session = signedIn.shell.session;
+    await standIn().control('POST', '/im/cards/post', { conversationId: BOOK_CLUB, fixture: 'outreach_choice' });
+    const session = (await rows.signIn('mira@lurq.test', '/')).shell.session;
     await openPath(session, `/chat/group/${BOOK_CLUB}`);
     const item = '[data-card-message="outreachChoiceList"] [data-card-item="i3"]';
     await waitUntil(() => session.findCss(item), 'the item');
@@ -130,28 +109,27 @@ describe('card messages in the real shell', () => {
         ),
       'the text in the composer',
     );
-    const journal = await standIn.control<JournalEntry[]>('GET', `/journal?since=${since}`);
+    const journal = await standIn().control<JournalEntry[]>('GET', `/journal?since=${since}`);
     expect(
       journal.filter((entry) => entry.method === 'POST' && entry.path.startsWith('/api/im/messages/send')),
     ).toEqual([]);
   });
 
   it('a waiting live card is read only once its row shows in the list, not while it is drawn out of sight', async () => {
-    const { messageId } = await standIn.control<{ messageId: string }>('POST', '/im/cards/post', {
+    const { messageId } = await standIn().control<{ messageId: string }>('POST', '/im/cards/post', {
       conversationId: BOOK_CLUB,
       fixture: 'reminder',
       deferred: true,
     });
-    const { lastSeq } = await standIn.control<{ lastSeq: number }>('POST', '/im/bulk-insert', {
+    const { lastSeq } = await standIn().control<{ lastSeq: number }>('POST', '/im/bulk-insert', {
       conversationId: BOOK_CLUB,
       count: 18,
       sender: THEO,
       text: 'text',
     });
     // read up to the newest, so the chat opens at the bottom, the card above the fold
-    await standIn.control('POST', '/im/read', { userNo: MIRA, conversationId: BOOK_CLUB, readSeq: lastSeq });
-    signedIn = await startSignedInShell(standIn, 'mira@lurq.test', '/');
-    const session = signedIn.shell.session;
+    await standIn().control('POST', '/im/read', { userNo: MIRA, conversationId: BOOK_CLUB, readSeq: lastSeq });
+    const session = (await rows.signIn('mira@lurq.test', '/')).shell.session;
     const since = await lastSerial();
     await openPath(session, `/chat/group/${BOOK_CLUB}`);
     await waitForText(session, `text ${lastSeq}`);
@@ -159,7 +137,7 @@ describe('card messages in the real shell', () => {
     await new Promise((resolve) => setTimeout(resolve, 2_000));
     const stateReads = async () =>
       (
-        await standIn.control<Array<JournalEntry & { body?: { messageIds?: string[] } }>>(
+        await standIn().control<Array<JournalEntry & { body?: { messageIds?: string[] } }>>(
           'GET',
           `/journal?since=${since}`,
         )
