@@ -3,7 +3,8 @@
 // chat until its first rows are painted, and the memory of the shell with the chat open beside the bare
 // WebKitGTK floor (build/bench/startup/webkit_floor, when built).
 // Needs the stand-in and the shell built, WebKitWebDriver, xdotool and a display (xvfb-run -a dbus-run-session --).
-// Usage: node bench/web/chat-bench.mjs [--pushes N] [--opens N] [--shell PATH] [--floor PATH] [--devserver PATH]
+// Usage: node bench/web/chat-bench.mjs [--pushes N] [--opens N] [--history N (10000)] [--shell PATH] [--floor PATH]
+//        [--devserver PATH]
 import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -14,6 +15,7 @@ const root = path.resolve(import.meta.dirname, '../..');
 const options = {
   pushes: 50,
   opens: 5,
+  history: 10_000,
   shell: path.join(root, 'build/shell/lurq'),
   floor: path.join(root, 'build/bench/startup/webkit_floor'),
   devserver: path.join(root, 'build/devserver/lurq-devserver'),
@@ -22,6 +24,7 @@ for (let i = 2; i < process.argv.length; i += 2) {
   const [flag, value] = [process.argv[i], process.argv[i + 1]];
   if (flag === '--pushes') options.pushes = Number(value);
   else if (flag === '--opens') options.opens = Number(value);
+  else if (flag === '--history') options.history = Number(value);
   else if (['--shell', '--floor', '--devserver'].includes(flag)) options[flag.slice(2)] = path.resolve(value);
   else throw new Error(`unknown option ${flag}`);
 }
@@ -33,7 +36,7 @@ const CONTROL = `http://127.0.0.1:${CONTROL_PORT}`;
 const SESSION_KEY = 'brivane.auth.session.v2';
 const CONVERSATION = 'conv-group-1002';
 const CHAT = `lurq-app://localhost/chat/group/${CONVERSATION}`;
-const HISTORY = 10_000;
+const HISTORY = options.history;
 
 async function control(method, route, body) {
   const answer = await fetch(`${CONTROL}${route}`, {
@@ -49,8 +52,8 @@ async function control(method, route, body) {
 const percentile = (values, p) =>
   [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * p))];
 
-/** Resident memory (kB, proportional share) of a process and every process below it. */
-function treeMemoryKb(pid) {
+/** Resident memory (kB, proportional share) of a process and every process below it; `byName` gets each one's share. */
+function treeMemoryKb(pid, byName = null) {
   const children = new Map();
   for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
@@ -65,7 +68,12 @@ function treeMemoryKb(pid) {
   let total = 0;
   const walk = (id) => {
     try {
-      total += Number(/^Pss:\s+(\d+)/m.exec(readFileSync(`/proc/${id}/smaps_rollup`, 'utf8'))[1]);
+      const kb = Number(/^Pss:\s+(\d+)/m.exec(readFileSync(`/proc/${id}/smaps_rollup`, 'utf8'))[1]);
+      total += kb;
+      if (byName) {
+        const name = readFileSync(`/proc/${id}/comm`, 'utf8').trim();
+        byName.set(name, (byName.get(name) ?? 0) + kb);
+      }
     } catch {
       // gone meanwhile
     }
@@ -275,6 +283,11 @@ try {
     }
   }
 
+  // memory before the reference below adds its own 10,000 rows to the page
+  await sleep(1500);
+  const shellParts = new Map();
+  const shellKb = treeMemoryKb(pid, shellParts);
+
   // what bounds the wheel: the same shell and display scrolling 10,000 plain text rows with no script at all
   await run(`const floor = document.createElement('div');
     floor.id = 'bench-floor';
@@ -285,8 +298,6 @@ try {
   const floorFrames = await wheelFrames('#bench-floor');
   await run(`document.getElementById('bench-floor').remove()`);
 
-  await sleep(1500);
-  const shellKb = treeMemoryKb(pid);
   const floorKb = existsSync(options.floor) ? await floorMemoryKb(mkdtempSync(path.join(work, 'floor-'))) : null;
 
   console.log(
@@ -309,6 +320,8 @@ try {
     `memory with the chat open (PSS of the process tree): shell ${(shellKb / 1024).toFixed(0)} MiB` +
       (floorKb === null ? ' (floor not built)' : `, WebKitGTK floor ${(floorKb / 1024).toFixed(0)} MiB`),
   );
+  const parts = [...shellParts].sort((a, b) => b[1] - a[1]).map(([name, kb]) => `${name} ${(kb / 1024).toFixed(0)}`);
+  console.log(`  shell by process (MiB): ${parts.join(', ')}`);
 } finally {
   if (session) await webdriver(session, 'DELETE', '').catch(() => undefined);
   await stopChild(driver);
