@@ -38,9 +38,10 @@ describe('a feature added with its folder and one line', () => {
         <RouterProvider router={router} />
       </TestProvider>,
     );
-    // the first render transforms the root layout's whole import graph, which takes long on a busy machine
-    expect(await screen.findByRole('heading', { name: 'Fake screen' }, { timeout: 30_000 })).toBeTruthy();
-  }, 40_000);
+    // the first render transforms the root layout's whole import graph, which takes long on a busy machine (the
+    // whole suite runs beside it): give it well over the half minute one such run once needed
+    expect(await screen.findByRole('heading', { name: 'Fake screen' }, { timeout: 90_000 })).toBeTruthy();
+  }, 100_000);
 
   it('mounts its lifecycles in the root layout in slot order, whatever the manifest order', async () => {
     const { services } = createTestComposition({ features: [fakeFeature] });
