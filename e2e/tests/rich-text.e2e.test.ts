@@ -53,12 +53,19 @@ describe('message texts, links, reactions and the message menu in the shell', ()
     (await standIn.control<JournalEntry[]>('GET', '/journal')).filter((entry) => entry.path.includes(pathPart));
   const clickCss = async (selector: string) => session().click(await session().findCss(selector));
   const rightClickRow = async (name: string) => {
-    const point = await session().execute<{ x: number; y: number }>(
-      `const bubble = document.querySelector(arguments[0] + ' [data-testid="chat-text-bubble"]');
-       bubble.scrollIntoView({ block: 'center' });
-       const r = bubble.getBoundingClientRect();
-       return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };`,
-      [row(name)],
+    // A toast an earlier step left (a link that could not be checked, say) lies over the bubble for its few seconds;
+    // the press goes where a person would put it: on the bubble once it shows there.
+    const point = await waitUntil(
+      () =>
+        session().execute<{ x: number; y: number } | null>(
+          `const bubble = document.querySelector(arguments[0] + ' [data-testid="chat-text-bubble"]');
+           bubble.scrollIntoView({ block: 'center' });
+           const r = bubble.getBoundingClientRect();
+           const x = Math.round(r.left + r.width / 2), y = Math.round(r.top + r.height / 2);
+           return bubble.contains(document.elementFromPoint(x, y)) ? { x, y } : null;`,
+          [row(name)],
+        ),
+      `the bubble of "${name}" to show uncovered`,
     );
     await rightClickAt(session(), point.x, point.y);
     await waitUntil(
