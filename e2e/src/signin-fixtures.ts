@@ -140,10 +140,16 @@ export async function waitForText(session: Session, text: string, timeoutMs = 20
   );
 }
 
-/** Moves the single-page app to another path without a reload, as an in-app link would. */
+/**
+ * Moves the single-page app to another path without a reload, as an in-app link would. The screens are told apart
+ * by the key of their history entry, so the new entry carries a key of its own as the router's own entries do; a
+ * bare entry (no state) reads as the one the page started on, and the screen that was there would stay mounted.
+ */
 export async function leaveScreen(session: Session, to: string): Promise<void> {
   await session.execute(
-    "history.pushState(null, '', arguments[0]); window.dispatchEvent(new PopStateEvent('popstate'));",
+    `const key = Math.random().toString(36).slice(2, 10);
+     history.pushState({ usr: null, key, idx: (history.state?.idx ?? 0) + 1 }, '', arguments[0]);
+     window.dispatchEvent(new PopStateEvent('popstate', { state: history.state }));`,
     [to],
   );
 }

@@ -123,6 +123,11 @@ describe('Google through the system browser', () => {
     // "/web" is open to signed-out users, so the login screen really goes away, then comes back fresh.
     await leaveScreen(session(), '/web');
     await settledPath(session(), '/web');
+    await waitUntil(
+      async () =>
+        !(await session().execute<boolean>('return document.body.innerText.includes(arguments[0])', [GOOGLE])),
+      'the sign-in screen to go away',
+    );
     await leaveScreen(session(), '/login');
     await settledPath(session(), '/login');
     // The fresh screen asks the shell for the sign-in's status before it shows the pill; it must come back enabled.
