@@ -1,16 +1,32 @@
-import enUS from './catalogues/en-US.json';
-import koKR from './catalogues/ko-KR.json';
-import zhCN from './catalogues/zh-CN.json';
+// The catalogues ship as text and each is parsed on its first lookup: a start reads one language (two when a key
+// falls back), and parsing a string is far cheaper for the page than evaluating three large object literals.
+import enUS from './catalogues/en-US.json?raw';
+import koKR from './catalogues/ko-KR.json?raw';
+import zhCN from './catalogues/zh-CN.json?raw';
 import { getLocale } from './active-locale.ts';
 import type { AppLocale } from './locales.ts';
 
 export type TranslationValues = Record<string, unknown>;
 
-export const RESOURCES: Readonly<Record<AppLocale, Readonly<Record<string, string>>>> = {
+type Catalogue = Readonly<Record<string, string>>;
+
+function lazyCatalogues(sources: Readonly<Record<AppLocale, string>>): Readonly<Record<AppLocale, Catalogue>> {
+  const catalogues = {} as Record<AppLocale, Catalogue>;
+  for (const [locale, source] of Object.entries(sources) as [AppLocale, string][]) {
+    let parsed: Catalogue | undefined;
+    Object.defineProperty(catalogues, locale, {
+      enumerable: true,
+      get: () => (parsed ??= JSON.parse(source) as Catalogue),
+    });
+  }
+  return Object.freeze(catalogues);
+}
+
+export const RESOURCES: Readonly<Record<AppLocale, Catalogue>> = lazyCatalogues({
   'zh-CN': zhCN,
   'en-US': enUS,
   'ko-KR': koKR,
-};
+});
 
 const PLACEHOLDER = /\{([A-Za-z0-9_]+)\}/g;
 
