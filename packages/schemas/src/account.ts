@@ -1,21 +1,26 @@
 import { z } from 'zod';
+import { lazySchema } from './lazy-schema.ts';
 
-export const notificationSettingsSchema = z.object({
-  imMessageEnabled: z.boolean(),
-  friendEnabled: z.boolean(),
-  desktopMutePhoneEnabled: z.boolean().default(false),
-  dockEnabled: z.boolean().default(true),
-  dockTabVisible: z.boolean().default(true),
-});
+export const notificationSettingsSchema = lazySchema(() =>
+  z.object({
+    imMessageEnabled: z.boolean(),
+    friendEnabled: z.boolean(),
+    desktopMutePhoneEnabled: z.boolean().default(false),
+    dockEnabled: z.boolean().default(true),
+    dockTabVisible: z.boolean().default(true),
+  }),
+);
 
-export const desktopPresenceSchema = z.object({
-  online: z.boolean(),
-  clientTypes: z.array(z.string()),
-});
+export const desktopPresenceSchema = lazySchema(() =>
+  z.object({
+    online: z.boolean(),
+    clientTypes: z.array(z.string()),
+  }),
+);
 
-export const appReviewClaimSchema = z.object({ granted: z.boolean(), reason: z.string() });
+export const appReviewClaimSchema = lazySchema(() => z.object({ granted: z.boolean(), reason: z.string() }));
 
-export const reminderQuickOpenedSchema = z.object({ opened: z.boolean() });
+export const reminderQuickOpenedSchema = lazySchema(() => z.object({ opened: z.boolean() }));
 
 const changeRequestFields = {
   id: z.string().min(1),
@@ -28,26 +33,32 @@ const changeRequestFields = {
   approvedUntil: z.string().nullable(),
 };
 
-export const phoneChangeRequestSchema = z.object({ ...changeRequestFields, targetPhone: z.string() });
+export const phoneChangeRequestSchema = lazySchema(() => z.object({ ...changeRequestFields, targetPhone: z.string() }));
 
-export const phoneChangeOverviewSchema = z.object({
-  available: z.boolean(),
-  currentPhone: z.string().nullable(),
-  request: phoneChangeRequestSchema.nullable(),
-});
+export const phoneChangeOverviewSchema = lazySchema(() =>
+  z.object({
+    available: z.boolean(),
+    currentPhone: z.string().nullable(),
+    request: phoneChangeRequestSchema.nullable(),
+  }),
+);
 
 // The e-mail forms are read into the phone shapes so one screen logic serves both.
-export const emailChangeRequestSchema = z
-  .object({ ...changeRequestFields, targetEmail: z.string() })
-  .transform(({ targetEmail, ...rest }) => ({ ...rest, targetPhone: targetEmail }));
+export const emailChangeRequestSchema = lazySchema(() =>
+  z
+    .object({ ...changeRequestFields, targetEmail: z.string() })
+    .transform(({ targetEmail, ...rest }) => ({ ...rest, targetPhone: targetEmail })),
+);
 
-export const emailChangeOverviewSchema = z
-  .object({
-    available: z.boolean(),
-    currentEmail: z.string().nullish(),
-    request: emailChangeRequestSchema.nullable(),
-  })
-  .transform(({ currentEmail, ...rest }) => ({ ...rest, currentPhone: currentEmail ?? null }));
+export const emailChangeOverviewSchema = lazySchema(() =>
+  z
+    .object({
+      available: z.boolean(),
+      currentEmail: z.string().nullish(),
+      request: emailChangeRequestSchema.nullable(),
+    })
+    .transform(({ currentEmail, ...rest }) => ({ ...rest, currentPhone: currentEmail ?? null })),
+);
 
 export type NotificationSettings = z.output<typeof notificationSettingsSchema>;
 export type DesktopPresence = z.output<typeof desktopPresenceSchema>;

@@ -1,6 +1,7 @@
 import { z } from 'zod';
 import { imQuotedMessageSchema } from './im-message.ts';
 import { imImageExifSchema } from './upload.ts';
+import { lazySchema } from './lazy-schema.ts';
 
 /**
  * Sends that outlive the chat screen and a restart, kept per account. Only what can be sent again without the
@@ -18,73 +19,87 @@ const base = {
   quotedMessage: imQuotedMessageSchema.optional().catch(undefined),
 };
 
-const text = z.object({
-  ...base,
-  kind: z.literal('text'),
-  text: z.string().min(1),
-  ext: z.record(z.string(), z.unknown()).optional(),
-});
+const text = lazySchema(() =>
+  z.object({
+    ...base,
+    kind: z.literal('text'),
+    text: z.string().min(1),
+    ext: z.record(z.string(), z.unknown()).optional(),
+  }),
+);
 
-const uploadedImage = z.object({
-  url: z.string().min(1),
-  objectKey: z.string().min(1),
-  width: z.number().positive().optional(),
-  height: z.number().positive().optional(),
-  exif: imImageExifSchema.optional().catch(undefined),
-});
-
-const image = z.object({ ...base, kind: z.literal('image'), remote: uploadedImage });
-
-const video = z.object({
-  ...base,
-  kind: z.literal('video'),
-  remote: z.object({
+const uploadedImage = lazySchema(() =>
+  z.object({
     url: z.string().min(1),
     objectKey: z.string().min(1),
-    thumbnailObjectKey: z.string().nullish(),
-    thumbnailUrl: z.string().nullish(),
-    width: z.number().positive().nullish(),
-    height: z.number().positive().nullish(),
-    durationMs: z.number().positive().nullish(),
+    width: z.number().positive().optional(),
+    height: z.number().positive().optional(),
+    exif: imImageExifSchema.optional().catch(undefined),
   }),
-});
+);
+
+const image = lazySchema(() => z.object({ ...base, kind: z.literal('image'), remote: uploadedImage }));
+
+const video = lazySchema(() =>
+  z.object({
+    ...base,
+    kind: z.literal('video'),
+    remote: z.object({
+      url: z.string().min(1),
+      objectKey: z.string().min(1),
+      thumbnailObjectKey: z.string().nullish(),
+      thumbnailUrl: z.string().nullish(),
+      width: z.number().positive().nullish(),
+      height: z.number().positive().nullish(),
+      durationMs: z.number().positive().nullish(),
+    }),
+  }),
+);
 
 /** A voice either uploaded (`remote`) or still only recorded: its file then waits in the pending file store. */
-const voice = z
-  .object({
-    ...base,
-    kind: z.literal('voice'),
-    remote: z
-      .object({ url: z.string().min(1), objectKey: z.string().min(1), durationMs: z.number().nonnegative() })
-      .optional(),
-    durationMs: z.number().positive().optional(),
-    keptFile: z.literal(true).optional(),
-  })
-  .refine((record) => record.remote !== undefined || (record.keptFile === true && record.durationMs !== undefined));
+const voice = lazySchema(() =>
+  z
+    .object({
+      ...base,
+      kind: z.literal('voice'),
+      remote: z
+        .object({ url: z.string().min(1), objectKey: z.string().min(1), durationMs: z.number().nonnegative() })
+        .optional(),
+      durationMs: z.number().positive().optional(),
+      keptFile: z.literal(true).optional(),
+    })
+    .refine((record) => record.remote !== undefined || (record.keptFile === true && record.durationMs !== undefined)),
+);
 
-export const stickerRefSchema = z.union([
+export const stickerRefSchema = lazySchema(() =>
+  z.union([
+    z.object({
+      source: z.enum(['PRESET', 'CUSTOM']),
+      // meme ids are positive integers; sends kept by an earlier version hold them as digits
+      memeId: z.union([
+        z.number().int().positive(),
+        z
+          .string()
+          .regex(/^[1-9]\d{0,15}$/)
+          .transform(Number),
+      ]),
+    }),
+    z.object({ source: z.literal('RANDOM'), kind: z.enum(['rps', 'dice', 'food']) }),
+  ]),
+);
+
+const sticker = lazySchema(() =>
   z.object({
-    source: z.enum(['PRESET', 'CUSTOM']),
-    // meme ids are positive integers; sends kept by an earlier version hold them as digits
-    memeId: z.union([
-      z.number().int().positive(),
-      z
-        .string()
-        .regex(/^[1-9]\d{0,15}$/)
-        .transform(Number),
-    ]),
+    ...base,
+    kind: z.literal('sticker'),
+    sticker: stickerRefSchema,
+    url: z.string().optional(),
   }),
-  z.object({ source: z.literal('RANDOM'), kind: z.enum(['rps', 'dice', 'food']) }),
-]);
+);
 
-const sticker = z.object({
-  ...base,
-  kind: z.literal('sticker'),
-  sticker: stickerRefSchema,
-  url: z.string().optional(),
-});
-
-export const persistedPendingSendSchema = z.discriminatedUnion('kind', [text, image, video, voice, sticker]);
+export const persistedPendingSendSchema = lazySchema(() =>
+  z.discriminatedUnion('kind', [text, image, video, voice, sticker]),
+);
 
 export type PersistedPendingSend = z.output<typeof persistedPendingSendSchema>;
 export type StickerRef = z.output<typeof stickerRefSchema>;

@@ -23,3 +23,4 @@ export * from './privacy.ts';
 export * from './island-pins.ts';
 export * from './collaboration-group.ts';
 export * from './big-octopus.ts';
+export * from './lazy-schema.ts';

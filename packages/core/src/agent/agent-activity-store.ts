@@ -1,20 +1,23 @@
 import { z } from 'zod';
 import { createStore, type StoreApi } from 'zustand/vanilla';
 import type { RealtimeClock, TimerHandle } from '../realtime/clock.ts';
+import { lazySchema } from '@lurq/schemas';
 
 export const WS_EVENT_AGENT_ACTIVITY_UPDATED = 'AGENT_ACTIVITY_UPDATED';
 export const AGENT_ACTIVITY_TTL_MS = 90000;
 const SEEN_RUNS_KEPT = 256;
 
-export const agentActivityEventSchema = z.object({
-  conversationId: z.string().min(1),
-  runId: z.string().min(1),
-  sequence: z.number().int().positive().max(Number.MAX_SAFE_INTEGER),
-  kind: z.enum(['start', 'update', 'end']),
-  activity: z.string().optional(),
-  text: z.string().max(200).optional(),
-  fallbackText: z.string().min(1).max(200),
-});
+export const agentActivityEventSchema = lazySchema(() =>
+  z.object({
+    conversationId: z.string().min(1),
+    runId: z.string().min(1),
+    sequence: z.number().int().positive().max(Number.MAX_SAFE_INTEGER),
+    kind: z.enum(['start', 'update', 'end']),
+    activity: z.string().optional(),
+    text: z.string().max(200).optional(),
+    fallbackText: z.string().min(1).max(200),
+  }),
+);
 export type AgentActivityEvent = z.infer<typeof agentActivityEventSchema>;
 
 export interface AgentActivityRun {

@@ -6,6 +6,7 @@ import {
   type AuthLoginResponse,
   type OnboardingDecision,
   type SpaceCard,
+  lazySchema,
 } from '@lurq/schemas';
 
 export interface AuthSession {
@@ -20,28 +21,30 @@ export interface AuthSession {
 export type SessionChangeReason = 'bootstrap' | 'login' | 'refresh' | 'logout';
 
 /** Stored form: counts only with a user number, an access token and a list of spaces. */
-export const storedAuthSessionSchema = z
-  .object({
-    userNo: z.string().min(1),
-    accessToken: z.string().min(1),
-    refreshToken: z.string().nullish(),
-    spaces: z.array(z.unknown()),
-    onboardingDecision: z.unknown().optional(),
-    newUser: z.boolean().optional(),
-  })
-  .transform((raw): AuthSession => {
-    const session: AuthSession = {
-      userNo: raw.userNo,
-      accessToken: raw.accessToken,
-      refreshToken: raw.refreshToken ?? null,
-      // one unreadable card must not cost the whole session
-      spaces: parseLenientList(spaceCardSchema, raw.spaces),
-    };
-    const decision = onboardingDecisionSchema.safeParse(raw.onboardingDecision);
-    if (decision.success) session.onboardingDecision = decision.data;
-    if (raw.newUser !== undefined) session.newUser = raw.newUser;
-    return session;
-  });
+export const storedAuthSessionSchema = lazySchema(() =>
+  z
+    .object({
+      userNo: z.string().min(1),
+      accessToken: z.string().min(1),
+      refreshToken: z.string().nullish(),
+      spaces: z.array(z.unknown()),
+      onboardingDecision: z.unknown().optional(),
+      newUser: z.boolean().optional(),
+    })
+    .transform((raw): AuthSession => {
+      const session: AuthSession = {
+        userNo: raw.userNo,
+        accessToken: raw.accessToken,
+        refreshToken: raw.refreshToken ?? null,
+        // one unreadable card must not cost the whole session
+        spaces: parseLenientList(spaceCardSchema, raw.spaces),
+      };
+      const decision = onboardingDecisionSchema.safeParse(raw.onboardingDecision);
+      if (decision.success) session.onboardingDecision = decision.data;
+      if (raw.newUser !== undefined) session.newUser = raw.newUser;
+      return session;
+    }),
+);
 
 function decodeBase64UrlUtf8(text: string): string {
   let b64 = text.replace(/-/g, '+').replace(/_/g, '/');

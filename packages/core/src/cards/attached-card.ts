@@ -1,4 +1,4 @@
-import { CARD_CATALOG_VERSION } from '@lurq/schemas';
+import { CARD_CATALOG_VERSION, lazySchema } from '@lurq/schemas';
 import { z } from 'zod';
 import { cardTreeHasMessageBody, resolveCardTree, type CardResolveOptions } from './card-tree.ts';
 import { checkTemplateForm, checkTemplateStatically } from './card-template.ts';
@@ -8,30 +8,32 @@ import { isPlainObject } from './card-values.ts';
 export const CARD_SCHEMA_V2 = 'lurq.card.v2';
 
 /** A card the server filled in: template, data and what it depends on. */
-export const fullAttachedCardSchema = z.object({
-  schema: z.literal(CARD_SCHEMA_V2),
-  renderer: z.string().min(1),
-  template: z.record(z.string(), z.unknown()),
-  deps: z.array(z.string()).default([]),
-  data: z.record(z.string(), z.unknown()),
-  validUntil: z.iso.datetime({ offset: true }).nullish(),
-  shareSummary: z.string().optional().catch(undefined),
-});
+export const fullAttachedCardSchema = lazySchema(() =>
+  z.object({
+    schema: z.literal(CARD_SCHEMA_V2),
+    renderer: z.string().min(1),
+    template: z.record(z.string(), z.unknown()),
+    deps: z.array(z.string()).default([]),
+    data: z.record(z.string(), z.unknown()),
+    validUntil: z.iso.datetime({ offset: true }).nullish(),
+    shareSummary: z.string().optional().catch(undefined),
+  }),
+);
 
-export const hiddenAttachedCardSchema = z.object({ hidden: z.literal(true) }).strict();
+export const hiddenAttachedCardSchema = lazySchema(() => z.object({ hidden: z.literal(true) }).strict());
 
 /** The server wants the client to fetch the state; other fields of a full card may ride along. */
-export const deferredAttachedCardSchema = z.looseObject({
-  data: z.null(),
-  layout: z.object({ noteRow: z.boolean().optional() }).optional().catch(undefined),
-  deps: z.array(z.string()).optional().catch(undefined),
-});
+export const deferredAttachedCardSchema = lazySchema(() =>
+  z.looseObject({
+    data: z.null(),
+    layout: z.object({ noteRow: z.boolean().optional() }).optional().catch(undefined),
+    deps: z.array(z.string()).optional().catch(undefined),
+  }),
+);
 
-export const attachedCardSchema = z.union([
-  hiddenAttachedCardSchema,
-  fullAttachedCardSchema,
-  deferredAttachedCardSchema,
-]);
+export const attachedCardSchema = lazySchema(() =>
+  z.union([hiddenAttachedCardSchema, fullAttachedCardSchema, deferredAttachedCardSchema]),
+);
 
 export type FullAttachedCard = z.output<typeof fullAttachedCardSchema>;
 export type AttachedCard = z.output<typeof attachedCardSchema>;

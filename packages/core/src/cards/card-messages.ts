@@ -1,4 +1,10 @@
-import { PRESET_TEXT_PLACEHOLDER, presetInputSchema, type ImParticipantItem, type PresetInput } from '@lurq/schemas';
+import {
+  PRESET_TEXT_PLACEHOLDER,
+  presetInputSchema,
+  type ImParticipantItem,
+  type PresetInput,
+  lazySchema,
+} from '@lurq/schemas';
 import { z } from 'zod';
 import { isAllowedMediaUrl } from '../media/media-url.ts';
 
@@ -16,41 +22,49 @@ export const CARD_MESSAGE_TYPES = {
 /** Choice lists show at most this many items. */
 export const MAX_CARD_MESSAGE_ITEMS = 20;
 
-const filled = z.string().refine((value) => value.trim().length > 0);
-const text = z.string().nullish().catch(null);
+const filled = lazySchema(() => z.string().refine((value) => value.trim().length > 0));
+const text = lazySchema(() => z.string().nullish().catch(null));
 
 /** What an item (or a feature entry) does when pressed; each value non-empty after trimming. */
-export const cardItemActionSchema = z.discriminatedUnion('type', [
-  z.object({ type: z.literal('newPage'), link: filled }),
-  z.object({ type: z.literal('showImage'), imageUrl: filled }),
-  z.object({ type: z.literal('say'), text: filled }),
-]);
+export const cardItemActionSchema = lazySchema(() =>
+  z.discriminatedUnion('type', [
+    z.object({ type: z.literal('newPage'), link: filled }),
+    z.object({ type: z.literal('showImage'), imageUrl: filled }),
+    z.object({ type: z.literal('say'), text: filled }),
+  ]),
+);
 export type CardItemAction = z.infer<typeof cardItemActionSchema>;
 
 /** A preset input counts only whole: its template, when it has one, keeps the slot for the typed words. */
-const itemInputSchema = presetInputSchema
-  .refine((input) => input.messageTemplate === undefined || input.messageTemplate.includes(PRESET_TEXT_PLACEHOLDER))
-  .nullish()
-  .catch(null);
+const itemInputSchema = lazySchema(() =>
+  presetInputSchema
+    .refine((input) => input.messageTemplate === undefined || input.messageTemplate.includes(PRESET_TEXT_PLACEHOLDER))
+    .nullish()
+    .catch(null),
+);
 
-const itemSchema = z.object({
-  id: z.union([filled, z.number().finite()]).transform(String),
-  icon: text,
-  title: filled,
-  subtitle: text,
-  action: cardItemActionSchema.nullish().catch(null),
-  input: itemInputSchema,
-});
+const itemSchema = lazySchema(() =>
+  z.object({
+    id: z.union([filled, z.number().finite()]).transform(String),
+    icon: text,
+    title: filled,
+    subtitle: text,
+    action: cardItemActionSchema.nullish().catch(null),
+    input: itemInputSchema,
+  }),
+);
 
 /** Members show a few faces with the list, never a crowd. */
 export const MAX_CARD_MESSAGE_MEMBERS = 20;
 
-const memberSchema = z.object({ name: filled.transform((name) => name.trim()), avatarKey: text });
+const memberSchema = lazySchema(() => z.object({ name: filled.transform((name) => name.trim()), avatarKey: text }));
 // members that do not parse are dropped one by one below
-const ticketSchema = z
-  .object({ members: z.array(z.unknown()).catch([]).default([]) })
-  .nullish()
-  .catch(null);
+const ticketSchema = lazySchema(() =>
+  z
+    .object({ members: z.array(z.unknown()).catch([]).default([]) })
+    .nullish()
+    .catch(null),
+);
 
 export interface CardMessageItem {
   id: string;
@@ -69,44 +83,54 @@ export interface CardMessageMember {
   avatar: string | null;
 }
 
-const choiceListSchema = z.object({
-  title: text,
-  description: text,
-  // items that do not parse are dropped one by one below
-  items: z.array(z.unknown()).catch([]).default([]),
-  ticket: ticketSchema,
-});
+const choiceListSchema = lazySchema(() =>
+  z.object({
+    title: text,
+    description: text,
+    // items that do not parse are dropped one by one below
+    items: z.array(z.unknown()).catch([]).default([]),
+    ticket: ticketSchema,
+  }),
+);
 
-const groupInviteSchema = z.object({
-  groupNo: z.string().min(1).max(32),
-  title: z.string(),
-  description: z.string().nullish().catch(null),
-});
+const groupInviteSchema = lazySchema(() =>
+  z.object({
+    groupNo: z.string().min(1).max(32),
+    title: z.string(),
+    description: z.string().nullish().catch(null),
+  }),
+);
 
-const featureEntrySchema = z.object({
-  feature: z.enum(['notebook', 'divination']),
-  title: filled,
-  subtitle: text,
-  body: text,
-  action: cardItemActionSchema.nullish().catch(null),
-});
+const featureEntrySchema = lazySchema(() =>
+  z.object({
+    feature: z.enum(['notebook', 'divination']),
+    title: filled,
+    subtitle: text,
+    body: text,
+    action: cardItemActionSchema.nullish().catch(null),
+  }),
+);
 
-const gameSessionSchema = z.object({
-  appKey: z.string().nullish().catch(null),
-  gameName: filled,
-  iconUrl: text,
-  initiatorName: text,
-  state: text,
-  endedByName: text,
-  text,
-  result: z.object({ summary: text }).passthrough().nullish().catch(null),
-});
+const gameSessionSchema = lazySchema(() =>
+  z.object({
+    appKey: z.string().nullish().catch(null),
+    gameName: filled,
+    iconUrl: text,
+    initiatorName: text,
+    state: text,
+    endedByName: text,
+    text,
+    result: z.object({ summary: text }).passthrough().nullish().catch(null),
+  }),
+);
 
-const payloadSchema = z.object({
-  schema: z.literal(CARD_MESSAGE_SCHEMA).optional(),
-  cardInstanceId: z.string().nullish().catch(null),
-  card: z.object({ type: z.string(), version: z.unknown().optional(), data: z.unknown() }),
-});
+const payloadSchema = lazySchema(() =>
+  z.object({
+    schema: z.literal(CARD_MESSAGE_SCHEMA).optional(),
+    cardInstanceId: z.string().nullish().catch(null),
+    card: z.object({ type: z.string(), version: z.unknown().optional(), data: z.unknown() }),
+  }),
+);
 
 export type GameSessionStatus = 'ACTIVE' | 'EXPIRED' | 'ENDED';
 

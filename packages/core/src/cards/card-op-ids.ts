@@ -2,18 +2,21 @@ import { z } from 'zod';
 import type { KeyValueStorage } from '../storage/key-value-storage.ts';
 import { perAccountKey } from '../storage/storage-keys.ts';
 import type { CardAction } from './card-actions.ts';
+import { lazySchema } from '@lurq/schemas';
 
 /** How long a cross-region write may be retried under the id of its first attempt. */
 export const REMINDER_WRITE_RETENTION_MS = 8 * 24 * 60 * 60 * 1000;
 export const CARD_OP_IDS_KEY = '@lurq/card_op_ids_v1';
 
-const recordSchema = z.object({
-  opId: z.string().min(1),
-  messageId: z.string(),
-  args: z.string(),
-  createdAt: z.number(),
-});
-const recordsSchema = z.record(z.string(), recordSchema);
+const recordSchema = lazySchema(() =>
+  z.object({
+    opId: z.string().min(1),
+    messageId: z.string(),
+    args: z.string(),
+    createdAt: z.number(),
+  }),
+);
+const recordsSchema = lazySchema(() => z.record(z.string(), recordSchema));
 type OpRecord = z.output<typeof recordSchema>;
 
 export type CardActionOutcome = 'success' | 'failed' | 'read_only' | 'unknown' | 'cancelled';

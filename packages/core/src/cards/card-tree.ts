@@ -20,6 +20,7 @@ import {
   type Resolved,
   type Scope,
 } from './card-values.ts';
+import { lazySchema } from '@lurq/schemas';
 
 export const MAX_CARD_LIST_ITEMS = 20;
 const MAX_URL_LENGTH = 4096;
@@ -34,16 +35,18 @@ const fail = (reason: CardResolveFailure['reason']): never => {
   throw new CardResolveFailure(reason);
 };
 
-const reminderRowSchema = z.object({
-  taskId: z.number().int().positive().max(Number.MAX_SAFE_INTEGER),
-  title: z.string(),
-  timeText: z.string(),
-  statusLabel: z.string().default(''),
-  paused: z.boolean().default(false),
-  ended: z.boolean().default(false),
-  deleted: z.boolean().default(false),
-  canOpenDetail: z.boolean().default(false),
-});
+const reminderRowSchema = lazySchema(() =>
+  z.object({
+    taskId: z.number().int().positive().max(Number.MAX_SAFE_INTEGER),
+    title: z.string(),
+    timeText: z.string(),
+    statusLabel: z.string().default(''),
+    paused: z.boolean().default(false),
+    ended: z.boolean().default(false),
+    deleted: z.boolean().default(false),
+    canOpenDetail: z.boolean().default(false),
+  }),
+);
 
 function checkedText(text: string): string {
   if (exceedsTextLimit(text)) fail('text_limit_exceeded');

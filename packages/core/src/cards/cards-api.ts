@@ -2,6 +2,7 @@ import { z } from 'zod';
 import type { HttpClient } from '../http/http-types.ts';
 import { cardActionSchema, type CardAction } from './card-actions.ts';
 import { fullAttachedCardSchema, hiddenAttachedCardSchema, type AttachedCard } from './attached-card.ts';
+import { lazySchema } from '@lurq/schemas';
 
 export const CARD_REQUEST_TIMEOUT_MS = 15_000;
 export const MAX_CARD_STATE_IDS = 20;
@@ -16,20 +17,25 @@ export const CARD_ACTION_CODES = [
 ] as const;
 export type CardActionCode = (typeof CARD_ACTION_CODES)[number];
 
-const stateRequestSchema = z.object({ messageIds: z.array(z.string().min(1)).min(1).max(MAX_CARD_STATE_IDS) });
-const stateItemSchema = z.object({
-  messageId: z.string().min(1),
-  attachedCard: z.union([hiddenAttachedCardSchema, fullAttachedCardSchema]),
-});
-const stateResponseSchema = z.union([
-  z.object({ code: z.literal('cards_disabled') }),
-  z.object({ cards: z.array(z.unknown()) }),
-]);
-const actionRequestSchema = z.intersection(cardActionSchema, z.object({ opId: z.uuid() }));
-const actionResponseSchema = z.union([
-  z.object({ ok: z.literal(true), attachedCard: z.union([hiddenAttachedCardSchema, fullAttachedCardSchema]) }),
-  z.object({ code: z.enum(CARD_ACTION_CODES) }),
-]);
+const stateRequestSchema = lazySchema(() =>
+  z.object({ messageIds: z.array(z.string().min(1)).min(1).max(MAX_CARD_STATE_IDS) }),
+);
+const stateItemSchema = lazySchema(() =>
+  z.object({
+    messageId: z.string().min(1),
+    attachedCard: z.union([hiddenAttachedCardSchema, fullAttachedCardSchema]),
+  }),
+);
+const stateResponseSchema = lazySchema(() =>
+  z.union([z.object({ code: z.literal('cards_disabled') }), z.object({ cards: z.array(z.unknown()) })]),
+);
+const actionRequestSchema = lazySchema(() => z.intersection(cardActionSchema, z.object({ opId: z.uuid() })));
+const actionResponseSchema = lazySchema(() =>
+  z.union([
+    z.object({ ok: z.literal(true), attachedCard: z.union([hiddenAttachedCardSchema, fullAttachedCardSchema]) }),
+    z.object({ code: z.enum(CARD_ACTION_CODES) }),
+  ]),
+);
 
 export type CardStateAnswer =
   { disabled: true } | { disabled: false; cards: { messageId: string; attachedCard: AttachedCard }[] };

@@ -4,10 +4,11 @@ import { parseStrict } from '../errors/validation-error.ts';
 import type { HttpClient } from '../http/http-types.ts';
 import type { KeyValueStorage } from '../storage/key-value-storage.ts';
 import { perAccountKey } from '../storage/storage-keys.ts';
+import { lazySchema } from '@lurq/schemas';
 
-export const reminderRecommendationAdoptSchema = z
-  .object({ adopted: z.boolean(), firstAck: z.boolean() })
-  .passthrough();
+export const reminderRecommendationAdoptSchema = lazySchema(() =>
+  z.object({ adopted: z.boolean(), firstAck: z.boolean() }).passthrough(),
+);
 export type ReminderRecommendationAdopt = z.infer<typeof reminderRecommendationAdoptSchema>;
 
 const recommendationPath = (conversationId: string) =>
@@ -53,7 +54,7 @@ export const RECOMMEND_ADOPTIONS_KEY = 'lurq.reminderRecommend.adopted.v1';
 /** The newest ones kept; older cards are long out of sight. */
 export const MAX_KEPT_ADOPTIONS = 500;
 
-const keptSchema = z.array(z.string()).catch([]);
+const keptSchema = lazySchema(() => z.array(z.string()).catch([]));
 
 export interface RecommendAdoptionsDeps {
   adopt(conversationId: string, itemId: string): Promise<ReminderRecommendationAdopt>;

@@ -10,6 +10,7 @@ import {
   type MediaUrlCheck,
   type ReactionOption,
 } from './reaction-options.ts';
+import { lazySchema } from '@lurq/schemas';
 
 export const REACTION_CATALOG_STORAGE_BASE = '@lurq/reaction_catalog_v1:';
 export const REACTION_CATALOG_RETRY_MS = 30_000;
@@ -42,10 +43,12 @@ export interface ReactionCatalogState {
   reset(): void;
 }
 
-const cachedSchema = z.object({
-  catalog: z.object({ enabled: z.boolean(), types: z.array(z.unknown()) }),
-  knownTypes: z.array(z.unknown()),
-});
+const cachedSchema = lazySchema(() =>
+  z.object({
+    catalog: z.object({ enabled: z.boolean(), types: z.array(z.unknown()) }),
+    knownTypes: z.array(z.unknown()),
+  }),
+);
 
 const initial = {
   environment: null,

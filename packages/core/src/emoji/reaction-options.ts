@@ -1,4 +1,5 @@
 import { z } from 'zod';
+import { lazySchema } from '@lurq/schemas';
 
 /** Decides whether an image URL from the server may be loaded (the core's one media-URL check). */
 export type MediaUrlCheck = (url: string) => boolean;
@@ -31,16 +32,18 @@ export function isValidReactionName(value: unknown): value is string {
   return true;
 }
 
-const rawOptionSchema = z.looseObject({
-  id: z.string(),
-  renderType: z.string(),
-  label: z.unknown(),
-  labelCn: z.unknown().optional(),
-  labelUs: z.unknown().optional(),
-  aliases: z.array(z.unknown()).nullish(),
-  emoji: z.string().nullish(),
-  assetUrl: z.string().nullish(),
-});
+const rawOptionSchema = lazySchema(() =>
+  z.looseObject({
+    id: z.string(),
+    renderType: z.string(),
+    label: z.unknown(),
+    labelCn: z.unknown().optional(),
+    labelUs: z.unknown().optional(),
+    aliases: z.array(z.unknown()).nullish(),
+    emoji: z.string().nullish(),
+    assetUrl: z.string().nullish(),
+  }),
+);
 
 /** A server option, or null when it is not usable (bad id, label or picture). */
 export function parseReactionOption(raw: unknown, isAllowedMediaUrl: MediaUrlCheck): ReactionOption | null {
@@ -82,7 +85,7 @@ export function reactionOptionNames(option: ReactionOption): string[] {
 export type ServerCatalogResult =
   { ok: true; enabled: boolean; types: ReactionOption[] } | { ok: false; error: string };
 
-const rawCatalogSchema = z.looseObject({ enabled: z.boolean(), types: z.array(z.unknown()) });
+const rawCatalogSchema = lazySchema(() => z.looseObject({ enabled: z.boolean(), types: z.array(z.unknown()) }));
 
 /**
  * The server's catalogue with invalid options left out. A duplicate id, or a name two ids claim, rejects the

@@ -2,8 +2,9 @@ import { z } from 'zod';
 import { parseStrict } from '../errors/validation-error.ts';
 import type { HttpClient } from '../http/http-types.ts';
 import type { DisplayLocaleMode } from './locales.ts';
+import { lazySchema } from '@lurq/schemas';
 
-const displayLocaleReplySchema = z.object({ mode: z.string() });
+const displayLocaleReplySchema = lazySchema(() => z.object({ mode: z.string() }));
 
 /** PUT "/api/me/display-locale"; the account check doubles as the request's context check. */
 export async function callDisplayLocaleUpdate(

@@ -1,5 +1,6 @@
 import { z } from 'zod';
 import type { KeyValueStorage } from '../storage/key-value-storage.ts';
+import { lazySchema } from '@lurq/schemas';
 
 interface RandomSource {
   randomUUID?: () => string;
@@ -31,7 +32,7 @@ export function createClientMessageId(random: RandomSource | undefined = globalT
 }
 
 export const IM_INSTALL_ID_KEY = 'lurq.im.installId';
-const installIdSchema = z.string().regex(/^app-[0-9a-f-]{36}$/);
+const installIdSchema = lazySchema(() => z.string().regex(/^app-[0-9a-f-]{36}$/));
 
 /** The install id: "app-" and a UUID, created once and kept. */
 export async function ensureInstallId(storage: KeyValueStorage, random?: RandomSource): Promise<string> {

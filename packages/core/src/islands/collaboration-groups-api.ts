@@ -4,6 +4,7 @@ import {
   groupAvailabilitySchema,
   type CollaborationGroup,
   type GroupAvailability,
+  lazySchema,
 } from '@lurq/schemas';
 import { z } from 'zod';
 import { parseStrict } from '../errors/validation-error.ts';
@@ -14,47 +15,55 @@ export interface GroupCallOptions {
   signal?: AbortSignal;
 }
 
-const proposalItemSchema = z.object({
-  id: z.string().min(1).max(64).nullish(),
-  skills: z.array(z.string().min(1).max(64)).max(11).nullish(),
-  capability: z.string().nullish(),
-  title: z.string().min(1).max(120),
-  description: z.string().min(1).max(2000),
-});
+const proposalItemSchema = lazySchema(() =>
+  z.object({
+    id: z.string().min(1).max(64).nullish(),
+    skills: z.array(z.string().min(1).max(64)).max(11).nullish(),
+    capability: z.string().nullish(),
+    title: z.string().min(1).max(120),
+    description: z.string().min(1).max(2000),
+  }),
+);
 
-export const groupSetupProposalSchema = z.object({
-  availability: z.string().nullish(),
-  setupProtocolVersion: z.number().int().nullish(),
-  proposalId: z.string().min(1).max(64).nullish(),
-  proposal: z
-    .object({
-      intro: z.string().max(2000).nullish(),
-      welcome: z.string().max(400).nullish(),
-      firstMeet: z.unknown().nullish(),
-      understanding: z.string().min(1).max(8000),
-      assistantRole: z.string().min(1).max(800),
-      title: z.string().min(1).max(120),
-      theme: z.string().min(1).max(8000),
-      capabilities: z.array(proposalItemSchema).max(12),
-    })
-    .nullish(),
-});
+export const groupSetupProposalSchema = lazySchema(() =>
+  z.object({
+    availability: z.string().nullish(),
+    setupProtocolVersion: z.number().int().nullish(),
+    proposalId: z.string().min(1).max(64).nullish(),
+    proposal: z
+      .object({
+        intro: z.string().max(2000).nullish(),
+        welcome: z.string().max(400).nullish(),
+        firstMeet: z.unknown().nullish(),
+        understanding: z.string().min(1).max(8000),
+        assistantRole: z.string().min(1).max(800),
+        title: z.string().min(1).max(120),
+        theme: z.string().min(1).max(8000),
+        capabilities: z.array(proposalItemSchema).max(12),
+      })
+      .nullish(),
+  }),
+);
 export type GroupSetupProposal = z.infer<typeof groupSetupProposalSchema>;
 
-export const groupInviteSchema = z.object({
-  token: z.string().min(1),
-  url: z.string().min(1),
-  expiresAt: z.string().nullish(),
-});
+export const groupInviteSchema = lazySchema(() =>
+  z.object({
+    token: z.string().min(1),
+    url: z.string().min(1),
+    expiresAt: z.string().nullish(),
+  }),
+);
 export type GroupInvite = z.infer<typeof groupInviteSchema>;
 
-export const groupFriendSchema = z.object({
-  userNo: z.string(),
-  nickname: z.string().nullish(),
-  avatar: z.string().nullish(),
-  privateChatTitle: z.string().nullish(),
-  unavailableReason: z.string().nullish(),
-});
+export const groupFriendSchema = lazySchema(() =>
+  z.object({
+    userNo: z.string(),
+    nickname: z.string().nullish(),
+    avatar: z.string().nullish(),
+    privateChatTitle: z.string().nullish(),
+    unavailableReason: z.string().nullish(),
+  }),
+);
 export type GroupFriendRecord = z.infer<typeof groupFriendSchema>;
 
 const groupPath = (groupNo: string) => `/api/groups/${encodeURIComponent(groupNo)}`;

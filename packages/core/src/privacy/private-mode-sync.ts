@@ -1,11 +1,12 @@
 import { z } from 'zod';
 import type { RealtimeDispatcher } from '../realtime/dispatcher.ts';
 import type { PrivateModeController } from './private-mode-controller.ts';
+import { lazySchema } from '@lurq/schemas';
 
 export const WS_EVENT_PRIVACY_CHANGED = 'privacy.changed';
 export const WS_EVENT_ISLAND_PRIVACY_CHANGED = 'island.privacy.changed';
 
-const islandPrivacyChanged = z.object({ spaceNo: z.union([z.string(), z.number()]).nullish() });
+const islandPrivacyChanged = lazySchema(() => z.object({ spaceNo: z.union([z.string(), z.number()]).nullish() }));
 
 type Subscribe = (listener: () => void) => () => void;
 

@@ -3,6 +3,7 @@ import { parseStrict } from '../errors/validation-error.ts';
 import type { HttpClient } from '../http/http-types.ts';
 import type { KeyValueStorage } from '../storage/key-value-storage.ts';
 import { quickBarLegacyCacheKey, type QuickBarScope } from './quick-bar-cache.ts';
+import { lazySchema } from '@lurq/schemas';
 
 /** A catalogue entry is shown without a new request for this long after it was read. */
 export const MINI_APP_CATALOG_FRESH_MS = 60_000;
@@ -11,33 +12,37 @@ export const MINI_APP_CATALOG_TRUST_MS = 24 * 60 * 60 * 1000;
 
 const APP_KEY = /^[a-z0-9][a-z0-9-]{1,63}$/;
 
-const itemSchema = z
-  .object({
-    appKey: z.string().regex(APP_KEY),
-    kind: z.enum(['tool', 'game']),
-    name: z.union([z.string(), z.record(z.string(), z.unknown())]),
-    iconUrl: z.string().nullish(),
-    protocol: z.number().int(),
-    version: z.union([z.string(), z.number()]).nullish(),
-    pinned: z.boolean().optional(),
-    pinnedAt: z.number().nullish(),
-  })
-  .passthrough();
+const itemSchema = lazySchema(() =>
+  z
+    .object({
+      appKey: z.string().regex(APP_KEY),
+      kind: z.enum(['tool', 'game']),
+      name: z.union([z.string(), z.record(z.string(), z.unknown())]),
+      iconUrl: z.string().nullish(),
+      protocol: z.number().int(),
+      version: z.union([z.string(), z.number()]).nullish(),
+      pinned: z.boolean().optional(),
+      pinnedAt: z.number().nullish(),
+    })
+    .passthrough(),
+);
 
 export type MiniAppCatalogItem = z.output<typeof itemSchema>;
 
 // one malformed app must not hide the rest
-const catalogAnswerSchema = z.object({
-  items: z.array(z.unknown()).transform((items) =>
-    items.flatMap((item) => {
-      const parsed = itemSchema.safeParse(item);
-      return parsed.success ? [parsed.data] : [];
-    }),
-  ),
-});
+const catalogAnswerSchema = lazySchema(() =>
+  z.object({
+    items: z.array(z.unknown()).transform((items) =>
+      items.flatMap((item) => {
+        const parsed = itemSchema.safeParse(item);
+        return parsed.success ? [parsed.data] : [];
+      }),
+    ),
+  }),
+);
 
 /** Another member pinned or unpinned an island's app. */
-export const miniAppPinsChangedSchema = z.object({ conversationId: z.string().min(1) }).passthrough();
+export const miniAppPinsChangedSchema = lazySchema(() => z.object({ conversationId: z.string().min(1) }).passthrough());
 
 /** Whose catalogue: an island's group chat (bridge protocol 4), or none for a direct-AI chat (protocol 2). */
 export type MiniAppCatalogScope = { conversationId: string } | null;
@@ -149,7 +154,7 @@ export function createMiniAppCatalog(deps: {
 export type QuickBarCatalogNames = Record<string, string>;
 
 const catalogCacheKey = (scope: QuickBarScope) => `${quickBarLegacyCacheKey(scope)}:catalog`;
-const cachedNamesSchema = z.record(z.string().regex(/^app:/), z.string());
+const cachedNamesSchema = lazySchema(() => z.record(z.string().regex(/^app:/), z.string()));
 
 export const quickBarCatalogCache = {
   async load(storage: KeyValueStorage, scope: QuickBarScope): Promise<QuickBarCatalogNames> {

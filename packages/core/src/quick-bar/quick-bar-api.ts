@@ -8,6 +8,7 @@ import {
   type QuickBarChatRecord,
   type QuickBarRecord,
 } from './quick-bar-model.ts';
+import { lazySchema } from '@lurq/schemas';
 
 /** What the controller needs of the server; the tests give a fake. */
 export interface QuickBarTransport {
@@ -29,19 +30,21 @@ export interface QuickBarTransport {
   ): Promise<{ default: { v: number; pinned: string[] | null; etag: string | null } }>;
 }
 
-const chatWriteAnswer = quickBarChatRecordSchema.and(
-  z.object({
-    evicted: z
-      .array(z.string())
-      .nullish()
-      .transform((v) => v ?? []),
-  }),
+const chatWriteAnswer = lazySchema(() =>
+  quickBarChatRecordSchema.and(
+    z.object({
+      evicted: z
+        .array(z.string())
+        .nullish()
+        .transform((v) => v ?? []),
+    }),
+  ),
 );
 
-const deleteAnswer = z.object({ deleted: z.boolean() }).passthrough();
-const promoteAnswer = z
-  .object({ default: quickBarRecordSchema.pick({ v: true, pinned: true, etag: true }) })
-  .passthrough();
+const deleteAnswer = lazySchema(() => z.object({ deleted: z.boolean() }).passthrough());
+const promoteAnswer = lazySchema(() =>
+  z.object({ default: quickBarRecordSchema.pick({ v: true, pinned: true, etag: true }) }).passthrough(),
+);
 
 const etagHeaders = (etag: string | null): Record<string, string> =>
   etag ? { 'If-Match': etag } : { 'If-None-Match': '*' };

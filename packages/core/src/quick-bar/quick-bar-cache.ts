@@ -1,6 +1,7 @@
 import { z } from 'zod';
 import type { KeyValueStorage } from '../storage/key-value-storage.ts';
 import { isQuickBarId, QUICK_BAR_CONVERSATION_ID, type QuickBarProtocol } from './quick-bar-model.ts';
+import { lazySchema } from '@lurq/schemas';
 
 export interface QuickBarScope {
   account: string;
@@ -24,26 +25,30 @@ export const quickBarCacheKey = (scope: QuickBarScope) => `quick-bar:v2:${scopeS
 export const quickBarLegacyCacheKey = (scope: QuickBarScope) => `quick-bar:v1:${scopeSuffix(scope)}`;
 
 // A cache written by an older build or edited by hand must not put an id the server would refuse on the bar.
-const cachedSetSchema = z.object({
-  pinned: z
-    .array(z.unknown())
-    .nullable()
-    .transform((list) => (list ? [...new Set(list.filter(isQuickBarId))] : null)),
-  etag: z.string().nullable(),
-});
+const cachedSetSchema = lazySchema(() =>
+  z.object({
+    pinned: z
+      .array(z.unknown())
+      .nullable()
+      .transform((list) => (list ? [...new Set(list.filter(isQuickBarId))] : null)),
+    etag: z.string().nullable(),
+  }),
+);
 
-const cacheSchema = z.object({
-  protocol: z.enum(['v5', 'v4.1']),
-  default: cachedSetSchema,
-  chats: z.record(z.string(), z.unknown()).transform((chats) =>
-    Object.fromEntries(
-      Object.entries(chats).flatMap(([id, value]) => {
-        const parsed = cachedSetSchema.safeParse(value);
-        return QUICK_BAR_CONVERSATION_ID.test(id) && parsed.success ? [[id, parsed.data]] : [];
-      }),
+const cacheSchema = lazySchema(() =>
+  z.object({
+    protocol: z.enum(['v5', 'v4.1']),
+    default: cachedSetSchema,
+    chats: z.record(z.string(), z.unknown()).transform((chats) =>
+      Object.fromEntries(
+        Object.entries(chats).flatMap(([id, value]) => {
+          const parsed = cachedSetSchema.safeParse(value);
+          return QUICK_BAR_CONVERSATION_ID.test(id) && parsed.success ? [[id, parsed.data]] : [];
+        }),
+      ),
     ),
-  ),
-});
+  }),
+);
 
 function parseJson(text: string | null): unknown {
   if (text === null) return undefined;

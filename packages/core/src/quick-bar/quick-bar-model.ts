@@ -1,5 +1,6 @@
 import { z } from 'zod';
 import { ApiResponseError } from '../errors/api-response-error.ts';
+import { lazySchema } from '@lurq/schemas';
 
 export const QUICK_BAR_MAX_PINS = 5;
 export const QUICK_BAR_FEATURE_IDS = ['divination', 'reminder', 'private', 'nbti'] as const;
@@ -10,53 +11,59 @@ const FEATURE_ID = /^[a-z][a-z0-9_]{0,31}$/;
 const APP_ID = /^app:[a-z0-9][a-z0-9-]{1,63}$/;
 export const QUICK_BAR_CONVERSATION_ID = /^[A-Za-z0-9_-]{1,64}$/;
 
-export const quickBarIdSchema = z.string().refine((id) => FEATURE_ID.test(id) || APP_ID.test(id));
+export const quickBarIdSchema = lazySchema(() => z.string().refine((id) => FEATURE_ID.test(id) || APP_ID.test(id)));
 export const isQuickBarId = (id: unknown): id is string => quickBarIdSchema.safeParse(id).success;
 
 /** A list of ids as the server gives it: invalid ids and repeats dropped; null means never configured. */
-const pinnedListSchema = z
-  .array(z.unknown())
-  .nullish()
-  .transform((list) => (list ? [...new Set(list.filter(isQuickBarId))] : null));
+const pinnedListSchema = lazySchema(() =>
+  z
+    .array(z.unknown())
+    .nullish()
+    .transform((list) => (list ? [...new Set(list.filter(isQuickBarId))] : null)),
+);
 
-export const quickBarChatRecordSchema = z
-  .object({
-    conversationId: z.string().regex(QUICK_BAR_CONVERSATION_ID),
-    v: z.number(),
-    pinned: pinnedListSchema,
-    etag: z
-      .string()
-      .nullish()
-      .transform((v) => v ?? null),
-  })
-  .passthrough();
+export const quickBarChatRecordSchema = lazySchema(() =>
+  z
+    .object({
+      conversationId: z.string().regex(QUICK_BAR_CONVERSATION_ID),
+      v: z.number(),
+      pinned: pinnedListSchema,
+      etag: z
+        .string()
+        .nullish()
+        .transform((v) => v ?? null),
+    })
+    .passthrough(),
+);
 
-export const quickBarRecordSchema = z
-  .object({
-    v: z.number(),
-    pinned: pinnedListSchema,
-    etag: z
-      .string()
-      .nullish()
-      .transform((v) => v ?? null),
-    chats: z
-      .array(z.unknown())
-      .optional()
-      .transform((list) =>
-        list?.flatMap((item) => {
-          const parsed = quickBarChatRecordSchema.safeParse(item);
-          return parsed.success ? [parsed.data] : [];
-        }),
-      ),
-    chatLimit: z.number().int().positive().optional(),
-  })
-  .passthrough();
+export const quickBarRecordSchema = lazySchema(() =>
+  z
+    .object({
+      v: z.number(),
+      pinned: pinnedListSchema,
+      etag: z
+        .string()
+        .nullish()
+        .transform((v) => v ?? null),
+      chats: z
+        .array(z.unknown())
+        .optional()
+        .transform((list) =>
+          list?.flatMap((item) => {
+            const parsed = quickBarChatRecordSchema.safeParse(item);
+            return parsed.success ? [parsed.data] : [];
+          }),
+        ),
+      chatLimit: z.number().int().positive().optional(),
+    })
+    .passthrough(),
+);
 
 export type QuickBarRecord = z.output<typeof quickBarRecordSchema>;
 export type QuickBarChatRecord = z.output<typeof quickBarChatRecordSchema>;
 export type QuickBarProtocol = 'v5' | 'v4.1';
 
-export const quickBarWriteSchema = z.array(quickBarIdSchema).max(QUICK_BAR_MAX_PINS);
+export const quickBarWriteSchema = lazySchema(() => z.array(quickBarIdSchema).max(QUICK_BAR_MAX_PINS));
 
 /** The pins a new bar starts with. */
 export function defaultQuickBarItems(divinationEntry: string | null | undefined): string[] {

@@ -3,6 +3,7 @@ import { createStore, type StoreApi } from 'zustand/vanilla';
 import type { KeyValueStorage } from '../storage/key-value-storage.ts';
 import { readStoredJson } from '../storage/key-value-storage.ts';
 import { recordRecentReaction, type RecentReaction } from './recent-reactions.ts';
+import { lazySchema } from '@lurq/schemas';
 
 export const RECENT_REACTIONS_STORAGE_BASE = '@lurq/recent_message_reactions_v1:';
 
@@ -10,8 +11,8 @@ export const RECENT_REACTIONS_STORAGE_BASE = '@lurq/recent_message_reactions_v1:
 export const recentReactionsScope = (environment: string, userNo: string) => `${environment}:${userNo}`;
 export const recentReactionsStorageKey = (scope: string) => RECENT_REACTIONS_STORAGE_BASE + encodeURIComponent(scope);
 
-const storedSchema = z.array(
-  z.object({ reactionTypeId: z.string().min(1), weight: z.number().positive(), lastUsedAt: z.number() }),
+const storedSchema = lazySchema(() =>
+  z.array(z.object({ reactionTypeId: z.string().min(1), weight: z.number().positive(), lastUsedAt: z.number() })),
 );
 
 export interface RecentReactionsState {

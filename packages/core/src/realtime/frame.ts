@@ -1,4 +1,5 @@
 import { z } from 'zod';
+import { lazySchema } from '@lurq/schemas';
 
 export const WS_SUBPROTOCOL = 'brivane.im.v1';
 export const WS_BEARER_PREFIX = 'bearer.';
@@ -16,45 +17,53 @@ export const REALTIME_FRAME_VERSION = 1;
 export const realtimeFrameTypes = ['ready', 'ping', 'event', 'ack', 'nack'] as const;
 export type RealtimeFrameType = (typeof realtimeFrameTypes)[number];
 
-export const wsEnvelopeSchema = z.object({
-  version: z.number().nullish(),
-  type: z.enum(realtimeFrameTypes),
-  msgId: z.string().nullish(),
-  ackId: z.string().nullish(),
-  ts: z.number().nullish(),
-  connectionId: z.string().nullish(),
-  payload: z
-    .object({
-      event: z.string().nullish(),
-      data: z.unknown().optional(),
-    })
-    .nullish(),
-});
+export const wsEnvelopeSchema = lazySchema(() =>
+  z.object({
+    version: z.number().nullish(),
+    type: z.enum(realtimeFrameTypes),
+    msgId: z.string().nullish(),
+    ackId: z.string().nullish(),
+    ts: z.number().nullish(),
+    connectionId: z.string().nullish(),
+    payload: z
+      .object({
+        event: z.string().nullish(),
+        data: z.unknown().optional(),
+      })
+      .nullish(),
+  }),
+);
 export type WsEnvelope = z.infer<typeof wsEnvelopeSchema>;
 
 /** The data of an "im.outbox" event; events that do not match are skipped. */
-export const imOutboxEventSchema = z.object({
-  eventId: z.union([z.string(), z.number()]).nullish(),
-  aggregateType: z.string().nullish(),
-  aggregateId: z.union([z.string(), z.number()]).nullish(),
-  conversationId: z.string().nullish(),
-  eventType: z.string(),
-  eventVersion: z.number().nullish(),
-  occurredAt: z.union([z.string(), z.number()]).nullish(),
-  payload: z.record(z.string(), z.unknown()).nullish(),
-});
+export const imOutboxEventSchema = lazySchema(() =>
+  z.object({
+    eventId: z.union([z.string(), z.number()]).nullish(),
+    aggregateType: z.string().nullish(),
+    aggregateId: z.union([z.string(), z.number()]).nullish(),
+    conversationId: z.string().nullish(),
+    eventType: z.string(),
+    eventVersion: z.number().nullish(),
+    occurredAt: z.union([z.string(), z.number()]).nullish(),
+    payload: z.record(z.string(), z.unknown()).nullish(),
+  }),
+);
 export type ImOutboxEvent = z.infer<typeof imOutboxEventSchema>;
 
-export const realtimeAckDataSchema = z.object({
-  messageId: z.string().nullish(),
-  seq: z.number().nullish(),
-  ts: z.number().nullish(),
-});
+export const realtimeAckDataSchema = lazySchema(() =>
+  z.object({
+    messageId: z.string().nullish(),
+    seq: z.number().nullish(),
+    ts: z.number().nullish(),
+  }),
+);
 
-export const realtimeNackDataSchema = z.object({
-  code: z.string().nullish(),
-  message: z.string().nullish(),
-});
+export const realtimeNackDataSchema = lazySchema(() =>
+  z.object({
+    code: z.string().nullish(),
+    message: z.string().nullish(),
+  }),
+);
 
 /** Parses one text message into a frame; null for anything that is not JSON or not a frame. */
 export function parseRealtimeFrame(text: string): WsEnvelope | null {

@@ -1,31 +1,36 @@
 import { z } from 'zod';
 import type { MediaUrlCheck } from '../emoji/reaction-options.ts';
 import { normalizeUrl } from './normalize-url.ts';
+import { lazySchema } from '@lurq/schemas';
 
 export const LINK_PREVIEW_ICONS = ['map-pin', 'music', 'link', 'video', 'image', 'globe'] as const;
 export type LinkPreviewIcon = (typeof LINK_PREVIEW_ICONS)[number];
 
 // Blank or non-text values read as absent rather than failing the whole preview.
-const text = z
-  .unknown()
-  .transform((v) => (typeof v === 'string' && v.trim() !== '' ? v.trim() : undefined))
-  .optional();
+const text = lazySchema(() =>
+  z
+    .unknown()
+    .transform((v) => (typeof v === 'string' && v.trim() !== '' ? v.trim() : undefined))
+    .optional(),
+);
 
-const linkPreviewSchema = z.object({
-  status: z.literal('OK'),
-  url: text,
-  host: text,
-  title: text,
-  description: text,
-  kind: text,
-  song: text,
-  artist: text,
-  album: text,
-  imageUrl: text,
-  presentationVersion: z.unknown().optional(),
-  sourceName: text,
-  icon: text,
-});
+const linkPreviewSchema = lazySchema(() =>
+  z.object({
+    status: z.literal('OK'),
+    url: text,
+    host: text,
+    title: text,
+    description: text,
+    kind: text,
+    song: text,
+    artist: text,
+    album: text,
+    imageUrl: text,
+    presentationVersion: z.unknown().optional(),
+    sourceName: text,
+    icon: text,
+  }),
+);
 
 export type LinkPreview = z.output<typeof linkPreviewSchema>;
 

@@ -1,4 +1,4 @@
-import { memeSchema, type Meme } from '@lurq/schemas';
+import { memeSchema, type Meme, lazySchema } from '@lurq/schemas';
 import { z } from 'zod';
 import { createStore, type StoreApi } from 'zustand/vanilla';
 import type { KeyValueStorage } from '../storage/key-value-storage.ts';
@@ -33,7 +33,7 @@ export interface CustomMemeState {
 
 export type CustomMemeStore = StoreApi<CustomMemeState>;
 
-const listSchema = z.array(memeSchema);
+const listSchema = lazySchema(() => z.array(memeSchema));
 
 /** Each meme of the custom list reads as CUSTOM with the cache key of its id. */
 export const asCustomMeme = (meme: Meme): Meme => ({ ...meme, source: 'CUSTOM', cacheKey: `custom-meme:${meme.id}` });

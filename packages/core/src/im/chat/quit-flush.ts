@@ -1,9 +1,10 @@
 import { z } from 'zod';
+import { lazySchema } from '@lurq/schemas';
 
 export const FLUSH_BEFORE_QUIT_EVENT = 'app://flush-before-quit';
 export const FLUSH_BEFORE_QUIT_DONE = 'flush_before_quit_done';
 
-const flushRequestSchema = z.object({ token: z.string().min(1).max(256) });
+const flushRequestSchema = lazySchema(() => z.object({ token: z.string().min(1).max(256) }));
 
 /** The part of the shell bridge the quit hand-shake needs. */
 export interface QuitBridge {

@@ -2,11 +2,12 @@ import { z } from 'zod';
 import { createStore, type StoreApi } from 'zustand/vanilla';
 import type { RealtimeClock, TimerHandle } from '../../realtime/clock.ts';
 import type { KeyValueStorage } from '../../storage/key-value-storage.ts';
+import { lazySchema } from '@lurq/schemas';
 
 export const RECALLED_DRAFTS_KEY = '@lurq/recalled_drafts_v1';
 export const RECALL_REEDIT_WINDOW_MS = 300_000;
 
-const entrySchema = z.object({ text: z.string(), recalledAt: z.number() });
+const entrySchema = lazySchema(() => z.object({ text: z.string(), recalledAt: z.number() }));
 
 export interface RecalledDraftsState {
   /** user number + ":" + message id -> the recalled text. */

@@ -1,4 +1,4 @@
-import { imMessageAroundPageSchema, imMessagePageSchema, imParticipantItemSchema } from '@lurq/schemas';
+import { imMessageAroundPageSchema, imMessagePageSchema, imParticipantItemSchema, lazySchema } from '@lurq/schemas';
 import { z } from 'zod';
 import { parseStrict } from '../../errors/validation-error.ts';
 import type { HttpClient, RequestOptions } from '../../http/http-types.ts';
@@ -11,10 +11,12 @@ export const ARCHIVE_AROUND_SIZE = 15;
 const archivePath = (spaceNo: string) => `/api/friend/archive/${encodeURIComponent(spaceNo)}`;
 
 /** A page of history; it may name the island's people, since the archive has no other way to learn them. */
-export const archivePageSchema = imMessagePageSchema.extend({
-  myParticipantId: z.string().nullish(),
-  participants: z.array(imParticipantItemSchema).nullish(),
-});
+export const archivePageSchema = lazySchema(() =>
+  imMessagePageSchema.extend({
+    myParticipantId: z.string().nullish(),
+    participants: z.array(imParticipantItemSchema).nullish(),
+  }),
+);
 export type ArchivePage = z.output<typeof archivePageSchema>;
 
 export function createArchiveApi(http: HttpClient) {

@@ -1,4 +1,5 @@
 import { z } from 'zod';
+import { lazySchema } from '@lurq/schemas';
 
 /** One thing the group's octopus offers to help with; `skills` are plan-skill ids (possibly none). */
 export interface GroupPlanItem {
@@ -44,23 +45,25 @@ const WELCOME_MAX = 400;
 const UNDERSTANDING_MAX = 8000;
 const ASSISTANT_ROLE_MAX = 800;
 
-const planShape = z.object({ version: z.literal(1), items: z.array(z.unknown()) }).loose();
+const planShape = lazySchema(() => z.object({ version: z.literal(1), items: z.array(z.unknown()) }).loose());
 
-const firstMeetSchema = z.object({
-  greeting: z.string().min(1).max(800),
-  presets: z
-    .array(
-      z.object({
-        skill: z.enum(['notebook', 'reminder']),
-        title: z.string().min(1).max(120),
-        description: z.string().max(2000),
-        message: z.string().min(1).max(2400),
-        timeHint: z.string().max(120),
-      }),
-    )
-    .max(2)
-    .refine((presets) => new Set(presets.map((preset) => preset.skill)).size === presets.length),
-});
+const firstMeetSchema = lazySchema(() =>
+  z.object({
+    greeting: z.string().min(1).max(800),
+    presets: z
+      .array(
+        z.object({
+          skill: z.enum(['notebook', 'reminder']),
+          title: z.string().min(1).max(120),
+          description: z.string().max(2000),
+          message: z.string().min(1).max(2400),
+          timeHint: z.string().max(120),
+        }),
+      )
+      .max(2)
+      .refine((presets) => new Set(presets.map((preset) => preset.skill)).size === presets.length),
+  }),
+);
 
 /** The plan text the group keeps in its `plan` field. */
 export function encodeGroupPlan(plan: GroupPlan): string {

@@ -1,16 +1,19 @@
 import { z } from 'zod';
 import { parseStrict } from '../../errors/validation-error.ts';
 import type { HttpClient, RequestOptions } from '../../http/http-types.ts';
+import { lazySchema } from '@lurq/schemas';
 
 const spacePath = (spaceNo: string) => `/api/spaces/${encodeURIComponent(spaceNo)}`;
 
-export const agentPersonasSchema = z.object({
-  current: z.string().nullish(),
-  options: z.array(z.object({ code: z.string(), label: z.string(), description: z.string().nullish() })),
-});
+export const agentPersonasSchema = lazySchema(() =>
+  z.object({
+    current: z.string().nullish(),
+    options: z.array(z.object({ code: z.string(), label: z.string(), description: z.string().nullish() })),
+  }),
+);
 export type AgentPersonas = z.infer<typeof agentPersonasSchema>;
 
-const directAiSchema = z.object({ conversationId: z.string().min(1) });
+const directAiSchema = lazySchema(() => z.object({ conversationId: z.string().min(1) }));
 
 export async function callLurqListAgentPersonas(
   http: HttpClient,
