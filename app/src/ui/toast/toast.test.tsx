@@ -60,4 +60,17 @@ describe('toast', () => {
     expect(onPress).toHaveBeenCalledTimes(1);
     expect(screen.queryByText('Saved')).toBeNull();
   });
+
+  // A toast lies over the screen for seconds; one that does nothing must not take the presses meant for what it covers.
+  it.each([
+    ['a plain toast', 'none', {}],
+    ['a success toast', 'none', { appearance: 'success' as const }],
+    ['a pressable toast', 'auto', { onPress: () => undefined }],
+    ['an action toast', 'auto', { onPress: () => undefined, actionLabel: 'View' }],
+  ])('%s takes presses only when it acts on them: pointer events %s', (_name, pointerEvents, options) => {
+    render(<Toast />);
+    act(() => showToast('Saved', options));
+    const body = screen.getByText('Saved').parentElement as HTMLElement;
+    expect(body.style.pointerEvents).toBe(pointerEvents);
+  });
 });

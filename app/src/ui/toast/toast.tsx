@@ -66,7 +66,13 @@ export function Toast() {
         tabIndex={press ? 0 : undefined}
         onClick={press}
         onKeyDown={press ? (e) => (e.key === 'Enter' || e.key === ' ') && press() : undefined}
-        style={{ ...body, fontSize: fontSize.sm, pointerEvents: 'auto', cursor: press ? 'pointer' : 'default' }}
+        // a toast that does nothing when pressed lets the press through to what it covers
+        style={{
+          ...body,
+          fontSize: fontSize.sm,
+          pointerEvents: press ? 'auto' : 'none',
+          cursor: press ? 'pointer' : 'default',
+        }}
       >
         {options.appearance === 'success' && !hasAction ? <Icon name="check" size={16} color="#FFFFFF" /> : null}
         <span style={{ flex: banner ? 1 : undefined }}>{message}</span>
