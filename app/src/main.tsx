@@ -16,6 +16,7 @@ import { AppProvider } from './app/composition/app-provider';
 import { readBuildSettings } from './app/composition/build-settings';
 import { createAppComposition } from './app/composition/composition';
 import { FEATURES } from './app/features';
+import { startEarly } from './app/layout/start-up';
 import { loadAppFonts } from './ui/fonts/load-fonts';
 import './ui/global.css';
 
@@ -48,6 +49,8 @@ function boot(): void {
     features: FEATURES,
     appRoutes: APP_ROUTES,
   });
+  // The restore and the token refresh need no screen: their waits pass while the first render runs.
+  startEarly(services.core);
   if (build.localBuild) {
     // The end-to-end tests read what the page holds in memory, and queue a text as the composer would; a build
     // for distribution has no such doors.

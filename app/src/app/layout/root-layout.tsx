@@ -1,14 +1,4 @@
-import {
-  AnalyticsEvent,
-  createProbingNetworkSource,
-  ensureEnvironmentReady,
-  getAppBuildConfig,
-  getWebTrust,
-  networkSimulation,
-  subscribeEnvironmentChange,
-  startNetworkStatusTracking,
-  useDebugAccessStore,
-} from '@lurq/core';
+import { AnalyticsEvent, getWebTrust, subscribeEnvironmentChange } from '@lurq/core';
 import { useEffect, useRef, useState } from 'react';
 import { useLocation, useNavigate } from 'react-router';
 import { ScreenStack } from '../stack/screen-stack-view';
@@ -17,6 +7,7 @@ import { AppErrorBoundary } from './error-boundary';
 import { IslandListGate } from './island-list-gate';
 import { useAuthStatus } from './session-hooks';
 import { resolveAppShellPhase } from './shell-phase';
+import { readStoredChoices, restoreSession } from './start-up';
 import { useConsentStore } from '../consent/consent-store';
 import { PrivacyConsentModal } from '../consent/privacy-consent-modal';
 import { useProtectedRoute } from '../guard/use-protected-route';
@@ -38,7 +29,7 @@ import { useConversationPrefetch, useRealtimeLifecycle } from '../wiring/realtim
 import { AlertDialog } from '../../ui/alert/alert-dialog';
 import { useColorMode } from '../../ui/color-mode/color-mode-store';
 import { useDesktopEscClose } from '../../ui/esc/use-desktop-esc-close';
-import { loadAppFonts } from '../../ui/fonts/load-fonts';
+import { appFontsLoaded, loadAppFonts } from '../../ui/fonts/load-fonts';
 import { PageModalBackground, PageModalContext, PageModalHost } from '../../ui/page-modal/page-modal';
 import { createPageModalWindow } from '../../ui/page-modal/page-modal-window';
 import { FullScreenSpinner } from '../../ui/primitives/spinner';
@@ -59,15 +50,17 @@ export function useNavigationReady(): boolean {
 }
 
 function useFontsLoaded(): boolean {
-  const [loaded, setLoaded] = useState(false);
+  // The entry starts the load before the first render, which mostly finds the faces in already.
+  const [loaded, setLoaded] = useState(appFontsLoaded);
   useEffect(() => {
+    if (loaded) return undefined;
     let live = true;
     // A failed load keeps the phase at "loading"; the faces ship inside the page's own assets.
     void loadAppFonts().then((ok) => live && ok && setLoaded(true));
     return () => {
       live = false;
     };
-  }, []);
+  }, [loaded]);
   return loaded;
 }
 
@@ -102,7 +95,6 @@ export function RootLayout() {
   const navigationReady = useNavigationReady();
   const [bootstrapFailed, setBootstrapFailed] = useState(false);
   const [bootstrapRun, setBootstrapRun] = useState(0);
-  const postConsentDone = useRef(false);
   const cleanups = useSlotHooks(slotRange('notebookPendingNoteCleanup', 'notebookPendingPhotoCleanup'));
   const beforeShellHooks = useSlotHooks(slotRange('phoneCalendarPreload', 'desktopMessageNotifications'));
   const afterShellHooks = useSlotHooks(slotRange('realtimeLifecycle', 'exitReasonReport'));
@@ -112,15 +104,7 @@ export function RootLayout() {
     document.body.style.background = color.bgApp;
   }, [mode]);
 
-  useEffect(() => {
-    void ensureEnvironmentReady(core.storage).catch(() => undefined);
-    void useDebugAccessStore
-      .getState()
-      .hydrate()
-      .catch(() => undefined);
-    void networkSimulation.hydrate().catch(() => undefined);
-    useConsentStore.getState().hydrate();
-  }, [core]);
+  useEffect(() => readStoredChoices(core), [core]);
 
   // A pending outside link belongs to the environment it arrived in.
   useEffect(() => {
@@ -133,12 +117,8 @@ export function RootLayout() {
 
   useEffect(() => {
     if (consentStatus !== 'granted') return;
-    if (!postConsentDone.current) {
-      postConsentDone.current = true;
-      startNetworkStatusTracking(createProbingNetworkSource({ url: getAppBuildConfig().reachabilityProbeUrl }));
-    }
     // A rejected restore leaves the status "loading"; the panel offers another try or a sign-out.
-    core.auth.bootstrap().then(
+    restoreSession(core).then(
       () => setBootstrapFailed(false),
       () => setBootstrapFailed(true),
     );

@@ -12,14 +12,22 @@ const FACES: ReadonlyArray<readonly [family: string, url: string]> = [
 ];
 
 let loading: Promise<boolean> | null = null;
+let loaded = false;
+
+/** True once the faces are in; a page that started their load early draws its first screen with them. */
+export const appFontsLoaded = (): boolean => loaded;
 
 /** Loads the four embedded faces once; resolves false when the page cannot load fonts. */
 export function loadAppFonts(): Promise<boolean> {
   loading ??= (async () => {
-    if (typeof FontFace === 'undefined' || typeof document === 'undefined' || !document.fonts) return true;
+    if (typeof FontFace === 'undefined' || typeof document === 'undefined' || !document.fonts) {
+      loaded = true;
+      return true;
+    }
     const faces = FACES.map(([family, url]) => new FontFace(family, `url(${url}) format('woff2')`));
-    const loaded = await Promise.all(faces.map((face) => face.load()));
-    loaded.forEach((face) => document.fonts.add(face));
+    await Promise.all(faces.map((face) => face.load()));
+    faces.forEach((face) => document.fonts.add(face));
+    loaded = true;
     return true;
   })().catch(() => false);
   return loading;

@@ -62,11 +62,12 @@ describe('toast', () => {
   });
 
   // A toast lies over the screen for seconds; one that does nothing must not take the presses meant for what it covers.
+  const noop = (): void => undefined;
   it.each([
     ['a plain toast', 'none', {}],
     ['a success toast', 'none', { appearance: 'success' as const }],
-    ['a pressable toast', 'auto', { onPress: () => undefined }],
-    ['an action toast', 'auto', { onPress: () => undefined, actionLabel: 'View' }],
+    ['a pressable toast', 'auto', { onPress: noop }],
+    ['an action toast', 'auto', { onPress: noop, actionLabel: 'View' }],
   ])('%s takes presses only when it acts on them: pointer events %s', (_name, pointerEvents, options) => {
     render(<Toast />);
     act(() => showToast('Saved', options));
