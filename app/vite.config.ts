@@ -44,7 +44,12 @@ export default defineConfig(({ command, mode }) => {
       chunkSizeWarningLimit: 1536,
       // The generated art stays in files of its own rather than inflating the script as data URLs.
       assetsInlineLimit: (file: string) => (file.includes('/assets/art/') ? false : undefined),
-      rollupOptions: { treeshake: { moduleSideEffects: (id: string) => !PURE_PACKAGES.test(id) } },
+      rollupOptions: {
+        treeshake: { moduleSideEffects: (id: string) => !PURE_PACKAGES.test(id) },
+        // The script engine reads a source of ASCII alone in its narrow form; one non-ASCII character anywhere (the
+        // catalogues' texts) makes it read the whole first script as wide characters, which is slower to parse.
+        output: { charset: 'ascii' },
+      },
     },
   };
 });
