@@ -46,8 +46,9 @@ export default defineConfig(({ command, mode }) => {
       assetsInlineLimit: (file: string) => (file.includes('/assets/art/') ? false : undefined),
       rollupOptions: {
         treeshake: { moduleSideEffects: (id: string) => !PURE_PACKAGES.test(id) },
-        // The script engine reads a source of ASCII alone in its narrow form; one non-ASCII character anywhere (the
-        // catalogues' texts) makes it read the whole first script as wide characters, which is slower to parse.
+        // The script engine keeps a source of one-byte characters in its narrow form; a single character beyond
+        // Latin-1 anywhere (the catalogues' texts) makes it read the whole first script as two-byte characters, which
+        // parses slower. Escaped, every script stays in the narrow form.
         output: { charset: 'ascii' },
       },
     },
