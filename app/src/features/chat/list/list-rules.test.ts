@@ -1,7 +1,13 @@
 import { emptyConversationCache, type ConversationCache } from '@lurq/core';
 import type { ImMessage } from '@lurq/schemas';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { computeJumpPreloadZones, keyboardScrollDelta, shouldCompensateForGrowth } from './scroll-policy';
+import {
+  anchoredScrollTop,
+  computeJumpPreloadZones,
+  isAtNewestEdge,
+  keyboardScrollDelta,
+  shouldCompensateForGrowth,
+} from './scroll-policy';
 import { resolveUnreadJumpAnchor, waitForWindowSeq } from './unread-jump';
 
 function message(seq: number, overrides: Partial<ImMessage> = {}): ImMessage {
@@ -129,6 +135,61 @@ describe('scrolling rules', () => {
     ['while history is anchored', { historyAnchorActive: true }, false],
   ])('growth compensation: %s', (_name, change, expected) => {
     expect(shouldCompensateForGrowth({ ...calm, ...change })).toBe(expected);
+  });
+
+  // the last scroll event saw the list at the newest edge, 4000 px from the oldest
+  const atEnd = { near: true, fromStart: 4000 };
+  it.each([
+    ['a row grew under it, the list not moved', atEnd, false, { distanceFromStart: 4000, distanceFromEnd: 300 }, true],
+    [
+      'scrolled to the oldest edge, not yet reported',
+      atEnd,
+      false,
+      { distanceFromStart: 0, distanceFromEnd: 4300 },
+      false,
+    ],
+    ['a wheel step up, not yet reported', atEnd, false, { distanceFromStart: 3800, distanceFromEnd: 200 }, false],
+    [
+      'pulled down to the end as rows above went',
+      { near: false, fromStart: 3000 },
+      false,
+      { distanceFromStart: 2900, distanceFromEnd: 0 },
+      true,
+    ],
+    [
+      'following, on its way down',
+      { near: false, fromStart: 3000 },
+      true,
+      { distanceFromStart: 3300, distanceFromEnd: 700 },
+      true,
+    ],
+    [
+      'following, then scrolled up',
+      { near: false, fromStart: 3000 },
+      true,
+      { distanceFromStart: 0, distanceFromEnd: 4000 },
+      false,
+    ],
+    [
+      'reading above, not moved',
+      { near: false, fromStart: 3000 },
+      false,
+      { distanceFromStart: 3000, distanceFromEnd: 1000 },
+      false,
+    ],
+  ])('at the newest edge: %s', (_name, reported, following, live, expected) => {
+    expect(isAtNewestEdge({ reported, following, live })).toBe(expected);
+  });
+
+  // the reading row started at 1000 with the list at 900
+  const anchor = { start: 1000, scrollTop: 900 };
+  it.each([
+    ['an older page put above', 1800, 900, 1700],
+    ['an older page put above after a move not yet reported', 1800, 5000, 5800],
+    ['the loading row taken away', 956, 900, 856],
+    ['the loading row taken away, the browser having pulled the list up', 956, 870, 856],
+  ])('reading position kept: %s', (_name, start, live, expected) => {
+    expect(anchoredScrollTop({ anchor, start, live })).toBe(expected);
   });
 
   const key = {

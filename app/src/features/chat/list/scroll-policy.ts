@@ -33,6 +33,41 @@ export function shouldFollowNewestRow(input: {
   return input.newestIsOwnPending || (!input.isDragging && input.isNearBottom);
 }
 
+/**
+ * Whether the list is at its newest edge for a decision taken now. The last scroll event says so, unless the
+ * list has moved since and the browser has not told yet (it does on the next frame): a script's scroll, a wheel
+ * step or a key press. A row resized in that gap must not pull the list back to where it was, so a moved list
+ * counts by where it is now. `following` is a scroll on its way to the newest edge; a move back up ends it.
+ */
+export function isAtNewestEdge(input: {
+  reported: { near: boolean; fromStart: number };
+  following: boolean;
+  live: { distanceFromStart: number; distanceFromEnd: number };
+}): boolean {
+  const { reported, following, live } = input;
+  const moved = live.distanceFromStart - reported.fromStart;
+  if (Math.abs(moved) < 0.5) return reported.near || following;
+  return live.distanceFromEnd <= NEAR_BOTTOM_PX || (following && moved > 0);
+}
+
+/**
+ * Where the list goes when rows come or go above its reading position, so the rows the person reads stay where
+ * they are. `anchor` is the reading row's start and the list's position when they were noted, `start` that row's
+ * start now, `live` the list's position now. Rows put above never shorten the list, so a live position apart from
+ * the noted one is a move not yet reported and it is kept; rows taken away above can make the browser pull the
+ * list up (the end came closer), so the noted position counts then.
+ */
+export function anchoredScrollTop(input: {
+  anchor: { start: number; scrollTop: number };
+  start: number;
+  live: number;
+}): number {
+  const { anchor, start, live } = input;
+  const shift = start - anchor.start;
+  const from = shift >= 0 ? live : anchor.scrollTop;
+  return Math.max(0, from + shift);
+}
+
 /** Put the list back on the newest edge after a layout that did not add rows. */
 export function shouldReanchorOnContentSizeChange(input: {
   rowCountChanged: boolean;

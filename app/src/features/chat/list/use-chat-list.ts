@@ -8,6 +8,7 @@ import { createChatListStore } from './chat-list-store';
 import { createOlderPageGate } from './older-page-gate';
 import {
   computeJumpPreloadZones,
+  isAtNewestEdge,
   NEAR_BOTTOM_PX,
   OLDER_PAGE_TRIGGER,
   resolveDrawDistance,
@@ -47,7 +48,8 @@ export function useChatList(source: ChatListSource) {
   const { conversationId, rows, ready, focused, jumpActive, messaging } = source;
   const [store] = useState(createChatListStore);
   const latest = useLatest(source);
-  const nearBottomRef = useRef(true);
+  // what the last scroll event said: near the newest edge, and the distance from the oldest edge then
+  const reported = useRef({ near: true, fromStart: 0 });
   const following = useRef(false);
   const zones = useRef({ nearOlder: false, nearNewer: false });
 
@@ -69,7 +71,7 @@ export function useChatList(source: ChatListSource) {
 
   const onScroll = (metrics: ListMetrics) => {
     const near = metrics.distanceFromEnd <= NEAR_BOTTOM_PX;
-    nearBottomRef.current = near;
+    reported.current = { near, fromStart: metrics.distanceFromStart };
     if (near) following.current = false;
     const now = latest.current;
     if (!now.ready || metrics.viewportH === 0) return;
@@ -108,13 +110,18 @@ export function useChatList(source: ChatListSource) {
     },
   );
 
+  const atNewestEdge = useCallback(
+    (live: ListMetrics) => isAtNewestEdge({ reported: reported.current, following: following.current, live }),
+    [],
+  );
+
   useFollowNewest({
     store,
     rows,
     ready,
     jumpActive,
     scroller,
-    nearBottom: () => nearBottomRef.current || following.current,
+    nearBottom: () => atNewestEdge(scroller.metrics()),
     onFollow: () => {
       following.current = true;
     },
@@ -173,12 +180,12 @@ export function useChatList(source: ChatListSource) {
       rowCountChanged: before.rowCount !== nowRows.length,
       jumpActive: latest.current.jumpActive,
       isDragging: now.isDragging(),
-      isNearBottom: nearBottomRef.current || following.current,
+      isNearBottom: atNewestEdge(now.metrics()),
       foldActive: false,
     });
     // at once, before the frame is painted short of the newest edge
     if (reanchor) now.scrollToEnd(false);
-  }, [latest, current]);
+  }, [latest, current, atNewestEdge]);
   useLayoutEffect(keepNewestEdge);
 
   // jump mode: the badge counts messages newer than the newest cached one when it began

@@ -2,7 +2,7 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, typ
 import { useLatest } from '../../../ui/hooks/use-latest';
 import type { ChatRow } from '../rows/chat-row-types';
 import { bucketSizeEstimate, createChatRowSizeClassifier } from '../rows/size-bucket';
-import { keyboardScrollDelta, NEAR_BOTTOM_PX, OLDER_SPINNER_ROW_PX } from './scroll-policy';
+import { anchoredScrollTop, keyboardScrollDelta, NEAR_BOTTOM_PX, OLDER_SPINNER_ROW_PX } from './scroll-policy';
 import { useListVirtualizer, type ListVirtualizer } from './use-list-virtualizer';
 
 export const OLDER_LOADER_ID = '__older__';
@@ -138,9 +138,9 @@ export function useListScroller(
     };
   }, []);
 
-  // The reading position: the first row reaching into the viewport and how far its top sits from the
-  // viewport's top. Rows put above it (an older page, the loading row) must not move it.
-  const readingAnchor = useRef<{ key: string; offset: number } | null>(null);
+  // The reading position: the first row reaching into the viewport, its start and the list's position then.
+  // Rows put above it (an older page, the loading row) must not move it.
+  const readingAnchor = useRef<{ key: string; start: number; scrollTop: number } | null>(null);
   const recordAnchor = useCallback(() => {
     const element = scrollRef.current;
     if (!element) return;
@@ -156,7 +156,7 @@ export function useListScroller(
     }
     let item = measured[low];
     if (item?.key === OLDER_LOADER_ID) item = measured[low + 1];
-    readingAnchor.current = item ? { key: String(item.key), offset: item.start - top } : null;
+    readingAnchor.current = item ? { key: String(item.key), start: item.start, scrollTop: top } : null;
   }, [virtualizer]);
   const firstKey = items[0]?.id ?? null;
   const lastFirstKey = useRef(firstKey);
@@ -167,7 +167,7 @@ export function useListScroller(
       const index = items.findIndex((item) => item.id === anchor.key);
       const measured = index >= 0 ? virtualizer.measurementsCache[index] : undefined;
       if (measured) {
-        const next = Math.max(0, measured.start - anchor.offset);
+        const next = anchoredScrollTop({ anchor, start: measured.start, live: element.scrollTop });
         if (Math.abs(next - element.scrollTop) >= 0.5) {
           element.scrollTop = next;
         }
@@ -234,8 +234,9 @@ export function useListScroller(
       else element.scrollTop = element.scrollHeight;
       // the reading position is the newest edge now, before the scroll event says so
       recordAnchor();
+      if (!animated) latestEvents.current.onScroll(metrics());
     },
-    [items, recordAnchor],
+    [items, recordAnchor, latestEvents, metrics],
   );
 
   const scrollToRow = useCallback(
