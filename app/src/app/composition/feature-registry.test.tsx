@@ -1,5 +1,5 @@
-import { makeToken, ok } from '@lurq/core/testing';
-import { act, cleanup, render, screen } from '@testing-library/react';
+import { makeCard, makeToken, ok } from '@lurq/core/testing';
+import { act, cleanup, render, screen, waitFor } from '@testing-library/react';
 import { createMemoryRouter, RouterProvider } from 'react-router';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { createFeatureRegistry } from './feature-registry';
@@ -28,7 +28,12 @@ describe('a feature added with its folder and one line', () => {
     const { services } = createTestComposition({
       features: [fakeFeature],
       storage: signedIn('u1'),
-      route: ({ path }) => (path === '/api/me/profile' ? ok({ userNo: 'u1', nickname: 'Mia' }) : ok([])),
+      // A signed-in person with an island and a name: the route guard leaves them on the screen they opened (with
+      // no island it would send them on to find friends, away from the screen under test).
+      route: ({ path }) => {
+        if (path === '/api/me/profile') return ok({ userNo: 'u1', nickname: 'Mia' });
+        return ok(path === '/api/spaces' ? [makeCard('s1')] : []);
+      },
     });
     const router = createMemoryRouter(buildRoutes(createRouteScreens(services.features.routes)), {
       initialEntries: ['/favorites'],
@@ -39,8 +44,16 @@ describe('a feature added with its folder and one line', () => {
       </TestProvider>,
     );
     // the first render transforms the root layout's whole import graph, which takes long on a busy machine (the
-    // whole suite runs beside it): give it well over the half minute one such run once needed
+    // whole suite runs beside it)
     expect(await screen.findByRole('heading', { name: 'Fake screen' }, { timeout: 90_000 })).toBeTruthy();
+    // and the screen stays once the profile and the island list have answered
+    await waitFor(() => {
+      expect(services.stores.islands.getState().groupCount).toBe(1);
+      expect(services.stores.profile.getState().profile?.nickname).toBe('Mia');
+    });
+    await act(async () => undefined);
+    expect(screen.getByRole('heading', { name: 'Fake screen' })).toBeTruthy();
+    expect(router.state.location.pathname).toBe('/favorites');
   }, 100_000);
 
   it('mounts its lifecycles in the root layout in slot order, whatever the manifest order', async () => {
