@@ -139,6 +139,8 @@ describe('scrolling rules', () => {
 
   // the last scroll event saw the list at the newest edge, 4000 px from the oldest
   const atEnd = { near: true, fromStart: 4000 };
+  // ... or 3000 px from the oldest, above the newest edge
+  const above = { near: false, fromStart: 3000 };
   it.each([
     ['a row grew under it, the list not moved', atEnd, false, { distanceFromStart: 4000, distanceFromEnd: 300 }, true],
     [
@@ -149,34 +151,10 @@ describe('scrolling rules', () => {
       false,
     ],
     ['a wheel step up, not yet reported', atEnd, false, { distanceFromStart: 3800, distanceFromEnd: 200 }, false],
-    [
-      'pulled down to the end as rows above went',
-      { near: false, fromStart: 3000 },
-      false,
-      { distanceFromStart: 2900, distanceFromEnd: 0 },
-      true,
-    ],
-    [
-      'following, on its way down',
-      { near: false, fromStart: 3000 },
-      true,
-      { distanceFromStart: 3300, distanceFromEnd: 700 },
-      true,
-    ],
-    [
-      'following, then scrolled up',
-      { near: false, fromStart: 3000 },
-      true,
-      { distanceFromStart: 0, distanceFromEnd: 4000 },
-      false,
-    ],
-    [
-      'reading above, not moved',
-      { near: false, fromStart: 3000 },
-      false,
-      { distanceFromStart: 3000, distanceFromEnd: 1000 },
-      false,
-    ],
+    ['pulled down to the end as rows above went', above, false, { distanceFromStart: 2900, distanceFromEnd: 0 }, true],
+    ['following, on its way down', above, true, { distanceFromStart: 3300, distanceFromEnd: 700 }, true],
+    ['following, then scrolled up', above, true, { distanceFromStart: 0, distanceFromEnd: 4000 }, false],
+    ['reading above, not moved', above, false, { distanceFromStart: 3000, distanceFromEnd: 1000 }, false],
   ])('at the newest edge: %s', (_name, reported, following, live, expected) => {
     expect(isAtNewestEdge({ reported, following, live })).toBe(expected);
   });
