@@ -63,4 +63,28 @@ describe('bottom sheet', () => {
     fireEvent.click(screen.getByTestId('sheet-backdrop'));
     expect(onClose.mock.calls.map((call) => call[0])).toEqual(calls);
   });
+
+  it.each([
+    ['stays', false, 1],
+    ['is taken away before', true, 0],
+  ])('tells its owner it closed when it %s the moment after closing', (_name, unmount, calls) => {
+    vi.useFakeTimers();
+    try {
+      const onClosed = vi.fn();
+      const sheet = (visible: boolean) => (
+        <BottomSheet visible={visible} onClosed={onClosed} reducedMotion>
+          <p>inside</p>
+        </BottomSheet>
+      );
+      const { rerender, unmount: remove } = render(sheet(true));
+      rerender(sheet(false));
+      act(() => vi.advanceTimersByTime(0));
+      expect(screen.queryByText('inside')).toBeNull();
+      if (unmount) remove();
+      act(() => vi.advanceTimersByTime(1_000));
+      expect(onClosed).toHaveBeenCalledTimes(calls);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
 });

@@ -76,6 +76,9 @@ export function BottomSheet(props: BottomSheetProps) {
   }
 
   const wasShown = useRef(false);
+  // The owner hears of the close a moment after the sheet is gone, unless the sheet itself went first.
+  const closedTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  useEffect(() => () => clearTimeout(closedTimer.current), []);
   useEffect(() => {
     if (visible) {
       wasShown.current = true;
@@ -90,7 +93,7 @@ export function BottomSheet(props: BottomSheetProps) {
     const timer = setTimeout(() => {
       setStage('hidden');
       setDrag(0);
-      setTimeout(() => latest.current.onClosed?.(), SHEET_CLOSED_CALLBACK_DELAY_MS);
+      closedTimer.current = setTimeout(() => latest.current.onClosed?.(), SHEET_CLOSED_CALLBACK_DELAY_MS);
     }, closeMs);
     return () => clearTimeout(timer);
   }, [visible, closeMs, latest]);
