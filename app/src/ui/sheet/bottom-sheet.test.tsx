@@ -65,9 +65,10 @@ describe('bottom sheet', () => {
   });
 
   it.each([
-    ['stays', false, 1],
-    ['is taken away before', true, 0],
-  ])('tells its owner it closed when it %s the moment after closing', (_name, unmount, calls) => {
+    ['stays hidden', 'none', 1],
+    ['is taken away before', 'unmount', 0],
+    ['shows again before', 'reopen', 0],
+  ] as const)('tells its owner it closed when it %s the moment after closing', (_name, then, calls) => {
     vi.useFakeTimers();
     try {
       const onClosed = vi.fn();
@@ -80,7 +81,8 @@ describe('bottom sheet', () => {
       rerender(sheet(false));
       act(() => vi.advanceTimersByTime(0));
       expect(screen.queryByText('inside')).toBeNull();
-      if (unmount) remove();
+      if (then === 'unmount') remove();
+      if (then === 'reopen') rerender(sheet(true));
       act(() => vi.advanceTimersByTime(1_000));
       expect(onClosed).toHaveBeenCalledTimes(calls);
     } finally {

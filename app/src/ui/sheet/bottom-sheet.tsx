@@ -76,11 +76,12 @@ export function BottomSheet(props: BottomSheetProps) {
   }
 
   const wasShown = useRef(false);
-  // The owner hears of the close a moment after the sheet is gone, unless the sheet itself went first.
+  // The owner hears of the close a moment after the sheet is gone, unless the sheet itself went first or shows again.
   const closedTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   useEffect(() => () => clearTimeout(closedTimer.current), []);
   useEffect(() => {
     if (visible) {
+      clearTimeout(closedTimer.current);
       wasShown.current = true;
       const frame = requestAnimationFrame(() => {
         setStage('shown');
