@@ -40,7 +40,8 @@ export default defineConfig(({ command, mode }) => {
       outDir,
       emptyOutDir: true,
       assetsDir: 'assets',
-      sourcemap: false,
+      // A build to profile (bench/startup/js-profile-report.mjs) keeps its source maps beside the scripts.
+      sourcemap: process.env.LURQ_SOURCE_MAPS === '1' ? 'hidden' : false,
       chunkSizeWarningLimit: 1536,
       // The generated art stays in files of its own rather than inflating the script as data URLs.
       assetsInlineLimit: (file: string) => (file.includes('/assets/art/') ? false : undefined),

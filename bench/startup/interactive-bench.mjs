@@ -5,10 +5,12 @@
 // ready), read through WebKitWebDriver. Floor: process start to its empty page's load-finished.
 // Needs the stand-in and the shell built, WebKitWebDriver, and a display (xvfb-run -a dbus-run-session --).
 // Usage: node bench/startup/interactive-bench.mjs [--runs N] [--shell PATH] [--compare PATH] [--floor PATH]
-//        [--devserver PATH]
+//        [--devserver PATH] [--js-profile DIR]
 // --compare measures a second shell build (an earlier one, say) in the same runs, each on a profile of its own.
+// --js-profile DIR has the page's script engine sample its main thread during each measured start and writes one
+// file per start into DIR, for js-profile-report.mjs (sampling slows the start: its times are not the figures).
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { freePort, stopChild, waitFor, webdriver } from '../lib/webdriver.mjs';
@@ -20,10 +22,12 @@ const options = {
   floor: path.join(root, 'build/bench/startup/webkit_floor'),
   devserver: path.join(root, 'build/devserver/lurq-devserver'),
   compare: null,
+  jsProfile: null,
 };
 for (let i = 2; i < process.argv.length; i += 2) {
   const [flag, value] = [process.argv[i], process.argv[i + 1]];
   if (flag === '--runs') options.runs = Number(value);
+  else if (flag === '--js-profile') options.jsProfile = path.resolve(value);
   else if (['--shell', '--floor', '--devserver', '--compare'].includes(flag))
     options[flag.slice(2)] = path.resolve(value);
   else throw new Error(`unknown option ${flag}`);
@@ -80,10 +84,13 @@ function processStartMs(pid) {
   return bootMs + (startTicks * 1000) / ticksPerSecond;
 }
 
-/** Starts a shell build on the profile through WebKitWebDriver; returns its pid and a page-script runner. */
-async function startShell(binary, profile) {
+/**
+ * Starts a shell build on the profile through WebKitWebDriver (whose environment the shell and its web processes
+ * inherit); returns its pid and a page-script runner.
+ */
+async function startShell(binary, profile, env = process.env) {
   const port = await freePort();
-  const driver = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: 'ignore' });
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: 'ignore', env });
   const base = `http://127.0.0.1:${port}`;
   await waitFor(async () => (await fetch(`${base}/status`)).ok, 'WebKitWebDriver', 10_000);
   const { sessionId } = await webdriver(base, 'POST', '/session', {
@@ -131,8 +138,33 @@ const readMark = `const mark = performance.getEntriesByName(arguments[0])[0];
 // Where a start spends its time: the page's own marks of its steps, in the order they happen.
 const BOOT_STEPS = ['app_script_ready', 'app_session_restored', 'app_token_refreshed'];
 
-async function measureShell(binary, profile) {
-  const shell = await startShell(binary, profile);
+// The script engine's sampling profiler, on from the page's first script, and its dump function on the page; a dump
+// goes to a new file in the temporary folder, so each profiled start gets a folder of its own.
+function profilingEnv(tmp) {
+  return { ...process.env, JSC_useSamplingProfiler: '1', JSC_exposeProfilersOnGlobalObject: '1', TMPDIR: tmp };
+}
+
+/** The samples the page's engine took so far, or null when it offers no profiler. */
+async function takeSamples(shell, tmp) {
+  const dumped = await shell.run(`if (typeof globalThis.__dumpAndClearSamplingProfilerSamples !== 'function')
+    return false;
+  globalThis.__dumpAndClearSamplingProfilerSamples();
+  return true;`);
+  if (!dumped) return null;
+  for (const name of readdirSync(tmp)) {
+    try {
+      const data = JSON.parse(readFileSync(path.join(tmp, name), 'utf8'));
+      if (Array.isArray(data.traces)) return data;
+    } catch {
+      // another file of the start
+    }
+  }
+  return null;
+}
+
+async function measureShell(binary, profile, profileTo = null) {
+  const tmp = profileTo && mkdtempSync(path.join(work, 'samples-'));
+  const shell = await startShell(binary, profile, tmp ? profilingEnv(tmp) : process.env);
   try {
     // The mark carries its own time, so it need not be seen at once; asking often would take the page's main
     // thread away from the start being measured.
@@ -141,6 +173,15 @@ async function measureShell(binary, profile) {
     const started = processStartMs(shell.pid);
     const steps = { page_navigation: mark.pageStart - started };
     for (const name of BOOT_STEPS) steps[name] = (mark.steps[name] ?? NaN) - started;
+    if (profileTo) {
+      const samples = await takeSamples(shell, tmp);
+      if (!samples) throw new Error('the page offers no sampling profiler');
+      // The samples carry the monotonic clock in seconds, which on a machine that never slept counts from boot as
+      // bootMs does; the marks become milliseconds after the page's navigation.
+      const marks = { [MARK]: mark.at - mark.pageStart };
+      for (const name of BOOT_STEPS) marks[name] = (mark.steps[name] ?? NaN) - mark.pageStart;
+      writeFileSync(profileTo, JSON.stringify({ binary, pageStartMs: mark.pageStart, bootMs, marks, samples }));
+    }
     return { total: mark.at - started, steps };
   } finally {
     await shell.stop();
@@ -184,6 +225,7 @@ try {
     await prepareProfile(shell.binary, shell.profile);
   }
 
+  if (options.jsProfile) mkdirSync(options.jsProfile, { recursive: true });
   const results = { floor: [] };
   for (const shell of shells) results[shell.name] = [];
   for (let run = 0; run < options.runs; ++run) {
@@ -193,7 +235,8 @@ try {
     results.floor.push(await measureFloor(floorDir));
     const line = [`run ${run + 1}: floor ${results.floor.at(-1).toFixed(0)} ms`];
     for (const shell of shells) {
-      const measured = await measureShell(shell.binary, shell.profile);
+      const profileTo = options.jsProfile && path.join(options.jsProfile, `${shell.name}-${run + 1}.json`);
+      const measured = await measureShell(shell.binary, shell.profile, profileTo);
       results[shell.name].push(measured.total);
       (shell.steps ??= []).push(measured.steps);
       line.push(`${shell.name} to interactive ${measured.total.toFixed(0)} ms`);
