@@ -78,6 +78,7 @@ export async function startShell(
   }
   await waitUntil(async () => (await session.execute<string>('return document.readyState')) === 'complete', 'the page');
   const pid = await waitUntil(() => lockPid(dataDir), 'the shell pid');
+  shellWindows.set(session, { pid, env: options.env ?? process.env });
   return {
     driver,
     session,
@@ -170,11 +171,26 @@ export async function windowState(pid: number, title: string, env = process.env)
   }
 }
 
-/** Saves a screenshot of the page into e2e/artifacts/<name>.png. */
+/** The shell process and display behind each session startShell opened. */
+const shellWindows = new WeakMap<Session, { pid: number; env: NodeJS.ProcessEnv }>();
+
+/**
+ * Saves a picture of the session's main window, as the X server shows it, into e2e/artifacts/<name>.png. The
+ * display is asked rather than WebDriver: WebKitGTK's screenshot command waits for a GL presentation, which a
+ * shell drawing without GL (a display without a graphics device, as here) never makes.
+ */
 export async function saveScreenshot(session: Session, name: string): Promise<string> {
+  const shell = shellWindows.get(session);
+  if (!shell) throw new Error('saveScreenshot takes a session that startShell opened');
+  const { stdout: id } = await run(await xWindow(), ['id', String(shell.pid), 'Lurq'], { env: shell.env });
+  const { stdout: png } = await run('import', ['-window', id.trim(), 'png:-'], {
+    env: shell.env,
+    encoding: 'buffer',
+    maxBuffer: 64 * 1024 * 1024,
+  });
   await mkdir(artifactsDir, { recursive: true });
   const file = path.join(artifactsDir, `${name}.png`);
-  await writeFile(file, await session.screenshot());
+  await writeFile(file, png);
   return file;
 }
 

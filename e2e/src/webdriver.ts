@@ -148,10 +148,6 @@ export class Session {
   sendKeys(element: string, text: string): Promise<void> {
     return this.call('POST', `/element/${element}/value`, { text });
   }
-  /** PNG bytes of the page. */
-  async screenshot(): Promise<Buffer> {
-    return Buffer.from(await this.call<string>('GET', '/screenshot'), 'base64');
-  }
   async delete(): Promise<void> {
     await command(this.url, 'DELETE', '');
   }

@@ -57,7 +57,7 @@ int main(int argc, char** argv)
 {
     if (argc != 4)
     {
-        fprintf(stderr, "usage: x-window close|state <pid> <title>\n");
+        fprintf(stderr, "usage: x-window close|state|id <pid> <title>\n");
         return 2;
     }
     Display* display = XOpenDisplay(NULL);
@@ -72,7 +72,11 @@ int main(int argc, char** argv)
         printf("missing\n");
         return 1;
     }
-    if (strcmp(argv[1], "state") == 0)
+    if (strcmp(argv[1], "id") == 0)
+    {
+        printf("0x%lx\n", (unsigned long)window);
+    }
+    else if (strcmp(argv[1], "state") == 0)
     {
         XWindowAttributes attributes;
         XGetWindowAttributes(display, window, &attributes);

@@ -13,6 +13,7 @@
 #include "platform/glib_timers.hpp"
 #include "platform/gtk_attention.hpp"
 #include "platform/gtk_runtime.hpp"
+#include "platform/render_path.hpp"
 #include "platform/secret_store.hpp"
 #include "platform/x11_tray_icon.hpp"
 
@@ -22,10 +23,13 @@ int main(int argc, char** argv)
     lurq::lib::RunInputs inputs;
     // Read first: an update renamed over the program later leaves /proc/self/exe naming the replaced file.
     inputs.executable = lurq::framework::plugins::running_executable();
+    // Before any thread starts: the drawing path may set WebKit's environment.
+    const auto render_path = lurq::platform::detect_render_path();
+    lurq::platform::prepare_render_path(render_path);
     inputs.args.assign(argv + 1, argv + argc);
     inputs.cwd = std::filesystem::current_path(error);
     inputs.assets = &lurq::framework::embedded_asset_table();
-    auto runtime = lurq::platform::make_gtk_runtime();
+    auto runtime = lurq::platform::make_gtk_runtime(render_path);
     inputs.runtime = runtime.get();
     auto proxies = std::make_shared<lurq::platform::GioProxyResolver>();
     inputs.facilities.url_launcher = std::make_shared<lurq::platform::GioUrlLauncher>();

@@ -54,6 +54,8 @@ void set_default_icon(const framework::RgbaImage& icon)
 class GtkRuntime final : public framework::Runtime
 {
   public:
+    explicit GtkRuntime(RenderPath render_path) : m_render_path(render_path) {}
+
     ~GtkRuntime() override
     {
         if (m_context != nullptr)
@@ -98,7 +100,8 @@ class GtkRuntime final : public framework::Runtime
             return util::make_error("not_started", "the runtime has not started");
         }
         const bool automated = m_options.automation && config.label == m_options.automation_window_label;
-        auto window = make_gtk_window(m_context, config, setup, std::move(url), std::move(sink), automated);
+        auto window =
+            make_gtk_window(m_context, config, setup, std::move(url), std::move(sink), automated, m_render_path);
         if (window && automated)
         {
             m_automation_view = gtk_window_web_view(*window.value());
@@ -127,6 +130,7 @@ class GtkRuntime final : public framework::Runtime
 
   private:
     framework::RuntimeOptions m_options;
+    RenderPath m_render_path;
     WebKitWebContext* m_context = nullptr;
     WebKitWebView* m_automation_view = nullptr;
     int m_exit_code = 0;
@@ -134,9 +138,9 @@ class GtkRuntime final : public framework::Runtime
 
 } // namespace
 
-std::unique_ptr<framework::Runtime> make_gtk_runtime()
+std::unique_ptr<framework::Runtime> make_gtk_runtime(RenderPath render_path)
 {
-    return std::make_unique<GtkRuntime>();
+    return std::make_unique<GtkRuntime>(render_path);
 }
 
 } // namespace lurq::platform

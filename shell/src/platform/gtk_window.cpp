@@ -296,10 +296,9 @@ void apply_window_config(GtkWindow* window, const framework::WindowConfig& confi
 
 } // namespace
 
-util::result<std::unique_ptr<framework::Window>> make_gtk_window(WebKitWebContext* context,
-                                                                 const framework::WindowConfig& config,
-                                                                 const framework::WebViewSetup& setup, std::string url,
-                                                                 framework::WindowEventSink sink, bool automated)
+util::result<std::unique_ptr<framework::Window>>
+make_gtk_window(WebKitWebContext* context, const framework::WindowConfig& config, const framework::WebViewSetup& setup,
+                std::string url, framework::WindowEventSink sink, bool automated, RenderPath render_path)
 {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     // The label as widget name lets platform facilities (attention requests) find the window.
@@ -307,7 +306,7 @@ util::result<std::unique_ptr<framework::Window>> make_gtk_window(WebKitWebContex
     apply_window_config(GTK_WINDOW(window), config);
 
     WebKitUserContentManager* content = make_content_manager(setup, config.label);
-    WebKitSettings* settings = make_web_view_settings();
+    WebKitSettings* settings = make_web_view_settings(render_path);
     enable_media_stream(settings);
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                               content, "settings", settings, "is-controlled-by-automation",

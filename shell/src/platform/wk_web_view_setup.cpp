@@ -252,7 +252,7 @@ WebKitUserContentManager* make_content_manager(const framework::WebViewSetup& se
     return manager;
 }
 
-WebKitSettings* make_web_view_settings()
+WebKitSettings* make_web_view_settings(RenderPath render_path)
 {
     WebKitSettings* settings = webkit_settings_new();
     // Hidden pages would stretch 1-second timers to 2 seconds; the realtime heartbeat must keep its beat.
@@ -266,6 +266,10 @@ WebKitSettings* make_web_view_settings()
         }
     }
     webkit_feature_list_unref(features);
+    if (render_path == RenderPath::Software)
+    {
+        webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
     return settings;
 }
 

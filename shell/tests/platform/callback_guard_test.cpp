@@ -88,7 +88,7 @@ TEST(CallbackGuard, AThrowingCallbackAtEveryEntryFromTheToolkitIsContained)
     const std::string page =
         "<!doctype html><script>const PROBES = " + probes.dump() + ";" + page_script + "</script><p>guarded</p>";
 
-    auto runtime = make_gtk_runtime();
+    auto runtime = make_gtk_runtime(RenderPath::Accelerated);
     nlohmann::json report;
     std::string after_task;
     framework::AppBuilder builder;

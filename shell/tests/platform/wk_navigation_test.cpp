@@ -193,7 +193,7 @@ TEST(WkNavigation, NoFrameLeavesOurOriginAndOnlyAClickOpensAnOutsideLink)
     // A safety net only: a page that never reports would otherwise hang the suite.
     g_timeout_add_seconds(
         60, [](gpointer) -> gboolean { std::abort(); }, nullptr);
-    auto runtime = make_gtk_runtime();
+    auto runtime = make_gtk_runtime(RenderPath::Accelerated);
     auto exit_code = builder.run(std::move(context), *runtime);
     ASSERT_TRUE(exit_code) << exit_code.error().message;
 

@@ -108,7 +108,7 @@ TEST(WkScheme, PagesAreASecureContextAndSeeStatusesAsServed)
     // A safety net only: a page that never reports would otherwise hang the suite.
     g_timeout_add_seconds(
         60, [](gpointer) -> gboolean { std::abort(); }, nullptr);
-    auto runtime = make_gtk_runtime();
+    auto runtime = make_gtk_runtime(RenderPath::Accelerated);
     auto exit_code = builder.run(std::move(context), *runtime);
     const bool private_data = (fs::status(data / "web").permissions() & fs::perms::all) == fs::perms::owner_all;
     fs::remove_all(data);
