@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gio/gio.h>
 
@@ -60,8 +65,40 @@ void erase(framework::plugins::SecretBackend& store, const std::string& name)
     EXPECT_TRUE(removed.ok()) << removed.error().message;
 }
 
+/// Holds the session bus's secret-service name for one test at a time: the suites run side by side, and a second
+/// test's daemon would take the name from the first one's midway. A lock file per bus, held until destroyed.
+class SecretServiceNameLock
+{
+  public:
+    SecretServiceNameLock()
+    {
+        const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        const auto key = std::hash<std::string>{}(bus != nullptr ? bus : "");
+        const fs::path file = fs::temp_directory_path() / ("lurq-test-secret-service-" + std::to_string(key) + ".lock");
+        m_fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        EXPECT_GE(m_fd, 0) << "cannot open " << file;
+        if (m_fd >= 0)
+        {
+            EXPECT_EQ(flock(m_fd, LOCK_EX), 0);
+        }
+    }
+    ~SecretServiceNameLock()
+    {
+        if (m_fd >= 0)
+        {
+            close(m_fd);
+        }
+    }
+    SecretServiceNameLock(const SecretServiceNameLock&) = delete;
+    SecretServiceNameLock& operator=(const SecretServiceNameLock&) = delete;
+
+  private:
+    int m_fd = -1;
+};
+
 /// A gnome-keyring daemon of the test's own under `home`, with an unlocked login keyring as its default
-/// collection or with no keyring at all; stopped (with its files) by the destructor.
+/// collection or with no keyring at all; stopped (with its files) by the destructor, before the bus name's lock
+/// goes.
 class TestKeyring
 {
   public:
@@ -131,6 +168,7 @@ class TestKeyring
     bool running() const { return m_owned; }
 
   private:
+    SecretServiceNameLock m_name_lock;
     fs::path m_home;
     GDBusConnection* m_bus = nullptr;
     bool m_owned = false;
