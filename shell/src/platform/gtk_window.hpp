@@ -15,7 +15,8 @@ namespace lurq::platform
 
 /// A GTK window holding one WebKit view that carries `setup` and loads `url`. The view's hidden-page timer
 /// throttling is off, so a hidden page's 1-second timers keep firing every second. `automated` creates the
-/// view as controlled by automation (WebDriver). Main thread only.
+/// view as controlled by automation (WebDriver); `render_path` decides whether it draws through GL. Main thread
+/// only.
 util::result<std::unique_ptr<framework::Window>>
 make_gtk_window(WebKitWebContext* context, const framework::WindowConfig& config, const framework::WebViewSetup& setup,
                 std::string url, framework::WindowEventSink sink, bool automated, RenderPath render_path);

@@ -6,6 +6,7 @@
 #include <map>
 #include <sys/stat.h>
 
+#include "fakes/temp_dir.hpp"
 #include "framework/plugins/file_secret_store.hpp"
 #include "framework/plugins/keyring_first_store.hpp"
 #include "framework/plugins/secure_storage.hpp"
@@ -16,12 +17,6 @@ namespace
 {
 
 namespace fs = std::filesystem;
-
-fs::path make_temp_dir()
-{
-    std::string pattern = (fs::temp_directory_path() / "lurq-secrets-XXXXXX").string();
-    return fs::path(mkdtemp(pattern.data()));
-}
 
 mode_t mode_of(const fs::path& path)
 {
@@ -34,7 +29,7 @@ mode_t mode_of(const fs::path& path)
 
 TEST(FileSecretStore, KeepsValuesInAFileOfItsOwnFolderAndLeavesTheProfileFolderAlone)
 {
-    const fs::path profile = make_temp_dir();
+    const fs::path profile = make_temp_dir("lurq-secrets");
     chmod(profile.c_str(), 0755); // a folder the user named with --data-dir
     const fs::path file = profile / "secrets" / "secure-storage.json";
     {
@@ -61,7 +56,7 @@ TEST(FileSecretStore, KeepsValuesInAFileOfItsOwnFolderAndLeavesTheProfileFolderA
 
 TEST(FileSecretStore, RefusesALinkInPlaceOfItsFolderAndADamagedFile)
 {
-    const fs::path root = make_temp_dir();
+    const fs::path root = make_temp_dir("lurq-secrets");
     fs::create_directory(root / "elsewhere");
     chmod((root / "elsewhere").c_str(), 0755);
     fs::create_directory_symlink(root / "elsewhere", root / "secrets");
@@ -84,7 +79,7 @@ TEST(FileSecretStore, RefusesALinkInPlaceOfItsFolderAndADamagedFile)
 
 TEST(FileSecretStore, TakesOverTheFileAnEarlierVersionKeptInTheProfileFolder)
 {
-    const fs::path profile = make_temp_dir();
+    const fs::path profile = make_temp_dir("lurq-secrets");
     std::ofstream(profile / "secure-storage.json") << R"({"session":"kept"})";
     FileSecretStore store(profile / "secrets" / "secure-storage.json", profile / "secure-storage.json");
     EXPECT_EQ(store.read("session").value(), std::optional<std::string>("kept"));
@@ -202,7 +197,7 @@ TEST(KeyringFirstStore, AsksTheKeyringFirstAndMovesWhatOnlyTheFileHasIntoIt)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const fs::path root = make_temp_dir();
+        const fs::path root = make_temp_dir("lurq-secrets");
         auto keyring = std::make_shared<FakeKeyring>();
         auto file = std::make_shared<FileSecretStore>(root / "secrets" / "s.json");
         keyring->available = c.available;
@@ -263,7 +258,7 @@ class SecureStorageTest : public ::testing::Test
 
 TEST_F(SecureStorageTest, ChecksNamesAndValuesAndIsGrantedToMainOnly)
 {
-    const fs::path root = make_temp_dir();
+    const fs::path root = make_temp_dir("lurq-secrets");
     SecureStoragePlugin plugin(m_bridge, std::make_shared<FileSecretStore>(root / "own" / "s.json"));
     const struct
     {

@@ -8,6 +8,7 @@
 
 #include <glib.h>
 
+#include "fakes/temp_dir.hpp"
 #include "platform/render_path.hpp"
 
 namespace lurq::platform
@@ -36,8 +37,7 @@ TEST(RenderPath, TakesGlOnlyWhenTheMachineShowsAGraphicsDevice)
     };
     for (const Case& c : cases)
     {
-        std::string pattern = (fs::temp_directory_path() / "lurq-dev-XXXXXX").string();
-        const fs::path root(mkdtemp(pattern.data()));
+        const fs::path root = make_temp_dir("lurq-dev");
         for (const std::string& entry : c.entries)
         {
             const fs::path path = root / entry;

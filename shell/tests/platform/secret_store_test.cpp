@@ -15,6 +15,7 @@
 
 #include <gio/gio.h>
 
+#include "fakes/temp_dir.hpp"
 #include "framework/plugins/file_secret_store.hpp"
 #include "platform/secret_store.hpp"
 
@@ -24,12 +25,6 @@ namespace
 {
 
 namespace fs = std::filesystem;
-
-fs::path make_temp_dir()
-{
-    std::string pattern = (fs::temp_directory_path() / "lurq-keyring-XXXXXX").string();
-    return fs::path(mkdtemp(pattern.data()));
-}
 
 /// Runs one asynchronous store call to its end on the default main context; the call must not finish before it
 /// returns (the event loop goes on while the keyring works).
@@ -180,7 +175,7 @@ TEST(SecretStore, UsesAnUnlockedKeyringOnTheSessionBus)
     {
         GTEST_SKIP() << "needs a private session bus (scripts/test runs this inside dbus-run-session)";
     }
-    const fs::path home = make_temp_dir();
+    const fs::path home = make_temp_dir("lurq-keyring");
     TestKeyring keyring(home, true);
     ASSERT_TRUE(keyring.running());
 
@@ -221,7 +216,7 @@ TEST(SecretStore, AKeyringWithoutADefaultCollectionTakesNoWritesAndAsksNothing)
     {
         GTEST_SKIP() << "needs a private session bus (scripts/test runs this inside dbus-run-session)";
     }
-    const fs::path home = make_temp_dir();
+    const fs::path home = make_temp_dir("lurq-keyring");
     TestKeyring keyring(home, false);
     ASSERT_TRUE(keyring.running());
     const fs::path profile = home / "profile";
@@ -240,7 +235,7 @@ TEST(SecretStore, FallsBackToAPrivateFileWithoutASecretService)
 {
     // No bus at all, so nothing can be activated either.
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lurq-test-bus", 1);
-    const fs::path profile = make_temp_dir();
+    const fs::path profile = make_temp_dir("lurq-keyring");
     chmod(profile.c_str(), 0755);
     {
         auto backend = make_secret_backend("com.mareltrove.overseas.lurq.desktop", profile);
