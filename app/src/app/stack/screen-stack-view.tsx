@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { memo, useEffect, useState } from 'react';
 import {
   matchRoutes,
   Outlet,
@@ -22,14 +22,15 @@ export interface StackRootHandle {
 
 const TOP_LEVEL = { outlet: null, matches: [], isDataRoute: false };
 
-// Each layer matches the whole route table on its own, not below the root route's match.
-function Layer({ routes, location }: { routes: RouteObject[]; location: Location }) {
+// Each layer matches the whole route table on its own, not below the root route's match. A layer's location never
+// changes, so it matches again when the router moves, not on every draw of the stack above it.
+const Layer = memo(function Layer({ routes, location }: { routes: RouteObject[]; location: Location }) {
   return (
     <RouteContext.Provider value={TOP_LEVEL}>
       <LayerRoutes routes={routes} location={location} />
     </RouteContext.Provider>
   );
-}
+});
 
 function LayerRoutes({ routes, location }: { routes: RouteObject[]; location: Location }) {
   return useRoutes(routes, location);

@@ -1,4 +1,10 @@
-import { authLoginResponseSchema, spaceCardListSchema, type AuthLoginResponse, type SpaceCard } from '@lurq/schemas';
+import {
+  authLoginResponseSchema,
+  SINGLE_PARSE,
+  spaceCardListSchema,
+  type AuthLoginResponse,
+  type SpaceCard,
+} from '@lurq/schemas';
 import { parseStrict } from '../errors/validation-error.ts';
 import type { HttpClient, RequestOptions } from '../http/http-types.ts';
 
@@ -49,6 +55,8 @@ export function createAuthApi(http: HttpClient): AuthApi {
       parseStrict(
         authLoginResponseSchema,
         await http.post('/api/auth/refresh-access-token', { body: { refreshToken }, skipAuthRefresh: true }),
+        // every start refreshes once, on the way to the first screen
+        SINGLE_PARSE,
       ),
     listSpaces: async () => parseStrict(spaceCardListSchema, await http.get('/api/spaces')),
     deactivate: () => http.post('/api/me/deactivate', { body: {} }),

@@ -1,3 +1,4 @@
+import { SINGLE_PARSE } from '@lurq/schemas';
 import type { KeyValueStorage } from '../storage/key-value-storage.ts';
 import { storedAuthSessionSchema, type AuthSession } from './session.ts';
 
@@ -28,7 +29,8 @@ async function quietly<T>(work: () => Promise<T>, fallback: T): Promise<T> {
 function parseStored(text: unknown): AuthSession | null {
   if (typeof text !== 'string') return null;
   try {
-    const parsed = storedAuthSessionSchema.safeParse(JSON.parse(text));
+    // read once per start
+    const parsed = storedAuthSessionSchema.safeParse(JSON.parse(text), SINGLE_PARSE);
     return parsed.success ? parsed.data : null;
   } catch {
     return null;

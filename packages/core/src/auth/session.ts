@@ -2,6 +2,7 @@ import { z } from 'zod';
 import {
   onboardingDecisionSchema,
   parseLenientList,
+  SINGLE_PARSE,
   spaceCardSchema,
   type AuthLoginResponse,
   type OnboardingDecision,
@@ -37,10 +38,13 @@ export const storedAuthSessionSchema = lazySchema(() =>
         accessToken: raw.accessToken,
         refreshToken: raw.refreshToken ?? null,
         // one unreadable card must not cost the whole session
-        spaces: parseLenientList(spaceCardSchema, raw.spaces),
+        spaces: parseLenientList(spaceCardSchema, raw.spaces, SINGLE_PARSE),
       };
-      const decision = onboardingDecisionSchema.safeParse(raw.onboardingDecision);
-      if (decision.success) session.onboardingDecision = decision.data;
+      // most sessions carry no decision; the decision's schema is then never built
+      if (raw.onboardingDecision !== undefined) {
+        const decision = onboardingDecisionSchema.safeParse(raw.onboardingDecision);
+        if (decision.success) session.onboardingDecision = decision.data;
+      }
       if (raw.newUser !== undefined) session.newUser = raw.newUser;
       return session;
     }),

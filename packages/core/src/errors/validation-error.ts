@@ -1,3 +1,4 @@
+import type { SINGLE_PARSE } from '@lurq/schemas';
 import type { z } from 'zod';
 
 export interface ValidationIssue {
@@ -18,8 +19,12 @@ export class ValidationError extends Error {
 }
 
 /** Strict read for API replies: a mismatch throws `ValidationError` listing the failing paths. */
-export function parseStrict<S extends z.ZodType>(schema: S, value: unknown): z.output<S> {
-  const result = schema.safeParse(value);
+export function parseStrict<S extends z.ZodType>(
+  schema: S,
+  value: unknown,
+  options?: typeof SINGLE_PARSE,
+): z.output<S> {
+  const result = schema.safeParse(value, options);
   if (result.success) return result.data;
   throw new ValidationError(
     result.error.issues.map((issue) => ({ path: issue.path.map(String).join('.'), message: issue.message })),
