@@ -23,6 +23,31 @@ describe('stored session validity', () => {
     expect(session?.userNo ?? null).toBe(userNo);
   });
 
+  const decision = {
+    decisionId: '0b8f7d2e-5c1a-4e3b-9f6d-2a7c8e1b4d90',
+    experimentId: null,
+    eligible: true,
+    variant: 'A',
+    reason: 'assigned',
+    decidedAt: '2026-12-01T08:00:00Z',
+    material: null,
+    completed: false,
+    suppressed: false,
+  };
+  it.each([
+    ['no decision', {}, undefined],
+    ['a readable decision', { onboardingDecision: decision }, decision],
+    ['an unreadable decision', { onboardingDecision: { ...decision, decisionId: 'nope' } }, undefined],
+    ['a null decision', { onboardingDecision: null }, undefined],
+  ])('keeps the islands it can read and %s', async (_name, extra, kept) => {
+    const stored = { ...valid, spaces: [card, { spaceNo: 7 }, { ...card, spaceNo: 's2' }], ...extra };
+    const memory = createMemoryStorage({ 'brivane.auth.session.v2': JSON.stringify(stored) });
+    const session = await createSessionStore(createKeyValueStorage(() => memory)).load();
+    expect(session?.spaces.map((space) => space.spaceNo)).toEqual(['s1', 's2']);
+    expect(session?.onboardingDecision).toEqual(kept);
+    expect(session && 'onboardingDecision' in session).toBe(kept !== undefined);
+  });
+
   it('removes the v1 key without reading it, here and in the page storage', async () => {
     const secure = createMemoryStorage({ 'brivane.auth.session.v1': JSON.stringify(valid) });
     const page = createMemoryStorage({ 'brivane.auth.session.v1': JSON.stringify(valid), other: 'x' });
