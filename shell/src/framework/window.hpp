@@ -72,10 +72,10 @@ class Window
     virtual util::result<void> unminimize() = 0;
     virtual util::result<void> set_focus() = 0;
     virtual util::result<void> iconify() = 0;
-    /// Sets the size of the content area in logical pixels.
-    virtual util::result<void> resize(int width, int height) = 0;
-    /// Moves the window's top-left corner to (x, y) logical pixels of the screen.
-    virtual util::result<void> move(int x, int y) = 0;
+    /// Puts the window's top-left corner at (x, y) and sizes its content area to width x height, in logical
+    /// pixels, in one step: a shown window is never seen at its new place with its old size.
+    /// Errors: "invalid_argument" for a size that is not positive.
+    virtual util::result<void> set_bounds(int x, int y, int width, int height) = 0;
     /// Shows a copy of `icon` as this window's icon; an empty image restores the default window icon.
     /// Errors: "invalid_argument" for a size that does not match the pixels.
     virtual util::result<void> set_icon(const RgbaImage& icon) = 0;

@@ -30,9 +30,10 @@ struct SizeHints
     bool placed = false;
 };
 
-void apply_size_hints(GtkWindow* window, const SizeHints& size)
+/// The toolkit's form of `size`; answers the mask of the fields it sets (0: nothing to tell).
+GdkWindowHints size_geometry(const SizeHints& size, GdkGeometry& hints)
 {
-    GdkGeometry hints{};
+    hints = GdkGeometry{};
     int mask = 0;
     if (size.fixed_width > 0 && size.fixed_height > 0)
     {
@@ -50,9 +51,15 @@ void apply_size_hints(GtkWindow* window, const SizeHints& size)
     {
         mask |= GDK_HINT_USER_POS;
     }
-    if (mask != 0)
+    return static_cast<GdkWindowHints>(mask);
+}
+
+void apply_size_hints(GtkWindow* window, const SizeHints& size)
+{
+    GdkGeometry hints;
+    if (const GdkWindowHints mask = size_geometry(size, hints); mask != 0)
     {
-        gtk_window_set_geometry_hints(window, nullptr, &hints, static_cast<GdkWindowHints>(mask));
+        gtk_window_set_geometry_hints(window, nullptr, &hints, mask);
     }
 }
 
@@ -150,7 +157,7 @@ class GtkWindowImpl final : public framework::Window
         return util::success();
     }
 
-    util::result<void> resize(int width, int height) override
+    util::result<void> set_bounds(int x, int y, int width, int height) override
     {
         if (m_window == nullptr)
         {
@@ -164,24 +171,28 @@ class GtkWindowImpl final : public framework::Window
         {
             m_size_hints.fixed_width = width;
             m_size_hints.fixed_height = height;
-            apply_size_hints(GTK_WINDOW(m_window), m_size_hints);
         }
-        gtk_window_resize(GTK_WINDOW(m_window), width, height);
-        return util::success();
-    }
-
-    util::result<void> move(int x, int y) override
-    {
-        if (m_window == nullptr)
+        m_size_hints.placed = true;
+        auto* window = GTK_WINDOW(m_window);
+        apply_size_hints(window, m_size_hints);
+        gtk_window_resize(window, width, height);
+        GdkWindow* shown = gtk_widget_get_mapped(m_window) ? gtk_widget_get_window(m_window) : nullptr;
+        if (shown == nullptr)
         {
-            return gone();
+            // Place and size are both applied when the window maps.
+            gtk_window_move(window, x, y);
+            return util::success();
         }
-        if (!m_size_hints.placed)
+        // On a shown window the toolkit sends a move at once and a resize only on its next frame, so the window
+        // would stand for a while at its new place with its old size (a shrinking panel above the tray icon
+        // would cover the icon and the pointer). One request carries both, with the size limits it needs; the
+        // toolkit's own resize on the next frame then asks for the size the window already has.
+        GdkGeometry hints;
+        if (const GdkWindowHints mask = size_geometry(m_size_hints, hints); mask != 0)
         {
-            m_size_hints.placed = true;
-            apply_size_hints(GTK_WINDOW(m_window), m_size_hints);
+            gdk_window_set_geometry_hints(shown, &hints, mask);
         }
-        gtk_window_move(GTK_WINDOW(m_window), x, y);
+        gdk_window_move_resize(shown, x, y, width, height);
         return util::success();
     }
 

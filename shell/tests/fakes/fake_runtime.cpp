@@ -16,8 +16,10 @@ class WindowHandle final : public framework::Window
     util::result<void> unminimize() override { return m_window->unminimize(); }
     util::result<void> set_focus() override { return m_window->set_focus(); }
     util::result<void> iconify() override { return m_window->iconify(); }
-    util::result<void> resize(int width, int height) override { return m_window->resize(width, height); }
-    util::result<void> move(int x, int y) override { return m_window->move(x, y); }
+    util::result<void> set_bounds(int x, int y, int width, int height) override
+    {
+        return m_window->set_bounds(x, y, width, height);
+    }
     util::result<void> set_icon(const framework::RgbaImage& icon) override { return m_window->set_icon(icon); }
     bool is_visible() const override { return m_window->is_visible(); }
     framework::WebView& web_view() override { return m_window->web_view(); }
@@ -100,24 +102,16 @@ util::result<void> FakeWindow::iconify()
     return done;
 }
 
-util::result<void> FakeWindow::resize(int w, int h)
+util::result<void> FakeWindow::set_bounds(int to_x, int to_y, int w, int h)
 {
-    auto done = record("resize " + std::to_string(w) + "x" + std::to_string(h));
-    if (done)
-    {
-        width = w;
-        height = h;
-    }
-    return done;
-}
-
-util::result<void> FakeWindow::move(int to_x, int to_y)
-{
-    auto done = record("move " + std::to_string(to_x) + "," + std::to_string(to_y));
+    auto done = record("bounds " + std::to_string(to_x) + "," + std::to_string(to_y) + " " + std::to_string(w) + "x" +
+                       std::to_string(h));
     if (done)
     {
         x = to_x;
         y = to_y;
+        width = w;
+        height = h;
     }
     return done;
 }

@@ -59,8 +59,7 @@ class FakeWindow final : public framework::Window
     util::result<void> unminimize() override;
     util::result<void> set_focus() override;
     util::result<void> iconify() override;
-    util::result<void> resize(int width, int height) override;
-    util::result<void> move(int x, int y) override;
+    util::result<void> set_bounds(int x, int y, int width, int height) override;
     util::result<void> set_icon(const framework::RgbaImage& icon) override;
     bool is_visible() const override { return m_visible; }
     framework::WebView& web_view() override { return m_web_view; }

@@ -81,8 +81,7 @@ TEST_F(TrayPreviewTest, AppearsAfterItsPageMeasuredItselfAboveTheIconsRightEdge)
     m_runtime.journal->lines.clear();
     ASSERT_TRUE(invoke("tray_preview_ready", {{"width", 264}, {"height", 120}}, "tray-preview"));
     // Device (1428, 860) at scale 1.5.
-    EXPECT_EQ(journal(), (std::vector<std::string>{"resize 264x120 tray-preview", "move 952,573 tray-preview",
-                                                   "show tray-preview"}));
+    EXPECT_EQ(journal(), (std::vector<std::string>{"bounds 952,573 264x120 tray-preview", "show tray-preview"}));
     EXPECT_TRUE(preview()->is_visible());
 }
 

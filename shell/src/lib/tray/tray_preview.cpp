@@ -221,8 +221,8 @@ void on_tray_preview_ready(framework::App& app, double width, double height)
     const double scale = monitor && std::isfinite(monitor->scale) && monitor->scale > 0 ? monitor->scale : 1.0;
     const DevicePoint at =
         place_tray_preview(*rect, scale, w, h, monitor ? std::optional(monitor->work_area) : std::nullopt);
-    (void)window->resize(static_cast<int>(w), static_cast<int>(h));
-    (void)window->move(round_to_i32(at.x / scale), round_to_i32(at.y / scale));
+    (void)window->set_bounds(round_to_i32(at.x / scale), round_to_i32(at.y / scale), static_cast<int>(w),
+                             static_cast<int>(h));
     (void)window->show();
 }
 
