@@ -176,10 +176,13 @@ class GtkWindowImpl final : public framework::Window
         auto* window = GTK_WINDOW(m_window);
         apply_size_hints(window, m_size_hints);
         gtk_window_resize(window, width, height);
+        // A window that draws its own frame ("csd") is bigger than its content, so only the toolkit knows the
+        // size to ask for; it takes the toolkit's path.
+        const bool own_frame = gtk_style_context_has_class(gtk_widget_get_style_context(m_window), "csd") != FALSE;
         GdkWindow* shown = gtk_widget_get_mapped(m_window) ? gtk_widget_get_window(m_window) : nullptr;
-        if (shown == nullptr)
+        if (shown == nullptr || own_frame)
         {
-            // Place and size are both applied when the window maps.
+            // Place and size are both applied when a hidden window maps.
             gtk_window_move(window, x, y);
             return util::success();
         }
