@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/gio_notifier.hpp"
+#include "platform/main_loop.hpp"
 
 namespace lurq::platform
 {
@@ -21,17 +22,7 @@ namespace
 
 namespace fs = std::filesystem;
 
-// Runs the main context until `done` holds; the cap only keeps a broken run from hanging the suite.
-template <class F>
-bool iterate_until(F done)
-{
-    for (int i = 0; i < 20000 && !done(); ++i)
-    {
-        g_main_context_iteration(nullptr, FALSE);
-        g_usleep(1000);
-    }
-    return done();
-}
+using testing::iterate_until;
 
 bool name_has_owner(GDBusConnection* bus, const char* name)
 {

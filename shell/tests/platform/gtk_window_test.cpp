@@ -8,6 +8,7 @@
 #include <gtk/gtk.h>
 
 #include "platform/gtk_window.hpp"
+#include "platform/main_loop.hpp"
 
 namespace lurq::platform
 {
@@ -47,25 +48,12 @@ Rect server_geometry(GtkWidget* window)
     return {x, y, static_cast<int>(width), static_cast<int>(height)};
 }
 
-template <typename F>
-bool iterate_until(F done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done() && std::chrono::steady_clock::now() < deadline)
-    {
-        g_main_context_iteration(nullptr, FALSE);
-    }
-    return done();
-}
+using testing::iterate_until;
 
 /// Turns the main loop for a while, so that whatever the toolkit queued for its next frames has gone out.
 void settle()
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (std::chrono::steady_clock::now() < until)
-    {
-        g_main_context_iteration(nullptr, FALSE);
-    }
+    iterate_until([] { return false; }, std::chrono::milliseconds(300));
 }
 
 TEST(GtkWindow, SetBoundsPlacesAndSizesInOneStepShownOrNot)
