@@ -7,7 +7,7 @@ import { lazySchema } from './lazy-schema.ts';
  * Sends that outlive the chat screen and a restart, kept per account. Only what can be sent again without the
  * local file is kept: texts, stickers, and media whose upload finished (with the stored object's record).
  */
-const base = {
+const buildBase = () => ({
   conversationId: z.string().min(1),
   clientMessageId: z.string().min(1),
   createdAt: z.number(),
@@ -17,11 +17,16 @@ const base = {
   senderParticipantId: z.string().min(1).optional(),
   quotedMessageId: z.string().min(1).optional(),
   quotedMessage: imQuotedMessageSchema.optional().catch(undefined),
-};
+});
+
+// The fields every kind shares, built with the first kind's schema rather than at load: the quoted message's schema
+// among them is a large one.
+let baseShape: ReturnType<typeof buildBase> | undefined;
+const base = () => (baseShape ??= buildBase());
 
 const text = lazySchema(() =>
   z.object({
-    ...base,
+    ...base(),
     kind: z.literal('text'),
     text: z.string().min(1),
     ext: z.record(z.string(), z.unknown()).optional(),
@@ -38,11 +43,11 @@ const uploadedImage = lazySchema(() =>
   }),
 );
 
-const image = lazySchema(() => z.object({ ...base, kind: z.literal('image'), remote: uploadedImage }));
+const image = lazySchema(() => z.object({ ...base(), kind: z.literal('image'), remote: uploadedImage }));
 
 const video = lazySchema(() =>
   z.object({
-    ...base,
+    ...base(),
     kind: z.literal('video'),
     remote: z.object({
       url: z.string().min(1),
@@ -60,7 +65,7 @@ const video = lazySchema(() =>
 const voice = lazySchema(() =>
   z
     .object({
-      ...base,
+      ...base(),
       kind: z.literal('voice'),
       remote: z
         .object({ url: z.string().min(1), objectKey: z.string().min(1), durationMs: z.number().nonnegative() })
@@ -90,7 +95,7 @@ export const stickerRefSchema = lazySchema(() =>
 
 const sticker = lazySchema(() =>
   z.object({
-    ...base,
+    ...base(),
     kind: z.literal('sticker'),
     sticker: stickerRefSchema,
     url: z.string().optional(),

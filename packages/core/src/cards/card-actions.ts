@@ -46,7 +46,13 @@ export const cardActionSchema = lazySchema(() =>
 export type CardAction = z.output<typeof cardActionSchema>;
 export type CardActionType = CardAction['type'];
 
-export const CARD_ACTION_TYPES: ReadonlySet<string> = new Set(cardActionSchema.options.map((o) => o.shape.type.value));
+let actionTypes: ReadonlySet<string> | undefined;
+
+/** Whether `type` names an action of the schema; the schema is built on the first question, not at load. */
+export function isCardActionType(type: string): boolean {
+  actionTypes ??= new Set(cardActionSchema.options.map((o) => o.shape.type.value));
+  return actionTypes.has(type);
+}
 
 /** Decides whether this screen can carry out an action; a refused one loses its press, switch or button. */
 export type CardActionFilter = (action: CardAction) => boolean;

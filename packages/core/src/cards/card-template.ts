@@ -1,4 +1,4 @@
-import { CARD_ACTION_TYPES } from './card-actions.ts';
+import { isCardActionType } from './card-actions.ts';
 import type { CardFailReason } from './card-types.ts';
 import { exceedsTextLimit, isCardPath, isPlainObject, isReference } from './card-values.ts';
 
@@ -124,7 +124,7 @@ export function checkTemplateStatically(root: unknown): CardFailReason | null {
 
 function checkAction(value: unknown): CardFailReason | null {
   if (!isPlainObject(value) || typeof value.type !== 'string') return 'invalid_template';
-  if (!CARD_ACTION_TYPES.has(value.type)) return 'unsupported_enum';
+  if (!isCardActionType(value.type)) return 'unsupported_enum';
   if (value.args !== undefined && !isPlainObject(value.args)) return 'invalid_template';
   return null;
 }
