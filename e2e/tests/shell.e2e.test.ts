@@ -198,3 +198,24 @@ describe('the profile', () => {
     }
   });
 });
+
+describe('the device time zone', () => {
+  it.each([
+    ['Asia/Tokyo', 'Asia/Tokyo'],
+    ['CET-1CEST,M3.5.0,M10.5.0/3', null],
+  ])('with TZ=%s the shell hands the page %s', async (tz, handed) => {
+    const dataDir = await makeDataDir();
+    const shell = await startShell(dataDir, [], { env: { ...process.env, TZ: tz } });
+    try {
+      const zones = await shell.session.execute<[string | null, string]>(
+        'return [window.__LURQ_TIME_ZONE__ ?? null, Intl.DateTimeFormat().resolvedOptions().timeZone]',
+      );
+      expect(zones[0]).toBe(handed);
+      // what the shell hands over is what the page's own date library would have answered
+      if (handed !== null) expect(zones[1]).toBe(handed);
+    } finally {
+      await shell.stop();
+      await removeDataDir(dataDir);
+    }
+  });
+});

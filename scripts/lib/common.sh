@@ -15,7 +15,7 @@ APT_PACKAGES=(
     xvfb xauth x11-utils xdotool dbus dbus-x11 at-spi2-core gnome-keyring webkit2gtk-driver imagemagick
     openbox trayer
     python3 python3-dbus python3-gi python3-pil
-    nodejs npm openssl
+    nodejs npm openssl tzdata
     wrk
 )
 

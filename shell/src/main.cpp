@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/glib_timers.hpp"
 #include "platform/gtk_attention.hpp"
 #include "platform/gtk_runtime.hpp"
+#include "platform/local_time_zone.hpp"
 #include "platform/render_path.hpp"
 #include "platform/secret_store.hpp"
 #include "platform/x11_tray_icon.hpp"
@@ -41,5 +43,6 @@ int main(int argc, char** argv)
     inputs.facilities.secret_backend = lurq::platform::make_secret_backend;
     inputs.facilities.tray_host = lurq::platform::make_x11_tray_host();
     inputs.facilities.timers = std::make_shared<lurq::platform::GlibTimers>();
+    inputs.facilities.time_zone = lurq::platform::local_time_zone(std::getenv("TZ"));
     return lurq::lib::run(std::move(inputs));
 }

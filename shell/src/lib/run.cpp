@@ -8,6 +8,7 @@
 #include "framework/logging.hpp"
 #include "framework/plugins/app_info_plugin.hpp"
 #include "framework/plugins/process_plugin.hpp"
+#include "framework/plugins/time_zone_plugin.hpp"
 #include "framework/plugins/updater_plugin.hpp"
 #include "framework/single_instance_plugin.hpp"
 #include "lib/app_context.hpp"
@@ -39,7 +40,7 @@ int fail(std::string_view what, const util::Error& error)
 }
 
 // The page-facing facilities in their fixed order: URL opener, notifications, updater, process control, then
-// application info, window attention and the session's secure storage.
+// application info, the time zone, window attention and the session's secure storage.
 void register_facilities(framework::AppBuilder& builder, const std::shared_ptr<framework::Bridge>& bridge,
                          const RunInputs& inputs, const std::shared_ptr<framework::InstanceClaim>& instance_claim,
                          const std::filesystem::path& profile_dir)
@@ -62,6 +63,10 @@ void register_facilities(framework::AppBuilder& builder, const std::shared_ptr<f
     builder.plugin(std::make_unique<plugins::ProcessPlugin>(bridge, inputs.executable,
                                                             [instance_claim] { instance_claim->release(); }));
     builder.plugin(std::make_unique<plugins::AppInfoPlugin>(bridge));
+    if (facilities.time_zone)
+    {
+        builder.plugin(std::make_unique<plugins::TimeZonePlugin>(*facilities.time_zone));
+    }
     if (facilities.attention)
     {
         builder.plugin(std::make_unique<plugins::WindowAttentionPlugin>(bridge, facilities.attention));

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ struct PlatformFacilities
     std::function<std::shared_ptr<framework::plugins::SecretBackend>(const std::string& identifier,
                                                                      const std::filesystem::path& profile_dir)>
         secret_backend;
+    /// The device's time zone when the system names one plainly; the pages are handed it at document start.
+    std::optional<std::string> time_zone;
 };
 
 /// What `run` needs from the process; tests pass fakes.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/fake_runtime.hpp"
+#include "framework/plugins/time_zone_plugin.hpp"
 #include "lib/app_context.hpp"
 #include "lib/run.hpp"
 
@@ -182,6 +183,41 @@ TEST(RunTest, ClosingAWindowHidesItAndTheApplicationKeepsRunning)
     EXPECT_FALSE(destroyed);
     EXPECT_FALSE(runtime.windows[0]->is_visible());
     EXPECT_EQ(runtime.journal->snapshot().back(), "hide main");
+}
+
+TEST(RunTest, PagesAreHandedTheTimeZoneOnlyWhenThePlatformNamesOne)
+{
+    const auto time_zone_scripts = [](const fakes::FakeWindow& window)
+    {
+        std::vector<std::string> found;
+        for (const auto& script : window.setup.scripts)
+        {
+            if (script.source.find(framework::plugins::time_zone_global_name) != std::string::npos)
+            {
+                found.push_back(script.source);
+            }
+        }
+        return found;
+    };
+    for (const std::optional<std::string>& zone :
+         {std::optional<std::string>("Europe/Berlin"), std::optional<std::string>()})
+    {
+        TempDir dir;
+        fakes::FakeRuntime runtime;
+        auto inputs = make_inputs(runtime, dir.path());
+        inputs.facilities.time_zone = zone;
+        ASSERT_EQ(run(std::move(inputs)), 0);
+        ASSERT_FALSE(runtime.windows.empty());
+        const auto scripts = time_zone_scripts(*runtime.windows[0]);
+        if (zone)
+        {
+            EXPECT_EQ(scripts, std::vector<std::string>{framework::plugins::time_zone_script(*zone)});
+        }
+        else
+        {
+            EXPECT_TRUE(scripts.empty());
+        }
+    }
 }
 
 } // namespace

@@ -29,7 +29,16 @@ function readLanguageTag(): string | null {
   }
 }
 
+/** The global through which the desktop shell hands the page the device's time zone at document start. */
+export const SHELL_TIME_ZONE_GLOBAL = '__LURQ_TIME_ZONE__';
+
+const ZONE_NAME = /^[A-Za-z0-9_+-]+(\/[A-Za-z0-9_+-]+)*$/;
+
 function readTimeZone(): string | null {
+  // The shell's answer first: the date library's first answer loads its locale data, which costs a start more than
+  // anything else the first request needs.
+  const fromShell = (globalThis as Record<string, unknown>)[SHELL_TIME_ZONE_GLOBAL];
+  if (typeof fromShell === 'string' && fromShell.length <= 64 && ZONE_NAME.test(fromShell)) return fromShell;
   try {
     const zone = Intl.DateTimeFormat().resolvedOptions().timeZone;
     return typeof zone === 'string' && zone ? zone : null;
