@@ -1,6 +1,5 @@
 import { memo, useEffect, useState } from 'react';
 import {
-  matchRoutes,
   Outlet,
   useLocation,
   useMatches,
@@ -9,6 +8,7 @@ import {
   useRoutes,
   type Location,
   type RouteObject,
+  type UIMatch,
 } from 'react-router';
 import { nextStack, type StackEntry } from './screen-stack';
 import { ScreenFocusContext } from './screen-focus';
@@ -22,8 +22,15 @@ export interface StackRootHandle {
 
 const TOP_LEVEL = { outlet: null, matches: [], isDataRoute: false };
 
-// Each layer matches the whole route table on its own, not below the root route's match. A layer's location never
-// changes, so it matches again when the router moves, not on every draw of the stack above it.
+/** A mounted screen with the routes its layer draws: the route table pruned to the branch its location matched. */
+interface LayerEntry extends StackEntry<Location> {
+  routes: RouteObject[];
+}
+
+// Each layer matches on its own, not below the root route's match. It is handed only the branch of the route table
+// its location matched when it was pushed: matching the whole table flattens, ranks and compiles every route again,
+// while the one branch matches the same way. A layer's location never changes, so it matches again when the router
+// moves, not on every draw of the stack above it.
 const Layer = memo(function Layer({ routes, location }: { routes: RouteObject[]; location: Location }) {
   return (
     <RouteContext.Provider value={TOP_LEVEL}>
@@ -36,10 +43,34 @@ function LayerRoutes({ routes, location }: { routes: RouteObject[]; location: Lo
   return useRoutes(routes, location);
 }
 
-function entryFor(location: Location, root: Required<StackRootHandle>): StackEntry<Location> {
-  const matches = matchRoutes(root.routes, location) ?? [];
-  const file = (matches[matches.length - 1]?.route.handle as { file?: string } | undefined)?.file ?? '';
-  return { key: location.key, location, keepBelowAlive: root.keepsBelowAlive(file) };
+/** The routes along `ids` (outermost first) as a one-branch table; the whole table when one is not found. */
+export function matchedBranch(routes: RouteObject[], ids: readonly string[]): RouteObject[] {
+  const chain: RouteObject[] = [];
+  let level = routes;
+  for (const id of ids) {
+    const route = level.find((candidate) => candidate.id === id);
+    if (!route) return routes;
+    chain.push(route);
+    level = route.children ?? [];
+  }
+  let branch: RouteObject[] = [];
+  for (const route of chain.reverse()) {
+    if (!branch.length) branch = [route];
+    // an index route has no children: only the innermost route may be one
+    else if (route.index) return routes;
+    else branch = [{ ...route, children: branch }];
+  }
+  return branch;
+}
+
+/** The entry of the router's current location, from the router's own matches (the root route's first). */
+function entryFor(location: Location, matches: readonly UIMatch[], root: Required<StackRootHandle>): LayerEntry {
+  const file = (matches[matches.length - 1]?.handle as { file?: string } | undefined)?.file ?? '';
+  const routes = matchedBranch(
+    root.routes,
+    matches.slice(1).map((match) => match.id),
+  );
+  return { key: location.key, location, keepBelowAlive: root.keepsBelowAlive(file), routes };
 }
 
 /**
@@ -49,13 +80,14 @@ function entryFor(location: Location, root: Required<StackRootHandle>): StackEnt
 export function ScreenStack() {
   const location = useLocation();
   const action = useNavigationType();
-  const root = useMatches()[0]?.handle as StackRootHandle | undefined;
+  const matches = useMatches();
+  const root = matches[0]?.handle as StackRootHandle | undefined;
   const routes = root?.routes;
   const keepsBelowAlive = root?.keepsBelowAlive;
-  const [state, setState] = useState<{ key: string | null; stack: StackEntry<Location>[] }>({ key: null, stack: [] });
+  const [state, setState] = useState<{ key: string | null; stack: LayerEntry[] }>({ key: null, stack: [] });
   let stack = state.stack;
   if (routes && keepsBelowAlive && state.key !== location.key) {
-    stack = nextStack(state.stack, action, entryFor(location, { routes, keepsBelowAlive }));
+    stack = nextStack(state.stack, action, entryFor(location, matches, { routes, keepsBelowAlive }));
     setState({ key: location.key, stack });
   }
 
@@ -88,7 +120,7 @@ export function ScreenStack() {
           aria-hidden={index < stack.length - 1 ? true : undefined}
         >
           <ScreenFocusContext.Provider value={index === stack.length - 1}>
-            <Layer routes={routes} location={entry.location} />
+            <Layer routes={entry.routes} location={entry.location} />
           </ScreenFocusContext.Provider>
         </div>
       ))}

@@ -19,11 +19,7 @@ export interface StackEntry<L> {
  * The screens to keep mounted after a navigation, bottom first. A keep-below screen goes on top of the
  * current ones; any other screen stands alone; going back to a mounted entry drops the ones above it.
  */
-export function nextStack<L>(
-  stack: readonly StackEntry<L>[],
-  action: NavigationAction,
-  entry: StackEntry<L>,
-): StackEntry<L>[] {
+export function nextStack<E extends StackEntry<unknown>>(stack: readonly E[], action: NavigationAction, entry: E): E[] {
   const top = stack[stack.length - 1];
   if (top?.key === entry.key) return [...stack.slice(0, -1), entry];
   const existing = stack.findIndex((item) => item.key === entry.key);
