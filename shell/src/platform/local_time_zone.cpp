@@ -68,9 +68,9 @@ std::optional<std::string> zone_in_path(std::string_view path)
 /// The name the web view's date library reports for the zone: the UTC family is reported as "UTC".
 std::string reported_name(std::string zone)
 {
-    static constexpr std::array<std::string_view, 14> utc_aliases = {
-        "Etc/UTC",  "Etc/UCT",       "Etc/GMT", "Etc/GMT0", "Etc/GMT+0", "Etc/GMT-0", "Etc/Universal",
-        "Etc/Zulu", "Etc/Greenwich", "GMT",     "GMT0",     "UCT",       "Universal", "Zulu",
+    static constexpr std::array<std::string_view, 15> utc_aliases = {
+        "Etc/UTC",       "Etc/UCT", "Etc/GMT", "Etc/GMT0",  "Etc/GMT+0", "Etc/GMT-0", "Etc/Universal", "Etc/Zulu",
+        "Etc/Greenwich", "GMT",     "GMT0",    "Greenwich", "UCT",       "Universal", "Zulu",
     };
     if (std::find(utc_aliases.begin(), utc_aliases.end(), zone) != utc_aliases.end())
     {
