@@ -260,6 +260,17 @@ try {
       `  steps (ms after the process started): ${stepLine.join(', ')}, ${MARK} ${median(results[shell.name]).toFixed(0)}`,
     );
   }
+  if (options.compare) {
+    // Whether the two builds differ by more than this machine's noise: the starts of one run are paired, and the
+    // standard error says how far the mean of their differences may stray from the true difference.
+    const differences = results.shell.map((total, run) => total - results.compare[run]);
+    const mean = differences.reduce((sum, value) => sum + value, 0) / differences.length;
+    const variance = differences.reduce((sum, value) => sum + (value - mean) ** 2, 0) / (differences.length - 1 || 1);
+    console.log(
+      `shell - compare, paired by run: median ${median(differences).toFixed(0)} ms, ` +
+        `mean ${mean.toFixed(1)} ms, standard error ${Math.sqrt(variance / differences.length).toFixed(1)} ms`,
+    );
+  }
 } finally {
   await stopChild(devserver);
   rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
