@@ -10,7 +10,7 @@ import {
 } from '@lurq/core';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { AppRoot } from './app/app-root';
+import { AppRoot, createAppRouting } from './app/app-root';
 import { APP_ROUTES } from './app/app-routes';
 import { AppProvider } from './app/composition/app-provider';
 import { readBuildSettings } from './app/composition/build-settings';
@@ -49,8 +49,10 @@ function boot(): void {
     features: FEATURES,
     appRoutes: APP_ROUTES,
   });
-  // The restore and the token refresh need no screen: their waits pass while the first render runs.
+  // The restore and the token refresh need no screen: their waits pass while the router is made, the first
+  // screen's code loads and the first render runs.
   startEarly(services.core);
+  const routing = createAppRouting(services.features.routes);
   if (build.localBuild) {
     // The end-to-end tests read what the page holds in memory, and queue a text as the composer would; a build
     // for distribution has no such doors.
@@ -66,7 +68,7 @@ function boot(): void {
     createRoot(container).render(
       <StrictMode>
         <AppProvider services={services}>
-          <AppRoot />
+          <AppRoot routing={routing} />
         </AppProvider>
       </StrictMode>,
     );

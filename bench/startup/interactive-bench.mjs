@@ -1,8 +1,10 @@
 // Cold start to interactive of a signed-in user beside the WebKitGTK floor, run alternately in one go; for each
 // shell also the median time of its start's steps (page navigation, entry script ready, session restored, token
-// refreshed), so that a change can be seen where it lands.
-// Shell: process start to the page's "app_interactive_ready" performance mark (set when the first screen is
-// ready), read through WebKitWebDriver. Floor: process start to its empty page's load-finished.
+// refreshed, first screen drawn), so that a change can be seen where it lands.
+// Shell: process start to the page's "app_interactive_ready" performance mark (set when the app's shell first
+// draws as ready), read through WebKitWebDriver; a start counts once the messages tab's own screen has been drawn
+// too ("app_first_screen"), which should come with that mark, not after it. Floor: process start to its empty
+// page's load-finished.
 // Needs the stand-in and the shell built, WebKitWebDriver, and a display (xvfb-run -a dbus-run-session --).
 // Usage: node bench/startup/interactive-bench.mjs [--runs N] [--shell PATH] [--compare PATH] [--floor PATH]
 //        [--devserver PATH] [--js-profile DIR]
@@ -136,7 +138,7 @@ const readMark = `const mark = performance.getEntriesByName(arguments[0])[0];
     pageStart: performance.timeOrigin, steps };`;
 
 // Where a start spends its time: the page's own marks of its steps, in the order they happen.
-const BOOT_STEPS = ['app_script_ready', 'app_session_restored', 'app_token_refreshed'];
+const BOOT_STEPS = ['app_script_ready', 'app_session_restored', 'app_token_refreshed', 'app_first_screen'];
 
 // The script engine's sampling profiler, on from the page's first script, and its dump function on the page; a dump
 // goes to a new file in the temporary folder, so each profiled start gets a folder of its own.
@@ -168,7 +170,12 @@ async function measureShell(binary, profile, profileTo = null) {
   try {
     // The mark carries its own time, so it need not be seen at once; asking often would take the page's main
     // thread away from the start being measured.
-    const mark = await waitFor(() => shell.run(readMark, [MARK, BOOT_STEPS]), `the ${MARK} mark`, 60_000, 250);
+    let mark = await waitFor(() => shell.run(readMark, [MARK, BOOT_STEPS]), `the ${MARK} mark`, 60_000, 250);
+    // The first screen should come with the mark; a build that does not note it (an older one) is given 3 s.
+    const drawn = (read) => (read?.steps.app_first_screen !== undefined ? read : null);
+    mark =
+      drawn(mark) ??
+      (await waitFor(() => shell.run(readMark, [MARK, BOOT_STEPS]).then(drawn), '', 3_000, 250).catch(() => mark));
     if (mark.auth !== 'authed' || mark.path !== '/') throw new Error(`the shell started ${mark.auth} on ${mark.path}`);
     const started = processStartMs(shell.pid);
     const steps = { page_navigation: mark.pageStart - started };
@@ -255,7 +262,11 @@ try {
     );
     // each step's median time after the process started
     const names = Object.keys(shell.steps[0]);
-    const stepLine = names.map((name) => `${name} ${median(shell.steps.map((s) => s[name])).toFixed(0)}`);
+    // a step a build does not mark shows as "-"
+    const stepLine = names.map((name) => {
+      const values = shell.steps.map((s) => s[name]).filter(Number.isFinite);
+      return `${name} ${values.length ? median(values).toFixed(0) : '-'}`;
+    });
     console.log(
       `  steps (ms after the process started): ${stepLine.join(', ')}, ${MARK} ${median(results[shell.name]).toFixed(0)}`,
     );

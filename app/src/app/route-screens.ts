@@ -1,4 +1,4 @@
-import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
+import { lazy, type ComponentType } from 'react';
 import type { FeatureRoute } from './feature-api/feature-manifest';
 import type { RouteFile } from './route-table';
 import AppBackground from './screens/app-background';
@@ -12,18 +12,41 @@ export interface RouteScreens {
   preload(file: RouteFile): Promise<void>;
 }
 
+type ScreenModule = { default: ComponentType };
+
 export function createRouteScreens(routes: ReadonlyMap<RouteFile, FeatureRoute>): RouteScreens {
-  const lazyScreens = new Map<string, LazyExoticComponent<ComponentType>>();
-  const loaded = new Map<string, ComponentType>();
+  const screens = new Map<string, ComponentType>();
+  const loaded = new Map<string, ScreenModule>();
+  const loading = new Map<string, Promise<ScreenModule>>();
+  // One load per screen, shared by a preload and the first visit; a failed one is tried again on the next ask.
+  const load = (route: FeatureRoute, file: RouteFile): Promise<ScreenModule> => {
+    let module = loading.get(file);
+    if (!module) {
+      module = route.screen();
+      loading.set(file, module);
+      module.then(
+        (done) => loaded.set(file, done),
+        () => loading.delete(file),
+      );
+    }
+    return module;
+  };
   return {
     hasRouteScreen: (file) => routes.has(file),
     routeScreen(file) {
-      const ready = loaded.get(file);
-      if (ready) return ready;
-      let screen = lazyScreens.get(file);
+      let screen = screens.get(file);
       if (!screen) {
-        screen = lazy(routes.get(file)?.screen ?? (async () => ({ default: AppBackground })));
-        lazyScreens.set(file, screen);
+        const route = routes.get(file);
+        screen = route
+          ? lazy(() => {
+              // A screen already in answers at once, so React draws it without suspending.
+              const ready = loaded.get(file);
+              return ready
+                ? ({ then: (resolve: (module: ScreenModule) => void) => resolve(ready) } as Promise<ScreenModule>)
+                : load(route, file);
+            })
+          : AppBackground;
+        screens.set(file, screen);
       }
       return screen;
     },
@@ -31,8 +54,7 @@ export function createRouteScreens(routes: ReadonlyMap<RouteFile, FeatureRoute>)
       routes.get(file as RouteFile)?.presentation?.presentation === 'containedTransparentModal',
     async preload(file) {
       const route = routes.get(file);
-      if (!route || loaded.has(file)) return;
-      loaded.set(file, (await route.screen()).default);
+      if (route) await load(route, file);
     },
   };
 }

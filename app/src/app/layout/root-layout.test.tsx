@@ -1,9 +1,10 @@
 import { makeToken, ok, type FakeReply } from '@lurq/core/testing';
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { RouterProvider, createBrowserRouter } from 'react-router';
+import type { ComponentType } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { resolveIslandGate } from './island-list-gate';
-import { buildRoutes } from '../app-root';
+import { AppRoot, buildRoutes, createAppRouting } from '../app-root';
 import { createTestComposition, TestProvider, type TestRequest } from '../composition/test-composition';
 import { createRouteScreens } from '../route-screens';
 import { APP_ROUTES } from '../app-routes';
@@ -114,6 +115,30 @@ describe('first screen after start', () => {
     ['/', 'authed', 2, 'none'],
   ] as const)('the island-list gate on %s while %s with %s islands: %s', (pathname, status, islandCount, view) => {
     expect(resolveIslandGate({ pathname, status, islandCount, loadFailed: false })).toBe(view);
+  });
+});
+
+describe('the first screen', () => {
+  it('is drawn with the app around it once its code is in, never as a background that fills in later', async () => {
+    let arrive: (module: { default: ComponentType }) => void = () => undefined;
+    const slow = new Promise<{ default: ComponentType }>((resolve) => (arrive = resolve));
+    const routes = new Map(createFeatureRegistry(FEATURES, APP_ROUTES).routes);
+    routes.set('(main)/index', { screen: () => slow });
+    const composition = createTestComposition({ ...backend({ islands: 1, nickname: 'Mia' }), features: FEATURES });
+    window.history.replaceState(null, '', '/');
+    const routing = createAppRouting(routes);
+    render(
+      <TestProvider services={composition.services}>
+        <AppRoot routing={routing} />
+      </TestProvider>,
+    );
+    await waitFor(() => expect(composition.services.core.auth.store.getState().status).toBe('authed'), SLOW);
+    await act(() => new Promise((resolve) => setTimeout(resolve, 50)));
+    expect(screen.queryByRole('tab', { name: 'Messages' })).toBeNull();
+    expect(screen.getByRole('progressbar')).toBeTruthy();
+    arrive({ default: () => <p>the islands</p> });
+    expect(await screen.findByRole('tab', { name: 'Messages' }, SLOW)).toBeTruthy();
+    expect(screen.getByText('the islands')).toBeTruthy();
   });
 });
 

@@ -30,6 +30,7 @@ import { AlertDialog } from '../../ui/alert/alert-dialog';
 import { useColorMode } from '../../ui/color-mode/color-mode-store';
 import { useDesktopEscClose } from '../../ui/esc/use-desktop-esc-close';
 import { appFontsLoaded, loadAppFonts } from '../../ui/fonts/load-fonts';
+import { useFirstScreensLoaded } from '../stack/first-screens';
 import { PageModalBackground, PageModalContext, PageModalHost } from '../../ui/page-modal/page-modal';
 import { createPageModalWindow } from '../../ui/page-modal/page-modal-window';
 import { FullScreenSpinner } from '../../ui/primitives/spinner';
@@ -139,7 +140,8 @@ export function RootLayout() {
   );
   for (const run of afterShellHooks) run();
 
-  const phase = resolveAppShellPhase({ consentStatus, fontsLoaded, authStatus });
+  const screensLoaded = useFirstScreensLoaded();
+  const phase = resolveAppShellPhase({ consentStatus, fontsLoaded, screensLoaded, authStatus });
 
   const consentShown = useRef(false);
   useEffect(() => {

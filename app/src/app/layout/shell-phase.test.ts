@@ -3,12 +3,16 @@ import { resolveAppShellPhase } from './shell-phase';
 
 describe('resolveAppShellPhase', () => {
   it.each([
-    ['required', true, 'authed', 'consent'],
-    ['granted', false, 'authed', 'loading'],
-    ['granted', true, 'loading', 'loading'],
-    ['granted', true, 'anon', 'ready'],
-    ['granted', true, 'authed', 'ready'],
-  ] as const)('consent %s, fonts %s, auth %s -> %s', (consentStatus, fontsLoaded, authStatus, phase) => {
-    expect(resolveAppShellPhase({ consentStatus, fontsLoaded, authStatus })).toBe(phase);
-  });
+    ['required', true, true, 'authed', 'consent'],
+    ['granted', false, true, 'authed', 'loading'],
+    ['granted', true, false, 'authed', 'loading'],
+    ['granted', true, true, 'loading', 'loading'],
+    ['granted', true, true, 'anon', 'ready'],
+    ['granted', true, true, 'authed', 'ready'],
+  ] as const)(
+    'consent %s, fonts %s, screens %s, auth %s -> %s',
+    (consentStatus, fontsLoaded, screensLoaded, authStatus, phase) => {
+      expect(resolveAppShellPhase({ consentStatus, fontsLoaded, screensLoaded, authStatus })).toBe(phase);
+    },
+  );
 });

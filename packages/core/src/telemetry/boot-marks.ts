@@ -9,6 +9,8 @@ export const BootMark = {
   SESSION_RESTORED: 'app_session_restored',
   /** The start's token refresh has settled. */
   TOKEN_REFRESHED: 'app_token_refreshed',
+  /** A route's own screen has been drawn for the first time, not the background that stands in while it loads. */
+  FIRST_SCREEN: 'app_first_screen',
 } as const;
 
 export function markBootStep(name: (typeof BootMark)[keyof typeof BootMark]): void {
