@@ -2,8 +2,9 @@ import type { z } from 'zod';
 
 /**
  * Parse options for a value read once per start on the way to the first screen (the stored session, the token
- * refresh's answer). On an object schema's first parse the validation library compiles a fast path for it, which
- * pays back only over many parses; a single parse goes without it, and the schema's next parse compiles it.
+ * refresh's answer, the records the stores read back at sign-in). On an object schema's first parse the validation
+ * library compiles a fast path for it, which pays back only over many parses; a single parse goes without it, and
+ * the schema's next parse compiles it.
  */
 export const SINGLE_PARSE: { readonly jitless: true } = { jitless: true };
 

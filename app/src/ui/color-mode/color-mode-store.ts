@@ -2,6 +2,7 @@ import { create } from 'zustand';
 import { useEffect, useSyncExternalStore } from 'react';
 import type { KeyValueStorage } from '@lurq/core';
 import { useKeyValueStorage } from '../storage/storage-context';
+import { mediaQueryList } from '../hooks/media-query';
 import { installColorModeResolver } from './app-color-mode';
 import type { ColorMode } from '../tokens/color';
 
@@ -13,9 +14,7 @@ export const DARK_MODE_ENABLED = true;
 const DARK_QUERY = '(prefers-color-scheme: dark)';
 
 function darkMedia(): MediaQueryList | null {
-  return typeof window !== 'undefined' && typeof window.matchMedia === 'function'
-    ? window.matchMedia(DARK_QUERY)
-    : null;
+  return mediaQueryList(DARK_QUERY);
 }
 
 export function platformColorScheme(): ColorMode {

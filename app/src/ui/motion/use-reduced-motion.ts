@@ -1,9 +1,10 @@
 import { useSyncExternalStore } from 'react';
+import { mediaQueryList } from '../hooks/media-query';
 
 const QUERY = '(prefers-reduced-motion: reduce)';
 
 function media(): MediaQueryList | null {
-  return typeof window !== 'undefined' && typeof window.matchMedia === 'function' ? window.matchMedia(QUERY) : null;
+  return mediaQueryList(QUERY);
 }
 
 function subscribe(onChange: () => void): () => void {

@@ -4,6 +4,7 @@ import {
   bigOctopusPageSchema,
   bigOctopusSendResultSchema,
   bigOctopusWatermarksSchema,
+  lazySchema,
 } from '@lurq/schemas';
 import type { z } from 'zod';
 import { ApiResponseError } from '../errors/api-response-error.ts';
@@ -13,6 +14,8 @@ import type { HttpClient, RequestOptions } from '../http/http-types.ts';
 export const BIG_OCTOPUS_REQUEST_TIMEOUT_MS = 8000;
 export const BIG_OCTOPUS_HEADERS = { 'X-Lurq-IM-Big-Octopus': '1' } as const;
 const BASE = '/api/im/big-octopus';
+// Built when the first answer is read, not when the request goes out at sign-in.
+const conversationOrNone = lazySchema(() => bigOctopusConversationSchema.nullable());
 
 /** The agent's conversation is not offered to this account (HTTP or envelope 403/404). */
 export class BigOctopusUnavailableError extends Error {
@@ -99,8 +102,7 @@ export function createBigOctopusApi(
   }
 
   return {
-    conversation: (options: BigOctopusCallOptions = {}) =>
-      call('post', '/conversation', bigOctopusConversationSchema.nullable(), options),
+    conversation: (options: BigOctopusCallOptions = {}) => call('post', '/conversation', conversationOrNone, options),
     messages: (query: { afterSeq?: number; beforeSeq?: number; limit: number }, options: BigOctopusCallOptions = {}) =>
       call('get', '/messages', bigOctopusPageSchema, { ...options, query }),
     send: (

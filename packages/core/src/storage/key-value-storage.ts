@@ -1,3 +1,4 @@
+import { SINGLE_PARSE } from '@lurq/schemas';
 import type { z } from 'zod';
 
 /**
@@ -76,7 +77,8 @@ export async function readStoredJson<S extends z.ZodType>(
   const text = await storage.getItem(key);
   if (text === null) return null;
   try {
-    const result = schema.safeParse(JSON.parse(text));
+    // a record is read back once, mostly at sign-in
+    const result = schema.safeParse(JSON.parse(text), SINGLE_PARSE);
     return result.success ? result.data : null;
   } catch {
     return null;
