@@ -1,10 +1,10 @@
 // Cold start to interactive of a signed-in user beside the WebKitGTK floor, run alternately in one go; for each
 // shell also the median time of its start's steps (page navigation, entry script ready, session restored, token
-// refreshed, first screen drawn), so that a change can be seen where it lands.
-// Shell: process start to the page's "app_interactive_ready" performance mark (set when the app's shell first
-// draws as ready), read through WebKitWebDriver; a start counts once the messages tab's own screen has been drawn
-// too ("app_first_screen"), which should come with that mark, not after it. Floor: process start to its empty
-// page's load-finished.
+// refreshed, first screen drawn, its first frame painted), so that a change can be seen where it lands.
+// Shell: process start to the later of the page's "app_interactive_ready" performance mark (set when the app's
+// shell first draws as ready) and its "app_first_screen" mark (the messages tab's own screen drawn), read through
+// WebKitWebDriver. The first frame's paint ("app_first_paint") is printed as a step but not counted, as the floor's
+// load-finished does not wait for a paint either. Floor: process start to its empty page's load-finished.
 // Needs the stand-in and the shell built, WebKitWebDriver, and a display (xvfb-run -a dbus-run-session --).
 // Usage: node bench/startup/interactive-bench.mjs [--runs N] [--shell PATH] [--compare PATH] [--floor PATH]
 //        [--devserver PATH] [--js-profile DIR]
@@ -138,7 +138,13 @@ const readMark = `const mark = performance.getEntriesByName(arguments[0])[0];
     pageStart: performance.timeOrigin, steps };`;
 
 // Where a start spends its time: the page's own marks of its steps, in the order they happen.
-const BOOT_STEPS = ['app_script_ready', 'app_session_restored', 'app_token_refreshed', 'app_first_screen'];
+const BOOT_STEPS = [
+  'app_script_ready',
+  'app_session_restored',
+  'app_token_refreshed',
+  'app_first_screen',
+  'app_first_paint',
+];
 
 // The script engine's sampling profiler, on from the page's first script, and its dump function on the page; a dump
 // goes to a new file in the temporary folder, so each profiled start gets a folder of its own.
@@ -171,8 +177,10 @@ async function measureShell(binary, profile, profileTo = null) {
     // The mark carries its own time, so it need not be seen at once; asking often would take the page's main
     // thread away from the start being measured.
     let mark = await waitFor(() => shell.run(readMark, [MARK, BOOT_STEPS]), `the ${MARK} mark`, 60_000, 250);
-    // The first screen should come with the mark; a build that does not note it (an older one) is given 3 s.
-    const drawn = (read) => (read?.steps.app_first_screen !== undefined ? read : null);
+    // The first screen and its paint come with the mark or soon after; a build that does not note them (an older
+    // one) is given 3 s.
+    const drawn = (read) =>
+      read?.steps.app_first_screen !== undefined && read.steps.app_first_paint !== undefined ? read : null;
     mark =
       drawn(mark) ??
       (await waitFor(() => shell.run(readMark, [MARK, BOOT_STEPS]).then(drawn), '', 3_000, 250).catch(() => mark));
@@ -189,7 +197,9 @@ async function measureShell(binary, profile, profileTo = null) {
       for (const name of BOOT_STEPS) marks[name] = (mark.steps[name] ?? NaN) - mark.pageStart;
       writeFileSync(profileTo, JSON.stringify({ binary, pageStartMs: mark.pageStart, bootMs, marks, samples }));
     }
-    return { total: mark.at - started, steps };
+    // A start is interactive once the app's shell is ready and its first screen drawn, whichever comes last.
+    const interactive = Math.max(mark.at, mark.steps.app_first_screen ?? mark.at);
+    return { total: interactive - started, steps };
   } finally {
     await shell.stop();
   }
@@ -268,7 +278,7 @@ try {
       return `${name} ${values.length ? median(values).toFixed(0) : '-'}`;
     });
     console.log(
-      `  steps (ms after the process started): ${stepLine.join(', ')}, ${MARK} ${median(results[shell.name]).toFixed(0)}`,
+      `  steps (ms after the process started): ${stepLine.join(', ')}, interactive ${median(results[shell.name]).toFixed(0)}`,
     );
   }
   if (options.compare) {

@@ -18,6 +18,8 @@ function FirstScreenMark() {
     if (firstScreenDrawn) return;
     firstScreenDrawn = true;
     markBootStep(BootMark.FIRST_SCREEN);
+    // A frame's callbacks run before it is painted; the turn after them comes once it has been.
+    globalThis.requestAnimationFrame?.(() => setTimeout(() => markBootStep(BootMark.FIRST_PAINT), 0));
   }, []);
   return null;
 }

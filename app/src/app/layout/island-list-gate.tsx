@@ -22,12 +22,11 @@ export function resolveIslandGate(input: {
 }
 
 /**
- * Covers the screens until the island list is known (never on "/web"). A failed load of the own profile, which
- * the first screen also waits for, offers a retry here too.
+ * What the island-list gate shows over the screens now; the root layout asks for it once, for the gate and for
+ * its own phase. A failed load of the own profile, which the first screen also waits for, counts as a failure.
  */
-export function IslandListGate() {
+export function useIslandGateView(): IslandGateView {
   const { pathname } = useLocation();
-  const { t } = useI18n();
   const { stores } = useAppServices();
   const status = useAuthStatus();
   const profileFailed = useCoreStore('profile', (s) => s.fetched && s.error !== null);
@@ -37,12 +36,18 @@ export function IslandListGate() {
   useEffect(() => {
     if (status === 'authed' && !islandsFetched) void stores.islands.getState().fetch();
   }, [status, islandsFetched, stores]);
-  const view = resolveIslandGate({
+  return resolveIslandGate({
     pathname,
     status,
     islandCount: useIslandCount(),
     loadFailed: profileFailed || islandsFailed,
   });
+}
+
+/** Covers the screens until the island list is known (never on "/web"), and offers a retry when a load failed. */
+export function IslandListGate({ view }: { view: IslandGateView }) {
+  const { t } = useI18n();
+  const { stores } = useAppServices();
   if (view === 'spinner') return <FullScreenSpinner />;
   if (view === 'none') return null;
   const retry = () => {

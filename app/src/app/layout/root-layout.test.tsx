@@ -1,5 +1,5 @@
 import { makeToken, ok, type FakeReply } from '@lurq/core/testing';
-import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { RouterProvider, createBrowserRouter } from 'react-router';
 import type { ComponentType } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
@@ -139,6 +139,52 @@ describe('the first screen', () => {
     arrive({ default: () => <p>the islands</p> });
     expect(await screen.findByRole('tab', { name: 'Messages' }, SLOW)).toBeTruthy();
     expect(screen.getByText('the islands')).toBeTruthy();
+  });
+
+  // The island list's answers: held until the test lets them go, or failures until it stops them.
+  function islandList(answer: 'held' | 'failing') {
+    const world = backend({ islands: 2, nickname: 'Mia' });
+    let release: () => void = () => undefined;
+    const held = new Promise<void>((resolve) => (release = resolve));
+    const failing = { on: answer === 'failing' };
+    const route = async (request: TestRequest): Promise<FakeReply> => {
+      if (request.path === '/api/spaces' && request.query.get('avatarScope') === 'global') {
+        if (answer === 'held') await held;
+        if (failing.on) return { status: 500, body: { code: 500, message: 'down' } };
+      }
+      return world.route(request);
+    };
+    const composition = createTestComposition({ storage: world.storage, route, features: FEATURES });
+    window.history.replaceState(null, '', '/');
+    const routing = createAppRouting(createFeatureRegistry(FEATURES, APP_ROUTES).routes);
+    render(
+      <TestProvider services={composition.services}>
+        <AppRoot routing={routing} />
+      </TestProvider>,
+    );
+    return { composition, release, failing, routing };
+  }
+
+  it('waits for the island list, so the app is not drawn under a spinner that still waits for it', async () => {
+    const { composition, release, routing } = islandList('held');
+    await waitFor(() => expect(composition.services.core.auth.store.getState().status).toBe('authed'), SLOW);
+    await act(() => routing.firstScreens.loaded);
+    await act(() => new Promise((resolve) => setTimeout(resolve, 50)));
+    expect(screen.queryByTestId('stack-layer')).toBeNull();
+    expect(screen.getAllByRole('progressbar')).toHaveLength(1);
+    release();
+    expect(await screen.findByRole('tab', { name: 'Messages' }, SLOW)).toBeTruthy();
+    expect(screen.queryByRole('progressbar')).toBeNull();
+  });
+
+  it('comes up with Retry when the island list fails, and Retry loads it again', async () => {
+    const { failing } = islandList('failing');
+    // the gate's panel, over the screens (the messages tab offers its own retry beneath it)
+    const gate = await screen.findByRole('alert', undefined, SLOW);
+    failing.on = false;
+    fireEvent.click(within(gate).getByRole('button', { name: 'Retry' }));
+    await waitFor(() => expect(screen.queryByRole('alert')).toBeNull(), SLOW);
+    expect(screen.getByRole('tab', { name: 'Messages' })).toBeTruthy();
   });
 });
 

@@ -4,7 +4,7 @@ import { useLocation, useNavigate } from 'react-router';
 import { ScreenStack } from '../stack/screen-stack-view';
 import { BootstrapFailedPanel } from './bootstrap-failed-panel';
 import { AppErrorBoundary } from './error-boundary';
-import { IslandListGate } from './island-list-gate';
+import { IslandListGate, useIslandGateView } from './island-list-gate';
 import { useAuthStatus } from './session-hooks';
 import { resolveAppShellPhase } from './shell-phase';
 import { readStoredChoices, restoreSession } from './start-up';
@@ -63,6 +63,13 @@ function useFontsLoaded(): boolean {
     };
   }, [loaded]);
   return loaded;
+}
+
+/** Stays true from the first render that saw the condition true. */
+function useTrueOnceSeen(condition: boolean): boolean {
+  const [seen, setSeen] = useState(condition);
+  if (condition && !seen) setSeen(true);
+  return seen || condition;
 }
 
 // Lifecycles the app owns itself, mounted in their slot ahead of the features' ones.
@@ -141,7 +148,9 @@ export function RootLayout() {
   for (const run of afterShellHooks) run();
 
   const screensLoaded = useFirstScreensLoaded();
-  const phase = resolveAppShellPhase({ consentStatus, fontsLoaded, screensLoaded, authStatus });
+  const gateView = useIslandGateView();
+  const firstIslandsSettled = useTrueOnceSeen(authStatus !== 'loading' && gateView !== 'spinner');
+  const phase = resolveAppShellPhase({ consentStatus, fontsLoaded, screensLoaded, authStatus, firstIslandsSettled });
 
   const consentShown = useRef(false);
   useEffect(() => {
@@ -195,7 +204,7 @@ export function RootLayout() {
               </div>
             </PageModalBackground>
           </AppErrorBoundary>
-          <IslandListGate />
+          <IslandListGate view={gateView} />
           <AiConsentProvider />
           <ProfileNavigationHost />
           <LaunchPopupHost />

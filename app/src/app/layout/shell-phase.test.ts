@@ -3,16 +3,19 @@ import { resolveAppShellPhase } from './shell-phase';
 
 describe('resolveAppShellPhase', () => {
   it.each([
-    ['required', true, true, 'authed', 'consent'],
-    ['granted', false, true, 'authed', 'loading'],
-    ['granted', true, false, 'authed', 'loading'],
-    ['granted', true, true, 'loading', 'loading'],
-    ['granted', true, true, 'anon', 'ready'],
-    ['granted', true, true, 'authed', 'ready'],
+    ['required', true, true, 'authed', true, 'consent'],
+    ['granted', false, true, 'authed', true, 'loading'],
+    ['granted', true, false, 'authed', true, 'loading'],
+    ['granted', true, true, 'loading', true, 'loading'],
+    ['granted', true, true, 'authed', false, 'loading'],
+    ['granted', true, true, 'anon', true, 'ready'],
+    ['granted', true, true, 'authed', true, 'ready'],
   ] as const)(
-    'consent %s, fonts %s, screens %s, auth %s -> %s',
-    (consentStatus, fontsLoaded, screensLoaded, authStatus, phase) => {
-      expect(resolveAppShellPhase({ consentStatus, fontsLoaded, screensLoaded, authStatus })).toBe(phase);
+    'consent %s, fonts %s, screens %s, auth %s, first islands settled %s -> %s',
+    (consentStatus, fontsLoaded, screensLoaded, authStatus, firstIslandsSettled, phase) => {
+      expect(resolveAppShellPhase({ consentStatus, fontsLoaded, screensLoaded, authStatus, firstIslandsSettled })).toBe(
+        phase,
+      );
     },
   );
 });

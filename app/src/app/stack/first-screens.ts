@@ -1,4 +1,4 @@
-import { createContext, useContext, useEffect, useState } from 'react';
+import { createContext, useCallback, useContext, useSyncExternalStore } from 'react';
 import type { RouteFile } from '../route-table';
 import type { RouteScreens } from '../route-screens';
 
@@ -25,14 +25,17 @@ export const FirstScreensContext = createContext<FirstScreens | null>(null);
 /** Whether the first screens are in; true where nobody loads them ahead. */
 export function useFirstScreensLoaded(): boolean {
   const first = useContext(FirstScreensContext);
-  const [loaded, setLoaded] = useState(() => !first || first.isLoaded());
-  useEffect(() => {
-    if (loaded || !first) return undefined;
-    let live = true;
-    void first.loaded.then(() => live && setLoaded(true));
-    return () => {
-      live = false;
-    };
-  }, [first, loaded]);
-  return loaded;
+  // Read from the load itself, so the phase moves on with the render the load's end brings, not after the
+  // effects of an earlier commit.
+  const subscribe = useCallback(
+    (changed: () => void) => {
+      let live = true;
+      void first?.loaded.then(() => live && changed());
+      return () => {
+        live = false;
+      };
+    },
+    [first],
+  );
+  return useSyncExternalStore(subscribe, () => !first || first.isLoaded());
 }

@@ -91,6 +91,7 @@ export interface CoreStores {
 export function createCoreStores(services: CoreServices): CoreStores {
   const { stores, messaging } = services;
   const profile = stores.register('profile', createProfileStore(services));
+  startFirstScreenLoads(services, profile);
   return {
     // registered for the reset with the messaging core itself (createCoreServices)
     islands: messaging.islands,
@@ -167,6 +168,22 @@ export function createCoreStores(services: CoreServices): CoreStores {
     desktopSound: stores.register('desktopSound', createDesktopSoundStore(services.storage)),
     recentReactions: stores.register('recentReactions', createRecentReactionsStore({ storage: services.storage })),
   };
+}
+
+/**
+ * The island list and the own profile, which the first screen after a sign-in waits for, are asked for as the
+ * session settles, not once that screen's effects have run; the screens' own asks then join these loads.
+ */
+function startFirstScreenLoads(services: CoreServices, profile: ProfileStore): void {
+  let startedFor: string | null = null;
+  services.auth.store.subscribe(({ status, session }) => {
+    const userNo = status === 'authed' ? (session?.userNo ?? null) : null;
+    if (userNo === startedFor) return;
+    startedFor = userNo;
+    if (!userNo) return;
+    void services.messaging.islands.getState().fetch();
+    void profile.getState().fetch();
+  });
 }
 
 function privateModeDeps(services: CoreServices) {

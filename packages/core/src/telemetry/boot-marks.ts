@@ -11,6 +11,8 @@ export const BootMark = {
   TOKEN_REFRESHED: 'app_token_refreshed',
   /** A route's own screen has been drawn for the first time, not the background that stands in while it loads. */
   FIRST_SCREEN: 'app_first_screen',
+  /** The first frame after that screen's commit has been painted (taken on the next turn after the frame). */
+  FIRST_PAINT: 'app_first_paint',
 } as const;
 
 export function markBootStep(name: (typeof BootMark)[keyof typeof BootMark]): void {
