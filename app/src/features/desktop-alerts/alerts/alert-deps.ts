@@ -40,6 +40,8 @@ export interface AgentConversationSource {
 export interface AlertPageMemory {
   /** The JSON text of the last tray payload the shell took (or is taking). */
   lastTrayPayload: string | null;
+  /** The unread total the shell's badge shows (or is being given), 0 for none; null when unknown. */
+  lastBadgeTotal: number | null;
   /** The notification permission, asked once per page. */
   permission: Promise<boolean> | null;
   permissionHintShown: boolean;
@@ -47,6 +49,7 @@ export interface AlertPageMemory {
 
 export const createAlertPageMemory = (): AlertPageMemory => ({
   lastTrayPayload: null,
+  lastBadgeTotal: null,
   permission: null,
   permissionHintShown: false,
 });

@@ -34,20 +34,34 @@ export function shownTexts<I extends AlertIsland>(
     : { title, body };
 }
 
-/** The taskbar badge: an overlay picture on the windows path, a count elsewhere; nothing at 0. */
+/**
+ * The taskbar badge: an overlay picture on the windows path, a count elsewhere; nothing at 0. It is handed over
+ * only when the total changes: every list update asks, and drawing the picture takes the page's thread for
+ * several milliseconds each time (a start brings a handful of updates just after its first screen).
+ */
 export function redrawBadge<I extends AlertIsland>(deps: MessageAlertsDeps<I>, islands: readonly I[]): void {
-  const total = computeTotalUnread(islands, deps.agent?.unreadCount() ?? 0, deps.isMuted);
-  if (deps.path !== 'windows') {
-    quietly(() => deps.shell.setBadgeCount(total > 0 ? total : null));
-    return;
-  }
-  if (total <= 0) {
-    quietly(() => deps.shell.setOverlayIcon(null));
-    return;
-  }
-  quietly(async () => {
+  const total = Math.max(0, computeTotalUnread(islands, deps.agent?.unreadCount() ?? 0, deps.isMuted));
+  const { memory } = deps;
+  if (memory.lastBadgeTotal === total) return;
+  memory.lastBadgeTotal = total;
+  // A badge the shell did not take, or that could not be drawn, is handed over again next time.
+  const forget = () => {
+    if (memory.lastBadgeTotal === total) memory.lastBadgeTotal = null;
+  };
+  const handOver = (call: () => Promise<unknown> | null) => {
+    try {
+      const sent = call();
+      if (sent) void sent.catch(forget);
+      else forget();
+    } catch {
+      forget();
+    }
+  };
+  if (deps.path !== 'windows') return handOver(() => deps.shell.setBadgeCount(total > 0 ? total : null));
+  if (total === 0) return handOver(() => deps.shell.setOverlayIcon(null));
+  handOver(() => {
     const canvas = deps.badgeCanvas();
-    if (canvas) await deps.shell.setOverlayIcon(drawUnreadBadge(canvas, total));
+    return canvas ? deps.shell.setOverlayIcon(drawUnreadBadge(canvas, total)) : null;
   });
 }
 

@@ -7,6 +7,7 @@ import {
   translate,
   translatePlural,
   type AlertIsland,
+  type BadgeCanvas,
   type PrivacyApi,
 } from '@lurq/core';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -71,6 +72,7 @@ async function world(options: {
   path?: string;
   agent?: boolean;
   answers?: Parameters<typeof installFakeBridge>[0];
+  badgeCanvas?: () => BadgeCanvas | null;
 }) {
   bridge = installFakeBridge({ 'notification:is_permission_granted': () => true, ...options.answers });
   const store = createStore<AlertConversationsState>()(() => ({
@@ -129,7 +131,7 @@ async function world(options: {
     notificationSettings: async () => ({ imMessageEnabled: true }),
     navigate,
     currentPath: () => options.path ?? '/',
-    badgeCanvas: () => null,
+    badgeCanvas: options.badgeCanvas ?? (() => null),
   };
   stop = startMessageAlerts(deps);
   await settle();
@@ -277,6 +279,34 @@ describe('desktop message alerts', () => {
     await w.receive([island('A', { unreadCount: 1 })]);
     await w.receive([island('A', { unreadCount: 1 })]);
     expect(bridge.of('set_tray_preview')).toHaveLength(2);
+  });
+
+  it('draws the badge when the unread total changes, not for every list, and again after a failed draw', async () => {
+    const canvas: BadgeCanvas = {
+      fillStyle: '',
+      font: '',
+      textAlign: 'center',
+      textBaseline: 'middle',
+      clearRect: () => undefined,
+      beginPath: () => undefined,
+      arc: () => undefined,
+      fill: () => undefined,
+      fillText: () => undefined,
+      getImageData: (_x, _y, width, height) => ({ data: new Uint8ClampedArray(width * height * 4) }),
+    };
+    let surface: BadgeCanvas | null = null;
+    const w = await world({ islands: [island('A', { unreadCount: 1 })], badgeCanvas: () => surface });
+    surface = canvas;
+    await w.receive([island('A', { unreadCount: 1 })]);
+    await w.receive([island('A', { unreadCount: 1 }), island('B')]);
+    await w.receive([island('A', { unreadCount: 3 })]);
+    await w.receive([island('A')]);
+    await w.receive([island('A')]);
+    const icons = bridge
+      .of('window:set_overlay_icon')
+      .map(({ icon }) => (icon === null ? null : (icon as number[]).length));
+    // no surface at the start: nothing drawn, so the next list draws the badge of 1 after all
+    expect(icons).toEqual([4096, 4096, null]);
   });
 
   it('opens the conversation a toast or row asks for, unless it is open already', async () => {
