@@ -66,8 +66,13 @@ describe('a feature added with its folder and one line', () => {
         <RouterProvider router={router} />
       </TestProvider>,
     );
-    await act(async () => undefined);
-    expect(lifecycleCalls.slice(0, 3)).toEqual(['notebookPendingNoteCleanup', 'realtimeLifecycle', 'exitReasonReport']);
+    // the later slots mount with the first ready render; each lifecycle runs again with every render
+    await waitFor(() => expect(lifecycleCalls).toContain('exitReasonReport'));
+    expect([...new Set(lifecycleCalls)]).toEqual([
+      'notebookPendingNoteCleanup',
+      'realtimeLifecycle',
+      'exitReasonReport',
+    ]);
   });
 
   it('hands its realtime payloads, parsed, to its handler and drops one that fails the schema', () => {

@@ -147,7 +147,9 @@ describe('the first screen', () => {
     let release: () => void = () => undefined;
     const held = new Promise<void>((resolve) => (release = resolve));
     const failing = { on: answer === 'failing' };
+    const asked: string[] = [];
     const route = async (request: TestRequest): Promise<FakeReply> => {
+      asked.push(request.path);
       if (request.path === '/api/spaces' && request.query.get('avatarScope') === 'global') {
         if (answer === 'held') await held;
         if (failing.on) return { status: 500, body: { code: 500, message: 'down' } };
@@ -162,19 +164,35 @@ describe('the first screen', () => {
         <AppRoot routing={routing} />
       </TestProvider>,
     );
-    return { composition, release, failing, routing };
+    return { composition, release, failing, routing, asked };
   }
 
   it('waits for the island list, so the app is not drawn under a spinner that still waits for it', async () => {
-    const { composition, release, routing } = islandList('held');
+    const { composition, release, routing, asked } = islandList('held');
     await waitFor(() => expect(composition.services.core.auth.store.getState().status).toBe('authed'), SLOW);
     await act(() => routing.firstScreens.loaded);
     await act(() => new Promise((resolve) => setTimeout(resolve, 50)));
     expect(screen.queryByTestId('stack-layer')).toBeNull();
     expect(screen.getAllByRole('progressbar')).toHaveLength(1);
+    // the lifecycles that follow the sign-in (here the private mode's sync) wait for the first screen
+    expect(asked).not.toContain('/api/me/private-mode');
     release();
     expect(await screen.findByRole('tab', { name: 'Messages' }, SLOW)).toBeTruthy();
     expect(screen.queryByRole('progressbar')).toBeNull();
+    await waitFor(() => expect(asked).toContain('/api/me/private-mode'), SLOW);
+  });
+
+  it('starts the lifecycles that follow a sign-in in a page that paints no frame (a window kept hidden)', async () => {
+    vi.spyOn(document, 'visibilityState', 'get').mockReturnValue('hidden');
+    vi.spyOn(window, 'requestAnimationFrame').mockImplementation(() => 0);
+    try {
+      const { release, asked } = islandList('held');
+      release();
+      expect(await screen.findByRole('tab', { name: 'Messages' }, SLOW)).toBeTruthy();
+      await waitFor(() => expect(asked).toContain('/api/me/private-mode'), SLOW);
+    } finally {
+      vi.restoreAllMocks();
+    }
   });
 
   it('comes up with Retry when the island list fails, and Retry loads it again', async () => {

@@ -1,5 +1,5 @@
 import { AnalyticsEvent, getWebTrust, subscribeEnvironmentChange } from '@lurq/core';
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { useLocation, useNavigate } from 'react-router';
 import { ScreenStack } from '../stack/screen-stack-view';
 import { BootstrapFailedPanel } from './bootstrap-failed-panel';
@@ -65,6 +65,36 @@ function useFontsLoaded(): boolean {
   return loaded;
 }
 
+// A page shown but never painted (a window the desktop keeps unmapped) still starts its lifecycles after this long.
+const FIRST_PAINT_LIMIT_MS = 1_000;
+
+/**
+ * True from the turn after the first frame painted once `ready` held (a hidden page paints none: at once), and from
+ * then on.
+ */
+function usePaintedOnceReady(ready: boolean): boolean {
+  const [painted, setPainted] = useState(false);
+  useEffect(() => {
+    if (!ready || painted) return undefined;
+    const done = () => setPainted(true);
+    if (document.visibilityState === 'hidden' || typeof requestAnimationFrame !== 'function') {
+      const timer = setTimeout(done, 0);
+      return () => clearTimeout(timer);
+    }
+    let timer = setTimeout(done, FIRST_PAINT_LIMIT_MS);
+    // A frame's callbacks run before it is painted; the turn after them comes once it has been.
+    const frame = requestAnimationFrame(() => {
+      clearTimeout(timer);
+      timer = setTimeout(done, 0);
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
+  }, [ready, painted]);
+  return painted;
+}
+
 /** Stays true from the first render that saw the condition true. */
 function useTrueOnceSeen(condition: boolean): boolean {
   const [seen, setSeen] = useState(condition);
@@ -88,6 +118,16 @@ function useSlotHooks(slots: readonly LifecycleSlot[]): (() => void)[] {
     slots.flatMap((slot) => [...(APP_LIFECYCLES[slot] ? [APP_LIFECYCLES[slot]] : []), ...features.lifecycles(slot)]),
   );
   return hooks;
+}
+
+/**
+ * The lifecycles from the realtime one on. They mount once the shell's first ready frame is painted: their start
+ * (the realtime connection, the messaging core, the syncs that follow a sign-in) then comes after the first screen
+ * is on the window rather than between the island list's answer and that screen.
+ */
+function AfterShellLifecycles({ hooks }: { hooks: readonly (() => void)[] }) {
+  for (const run of hooks) run();
+  return null;
 }
 
 /** The root of every screen: start-up effects in order, the shell phase, and the hosts over the screens. */
@@ -145,12 +185,13 @@ export function RootLayout() {
     navigationReady,
     core.shell.isDesktopShell(),
   );
-  for (const run of afterShellHooks) run();
 
   const screensLoaded = useFirstScreensLoaded();
   const gateView = useIslandGateView();
   const firstIslandsSettled = useTrueOnceSeen(authStatus !== 'loading' && gateView !== 'spinner');
   const phase = resolveAppShellPhase({ consentStatus, fontsLoaded, screensLoaded, authStatus, firstIslandsSettled });
+  // Mounted once and kept whatever the phase does later, after everything else.
+  const lifecycles = usePaintedOnceReady(phase === 'ready') ? <AfterShellLifecycles hooks={afterShellHooks} /> : null;
 
   const consentShown = useRef(false);
   useEffect(() => {
@@ -172,16 +213,16 @@ export function RootLayout() {
     performance.mark?.(AnalyticsEvent.APP_INTERACTIVE_READY, { detail: { auth_status: authStatus } });
   }, [phase, consentStatus, authStatus, core]);
 
+  let content: ReactNode;
   if (phase === 'consent') {
-    return (
+    content = (
       <>
         <FullScreenSpinner />
         {consentStatus === 'required' ? <PrivacyConsentModal /> : null}
       </>
     );
-  }
-  if (phase !== 'ready' && bootstrapFailed) {
-    return (
+  } else if (phase !== 'ready' && bootstrapFailed) {
+    content = (
       <BootstrapFailedPanel
         onRetry={() => {
           setBootstrapFailed(false);
@@ -190,32 +231,39 @@ export function RootLayout() {
         onSignOut={() => void core.authController.signOut()}
       />
     );
+  } else if (phase !== 'ready') {
+    content = <FullScreenSpinner />;
+  } else {
+    content = (
+      <WindowGeometryProvider>
+        <HorizontalSafeArea>
+          <PageModalContext.Provider value={modalWindow}>
+            <AppErrorBoundary>
+              <PageModalBackground>
+                <div style={{ position: 'fixed', inset: 0, background: color.bgApp, color: color.textPrimary }}>
+                  <ScreenStack />
+                </div>
+              </PageModalBackground>
+            </AppErrorBoundary>
+            <IslandListGate view={gateView} />
+            <AiConsentProvider />
+            <ProfileNavigationHost />
+            <LaunchPopupHost />
+            <InAppMessageBanner />
+            <AlertDialog />
+            <PageModalHost window={modalWindow} />
+            <Toast />
+            <PermissionRationaleOverlay />
+          </PageModalContext.Provider>
+        </HorizontalSafeArea>
+        <VerticalBarOverlay />
+      </WindowGeometryProvider>
+    );
   }
-  if (phase !== 'ready') return <FullScreenSpinner />;
-
   return (
-    <WindowGeometryProvider>
-      <HorizontalSafeArea>
-        <PageModalContext.Provider value={modalWindow}>
-          <AppErrorBoundary>
-            <PageModalBackground>
-              <div style={{ position: 'fixed', inset: 0, background: color.bgApp, color: color.textPrimary }}>
-                <ScreenStack />
-              </div>
-            </PageModalBackground>
-          </AppErrorBoundary>
-          <IslandListGate view={gateView} />
-          <AiConsentProvider />
-          <ProfileNavigationHost />
-          <LaunchPopupHost />
-          <InAppMessageBanner />
-          <AlertDialog />
-          <PageModalHost window={modalWindow} />
-          <Toast />
-          <PermissionRationaleOverlay />
-        </PageModalContext.Provider>
-      </HorizontalSafeArea>
-      <VerticalBarOverlay />
-    </WindowGeometryProvider>
+    <>
+      {content}
+      {lifecycles}
+    </>
   );
 }
