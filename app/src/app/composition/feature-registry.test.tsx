@@ -66,7 +66,7 @@ describe('a feature added with its folder and one line', () => {
         <RouterProvider router={router} />
       </TestProvider>,
     );
-    // the later slots mount with the first ready render; each lifecycle runs again with every render
+    // the later slots mount once the first ready screen is painted; each lifecycle runs again with every render
     await waitFor(() => expect(lifecycleCalls).toContain('exitReasonReport'));
     expect([...new Set(lifecycleCalls)]).toEqual([
       'notebookPendingNoteCleanup',
