@@ -5,6 +5,9 @@
 // shell first draws as ready) and its "app_first_screen" mark (the messages tab's own screen drawn), read through
 // WebKitWebDriver. The first frame's paint ("app_first_paint") is printed as a step but not counted, as the floor's
 // load-finished does not wait for a paint either. Floor: process start to its empty page's load-finished.
+// Stack floor: the same program serving stack-floor.page.tsx (React, its router, zod and zustand drawing 12 rows),
+// process start to that page's rows committed: what the app's own stack costs on this platform before any of the
+// app's work.
 // Needs the stand-in and the shell built, WebKitWebDriver, and a display (xvfb-run -a dbus-run-session --).
 // Usage: node bench/startup/interactive-bench.mjs [--runs N] [--shell PATH] [--compare PATH] [--floor PATH]
 //        [--devserver PATH] [--js-profile DIR]
@@ -15,6 +18,8 @@ import { execFileSync, spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import react from '@vitejs/plugin-react';
+import { build } from 'vite';
 import { freePort, stopChild, waitFor, webdriver } from '../lib/webdriver.mjs';
 
 const root = path.resolve(import.meta.dirname, '../..');
@@ -205,20 +210,53 @@ async function measureShell(binary, profile, profileTo = null) {
   }
 }
 
-function measureFloor(dir) {
+/** The floor's start on `dir`: to its empty page's load-finished, or with `pageDir` to that page's "ready". */
+function measureFloor(dir, pageDir = null) {
   return new Promise((resolve, reject) => {
-    const child = spawn(options.floor, [dir], { stdio: ['ignore', 'pipe', 'ignore'] });
+    const child = spawn(options.floor, pageDir ? [dir, pageDir] : [dir], { stdio: ['ignore', 'pipe', 'ignore'] });
     const started = processStartMs(child.pid);
-    const timer = setTimeout(() => done(new Error('the floor did not load within 60 s')), 60_000);
+    const awaited = pageDir ? 'ready' : 'loaded';
+    const timer = setTimeout(() => done(new Error(`the floor did not print "${awaited}" within 60 s`)), 60_000);
     const done = (error, value) => {
       clearTimeout(timer);
       child.kill('SIGKILL');
       if (error) reject(error);
       else resolve(value);
     };
-    child.stdout.on('data', (chunk) => chunk.toString().includes('loaded') && done(null, Date.now() - started));
+    let printed = '';
+    child.stdout.on('data', (chunk) => {
+      printed += chunk.toString();
+      if (printed.split('\n').includes(awaited)) done(null, Date.now() - started);
+    });
     child.once('error', done);
   });
+}
+
+/** Builds the stack floor's page into `dir`: its script as one module, and the page that loads it. */
+async function buildStackPage(dir) {
+  await build({
+    configFile: false,
+    logLevel: 'silent',
+    root: import.meta.dirname,
+    plugins: [react()],
+    // a library build leaves this to its user; React reads it to pick its production build
+    define: { 'process.env.NODE_ENV': JSON.stringify('production') },
+    build: {
+      outDir: dir,
+      emptyOutDir: true,
+      minify: true,
+      lib: {
+        entry: path.join(import.meta.dirname, 'stack-floor.page.tsx'),
+        formats: ['es'],
+        fileName: () => 'page.js',
+      },
+    },
+  });
+  writeFileSync(
+    path.join(dir, 'index.html'),
+    '<!doctype html><html lang="en"><head><meta charset="UTF-8" /><title>stack</title>' +
+      '<script type="module" src="/page.js"></script></head><body><div id="root"></div></body></html>',
+  );
 }
 
 // The stand-in on the ports the app build points at, with a signed-in seed user in a prepared profile.
@@ -243,14 +281,20 @@ try {
   }
 
   if (options.jsProfile) mkdirSync(options.jsProfile, { recursive: true });
-  const results = { floor: [] };
+  const stackPage = path.join(work, 'stack-page');
+  await buildStackPage(stackPage);
+  const results = { floor: [], stack: [] };
   for (const shell of shells) results[shell.name] = [];
   for (let run = 0; run < options.runs; ++run) {
     const floorDir = mkdtempSync(path.join(work, 'floor-'));
     // Each floor run starts on an empty folder; they go with the work folder at the end, because the floor's web
     // processes outlive it for a moment and may still write there.
     results.floor.push(await measureFloor(floorDir));
-    const line = [`run ${run + 1}: floor ${results.floor.at(-1).toFixed(0)} ms`];
+    results.stack.push(await measureFloor(mkdtempSync(path.join(work, 'floor-')), stackPage));
+    const line = [
+      `run ${run + 1}: floor ${results.floor.at(-1).toFixed(0)} ms`,
+      `stack floor ${results.stack.at(-1).toFixed(0)} ms`,
+    ];
     for (const shell of shells) {
       const profileTo = options.jsProfile && path.join(options.jsProfile, `${shell.name}-${run + 1}.json`);
       const measured = await measureShell(shell.binary, shell.profile, profileTo);
@@ -263,12 +307,19 @@ try {
   const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
   const floor = median(results.floor);
   console.log(`\nstart to interactive (median of ${options.runs}): floor ${floor.toFixed(0)} ms`);
+  // The machine's speed drifts over a run of several minutes, the floor's with it; each run's own ratio, its starts
+  // taken back to back, is the steadier figure beside the ratio of the medians.
+  const perRun = (values) => median(values.map((value, run) => value / results.floor[run])).toFixed(2);
+  console.log(
+    `stack floor (React, router, zod, zustand; 12 rows): ${median(results.stack).toFixed(0)} ms, ` +
+      `ratio ${(median(results.stack) / floor).toFixed(2)} (median of the runs' own ratios ${perRun(results.stack)})`,
+  );
   for (const shell of shells) {
     const ratio = median(results[shell.name]) / floor;
     const verdict = ratio <= TARGET_RATIO ? 'met' : 'NOT met';
     console.log(
       `${shell.name} (${shell.binary}): ${median(results[shell.name]).toFixed(0)} ms, ratio ${ratio.toFixed(2)} ` +
-        `(target <= ${TARGET_RATIO}: ${verdict})`,
+        `(target <= ${TARGET_RATIO}: ${verdict}; median of the runs' own ratios ${perRun(results[shell.name])})`,
     );
     // each step's median time after the process started
     const names = Object.keys(shell.steps[0]);
